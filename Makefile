@@ -1,0 +1,41 @@
+# Convenience wrapper around CMake.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: all build test demo examples asan-test install clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@echo '### tarvo examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
+	@./$(BUILD)/tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt \
+		| iconv -f CP932 -t UTF-8
+	@echo
+	@echo '### tarvo -mt -n2 examples/alice.scr examples/bob.scr   (a dry run: nothing is written)'
+	@./$(BUILD)/tarvo -mt -n2 examples/alice.scr examples/bob.scr | iconv -f CP932 -t UTF-8
+
+examples: build
+	./$(BUILD)/make_score_files examples examples
+
+asan-test:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVO_WERROR=ON \
+		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,29 @@
+#ifndef TARVO_APP_CONSOLE_H
+#define TARVO_APP_CONSOLE_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The runs build their lines in `text` and hand them to the stream a file at
+// a time; a failed write is remembered, so that the run can tell.
+class console {
+ public:
+  explicit console(std::FILE* stream) : stream_(stream) {}
+
+  std::string text;
+
+  // Writes out what `text` holds and empties it.
+  void flush();
+  // Flushes, and tells whether everything reached the stream's file.
+  bool finish();
+
+ private:
+  std::FILE* stream_;
+  bool failed_ = false;
+};
+
+inline constexpr std::string_view equals_rule =
+    "================================================\n";
+
+#endif

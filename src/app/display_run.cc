@@ -1,0 +1,60 @@
+#include "app/display_run.h"
+
+#include "app/normalize_path.h"
+#include "ranking/game_table_listing.h"
+#include "ranking/shown_text.h"
+#include "score/score_file.h"
+#include "score/sjis_texts.h"
+
+namespace {
+
+// What follows the path on the banner line; true when the file is shown.
+bool append_status(std::string& out, load_status status) {
+  out.push_back(']');
+  switch (status) {
+    case load_status::ok:
+      break;
+    case load_status::cannot_open:
+      out.append(texts::cannot_read.sjis);
+      break;
+    case load_status::damaged:
+      out.append(texts::bad_content.sjis);
+      break;
+    case load_status::old_version:
+      out.append(texts::old_version.sjis);
+      break;
+    case load_status::not_score_file:
+      out.append(texts::not_score_file_display.sjis);
+      break;
+  }
+  out.push_back('\n');
+  return status == load_status::ok || status == load_status::old_version;
+}
+
+}  // namespace
+
+void print_selected_games(std::string& out, const score_book& book, int game) {
+  if (game != 0) {
+    print_game_table(out, book, game);
+    return;
+  }
+  for (int g = 1; g <= game_count; ++g) print_game_table(out, book, g);
+}
+
+int run_display(const run_settings& settings, score_book& working_book,
+                console& out) {
+  bool all_shown = true;
+  for (const std::string& path : settings.files) {
+    out.text.append(equals_rule);
+    out.text.push_back('[');
+    append_shown(out.text, normalize_path(path));
+    const load_status status = load_score_file(path, working_book);
+    if (append_status(out.text, status))
+      print_selected_games(out.text, working_book, settings.game);
+    else
+      all_shown = false;
+    out.flush();
+  }
+  out.text.append(equals_rule);
+  return out.finish() && all_shown ? 0 : 1;
+}

@@ -1,0 +1,17 @@
+#ifndef TARVO_APP_DISPLAY_RUN_H
+#define TARVO_APP_DISPLAY_RUN_H
+
+#include "app/console.h"
+#include "app/run_settings.h"
+#include "score/score_entry.h"
+
+// Shows every listed file: a banner with its path and status, then its
+// rankings. Returns the exit status: 0 when every file was shown and all
+// output written, 1 otherwise.
+int run_display(const run_settings& settings, score_book& working_book,
+                console& out);
+
+// Appends the rankings of the selected game, or of all seven.
+void print_selected_games(std::string& out, const score_book& book, int game);
+
+#endif

@@ -1,0 +1,33 @@
+#include "app/entry.h"
+
+#include <span>
+
+#include "app/console.h"
+#include "app/display_run.h"
+#include "app/merge_run.h"
+#include "app/options.h"
+#include "score/sjis_texts.h"
+
+int program_entry(int arg_count, const char* const* arg_vector,
+                  run_settings& settings, score_book& working_book,
+                  score_book& accumulator, std::FILE* out, std::FILE* err) {
+  const std::span<const char* const> args(arg_vector + 1,
+                                          static_cast<std::size_t>(arg_count - 1));
+  console messages(err);
+  switch (parse_options(args, settings)) {
+    case parse_outcome::usage:
+      messages.text.append(usage_text);
+      messages.finish();
+      return 0;
+    case parse_outcome::run_notice:
+      messages.text.append(texts::too_many_files.sjis).push_back('\n');
+      messages.finish();
+      break;
+    case parse_outcome::run:
+      break;
+  }
+  console listing(out);
+  if (settings.mode_flags == 0)
+    return run_display(settings, working_book, listing);
+  return run_merge(settings, working_book, accumulator, listing);
+}

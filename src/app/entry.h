@@ -1,0 +1,16 @@
+#ifndef TARVO_APP_ENTRY_H
+#define TARVO_APP_ENTRY_H
+
+#include <cstdio>
+
+#include "app/run_settings.h"
+#include "score/score_entry.h"
+
+// The program's own logic: reads the options and runs the display or the
+// merge. arg_vector[0] is the program's path and is not used. Returns the
+// exit status.
+int program_entry(int arg_count, const char* const* arg_vector,
+                  run_settings& settings, score_book& working_book,
+                  score_book& accumulator, std::FILE* out, std::FILE* err);
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef TARVO_APP_MERGE_RUN_H
+#define TARVO_APP_MERGE_RUN_H
+
+#include "app/console.h"
+#include "app/run_settings.h"
+#include "score/score_entry.h"
+
+// Merges every listed file, the target first, into the accumulator and
+// writes the result to the target, or with test_output prints it. Returns
+// the exit status: 0 when every file was merged and the result written or
+// printed, 1 otherwise.
+int run_merge(const run_settings& settings, score_book& working_book,
+              score_book& accumulator, console& out);
+
+#endif

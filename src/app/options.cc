@@ -1,0 +1,85 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+const std::string_view usage_text =
+    "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
+    "solitaire games\r\n"
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] SCOREFILE [SCOREFILE..]\r\n";
+
+namespace {
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
+}
+
+// -m followed by letters: n, u and t add their bits; others are ignored.
+std::uint16_t merge_flags(std::string_view letters) {
+  std::uint16_t flags = merge_run;
+  for (const char c : letters) {
+    switch (ascii_lower(c)) {
+      case 'n': flags |= drop_no_name; break;
+      case 'u': flags |= one_per_name; break;
+      case 't': flags |= test_output; break;
+      default: break;
+    }
+  }
+  return flags;
+}
+
+// Blanks, a sign and digits up to the first non-digit, as atoi reads them;
+// anything outside 0-7 selects all games.
+int game_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), static_cast<long>(INT_MAX));
+  if (negative) value = -value;
+  return value >= 0 && value <= game_count ? static_cast<int>(value) : 0;
+}
+
+// Returns true when the list has just become full.
+bool add_file(std::string_view path, run_settings& settings) {
+  if (settings.files.size() == max_files) return false;
+  for (const std::string& listed : settings.files)
+    if (same_path(listed, path)) return false;
+  settings.files.emplace_back(path);
+  return settings.files.size() == max_files;
+}
+
+}  // namespace
+
+parse_outcome parse_options(std::span<const char* const> args,
+                            run_settings& settings) {
+  bool full = false;
+  for (const char* arg : args) {
+    const std::string_view text = arg;
+    if (text.empty() || text[0] != '-') {
+      full = add_file(text, settings) || full;
+      continue;
+    }
+    if (text.size() == 1) continue;
+    if (text[1] == 'm')
+      settings.mode_flags = merge_flags(text.substr(2));
+    else if (text[1] == 'n')
+      settings.game = game_number(text.substr(2));
+    else
+      return parse_outcome::usage;
+  }
+  if (settings.files.empty()) return parse_outcome::usage;
+  return full ? parse_outcome::run_notice : parse_outcome::run;
+}

@@ -1,0 +1,104 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct parsed {
+  parse_outcome outcome;
+  run_settings settings;
+};
+
+parsed parse(const std::vector<std::string>& words) {
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
+  parsed p{};
+  p.outcome = parse_options(args, p.settings);
+  return p;
+}
+
+struct option_case {
+  std::vector<std::string> args;
+  parse_outcome outcome;
+  std::uint16_t flags;
+  int game;
+  std::vector<std::string> files;
+};
+
+TEST(ParseOptions, Table) {
+  const parse_outcome run = parse_outcome::run;
+  const parse_outcome usage = parse_outcome::usage;
+  const std::string long_path(100, 'p');
+  const option_case cases[] = {
+      {{"a.scr"}, run, 0, 0, {"a.scr"}},
+      {{"a.scr", "A.SCR", "a.scr"}, run, 0, 0, {"a.scr"}},
+      {{"dir\\a.scr", "dir/a.scr"}, run, 0, 0, {"dir\\a.scr", "dir/a.scr"}},
+      // Whole paths are kept and compared.
+      {{long_path, long_path, long_path + "x"}, run, 0, 0,
+       {long_path, long_path + "x"}},
+      {{""}, run, 0, 0, {""}},
+      {{"-", "a"}, run, 0, 0, {"a"}},
+      {{"-m", "a"}, run, 1, 0, {"a"}},
+      {{"-mNT", "a"}, run, 1 | 2 | 8, 0, {"a"}},
+      {{"-mnut", "a"}, run, 15, 0, {"a"}},
+      {{"-mnnxq", "a"}, run, 3, 0, {"a"}},
+      {{"-mu", "-mn", "a"}, run, 3, 0, {"a"}},
+      {{"-n7", "a"}, run, 0, 7, {"a"}},
+      {{"-n3", "-n5", "a"}, run, 0, 5, {"a"}},
+      {{"-n0", "a"}, run, 0, 0, {"a"}},
+      {{"-n8", "a"}, run, 0, 0, {"a"}},
+      {{"-n-1", "a"}, run, 0, 0, {"a"}},
+      {{"-nX", "a"}, run, 0, 0, {"a"}},
+      {{"-n 4", "a"}, run, 0, 4, {"a"}},
+      {{"-n+2x", "a"}, run, 0, 2, {"a"}},
+      {{"-n99999999999999999999", "a"}, run, 0, 0, {"a"}},
+      {{"-n", "3"}, run, 0, 0, {"3"}},
+      {{"-n"}, usage, 0, 0, {}},
+      {{}, usage, 0, 0, {}},
+      {{"-m"}, usage, 1, 0, {}},
+      {{"a", "-x"}, usage, 0, 0, {"a"}},
+      {{"a", "-M"}, usage, 0, 0, {"a"}},
+      {{"-N3", "a"}, usage, 0, 0, {}},
+  };
+  for (const option_case& c : cases) {
+    const parsed p = parse(c.args);
+    std::string what;
+    for (const std::string& a : c.args) what += "[" + a + "]";
+    EXPECT_EQ(p.outcome, c.outcome) << what;
+    if (c.outcome == usage) continue;
+    EXPECT_EQ(p.settings.mode_flags, c.flags) << what;
+    EXPECT_EQ(p.settings.game, c.game) << what;
+    EXPECT_EQ(p.settings.files, c.files) << what;
+  }
+}
+
+TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 33; ++i) args.push_back("f" + std::to_string(i));
+  parsed p = parse(args);
+  EXPECT_EQ(p.outcome, parse_outcome::run_notice);
+  ASSERT_EQ(p.settings.files.size(), 32u);
+  EXPECT_EQ(p.settings.files.back(), "f31");
+
+  args.pop_back();
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run_notice);
+  args.pop_back();
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+  // A repeated path does not count towards the limit.
+  args.push_back("F0");
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+}
+
+TEST(UsageText, TwoCrLfLines) {
+  EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
+  const std::string_view second =
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] SCOREFILE [SCOREFILE..]\r\n";
+  ASSERT_GT(usage_text.size(), second.size());
+  EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
+  EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#ifndef TARVO_APP_RUN_SETTINGS_H
+#define TARVO_APP_RUN_SETTINGS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ranking/merge.h"
+
+// Bits of mode_flags besides the merge's filters (ranking/merge.h).
+inline constexpr std::uint16_t merge_run = 1;
+inline constexpr std::uint16_t test_output = 8;
+
+inline constexpr std::size_t max_files = 32;
+
+struct run_settings {
+  std::uint16_t mode_flags = 0;  // 0: display run
+  int game = 0;                  // 0: all seven; 1-7: that game only
+  // Paths as typed, in command-line order, at most max_files; the first is
+  // the merge target.
+  std::vector<std::string> files;
+};
+
+#endif

@@ -1,0 +1,76 @@
+#include "ranking/merge.h"
+
+#include <array>
+#include <string_view>
+
+#include "score/sjis_texts.h"
+
+namespace {
+
+constexpr int list_size = 2 * rank_count;
+using merged_list = std::array<score_entry, list_size>;
+
+std::string_view name_of(const score_entry& e) { return field_text(e.name); }
+
+bool same_result(const score_entry& w, const score_entry& a) {
+  return w.time == a.time && name_of(w) == name_of(a) &&
+         field_text(w.date) == field_text(a.date);
+}
+
+void remove(score_entry& e) { e.name[0] = '\0'; }
+
+// Interleaves the two rankings, best first.
+merged_list interleave(const game_table& w, const game_table& a) {
+  merged_list list;
+  list.fill(empty_entry);
+  int i = 0;
+  int j = 0;
+  int n = 0;
+  while (i < rank_count || j < rank_count) {
+    const bool take_w =
+        j == rank_count ||
+        (i < rank_count &&
+         (w[i].score > a[j].score ||
+          (w[i].score == a[j].score && w[i].time < a[j].time)));
+    if (i < rank_count && j < rank_count && w[i].score == a[j].score &&
+        same_result(w[i], a[j])) {
+      list[n++] = w[i++];
+      ++j;
+    } else if (take_w) {
+      list[n++] = w[i++];
+    } else {
+      list[n++] = a[j++];
+    }
+  }
+  return list;
+}
+
+void drop_entries_named(merged_list& list, std::string_view name) {
+  for (score_entry& e : list)
+    if (name_of(e) == name) remove(e);
+}
+
+void keep_first_of_each_name(merged_list& list) {
+  for (int s = 0; s < list_size; ++s) {
+    const std::string_view name = name_of(list[s]);
+    if (name.empty() || name == texts::nobody.sjis) continue;
+    for (int t = s + 1; t < list_size; ++t)
+      if (name_of(list[t]) == name) remove(list[t]);
+  }
+}
+
+}  // namespace
+
+void merge_game(const game_table& working, game_table& accumulated,
+                std::uint16_t mode_flags) {
+  merged_list list = interleave(working, accumulated);
+  if ((mode_flags & drop_no_name) != 0)
+    drop_entries_named(list, texts::no_name.sjis);
+  if ((mode_flags & one_per_name) != 0) keep_first_of_each_name(list);
+  int rank = 0;
+  for (const score_entry& e : list) {
+    if (rank == rank_count) break;
+    if (!name_of(e).empty()) accumulated[rank++] = e;
+  }
+  for (; rank < rank_count; ++rank) accumulated[rank] = empty_entry;
+}

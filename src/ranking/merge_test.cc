@@ -1,0 +1,136 @@
+#include "ranking/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "score/sjis_texts.h"
+
+namespace {
+
+score_entry make_entry(std::string_view name, int score, int time = 100,
+                       std::string_view date = "'26/12/20") {
+  score_entry e{};
+  std::memcpy(e.name.data(), name.data(), name.size());
+  e.score = static_cast<std::int16_t>(score);
+  e.time = time;
+  std::memcpy(e.date.data(), date.data(), date.size());
+  return e;
+}
+
+// Up to ten entries, the rest empty_entry.
+game_table table(std::vector<score_entry> entries) {
+  game_table t;
+  t.fill(empty_entry);
+  for (std::size_t i = 0; i < entries.size(); ++i) t[i] = entries[i];
+  return t;
+}
+
+game_table merged(const game_table& working, game_table accumulated,
+                  std::uint16_t flags = 1) {
+  merge_game(working, accumulated, flags);
+  return accumulated;
+}
+
+game_table ranked_table(const std::string& prefix) {
+  std::vector<score_entry> v;
+  for (int r = 0; r < 10; ++r)
+    v.push_back(make_entry(prefix + std::to_string(r), 500 - r * 10));
+  return table(v);
+}
+
+const score_entry X = make_entry("X", 50);
+const score_entry Y = make_entry("Y", 50);
+
+struct merge_case {
+  const char* what;
+  game_table working;
+  game_table accumulated;
+  std::uint16_t flags;
+  game_table expected;
+};
+
+TEST(MergeGame, Cases) {
+  const game_table full = ranked_table("p");
+  const score_entry a100 = make_entry("a", 50, 100);
+  const score_entry b90 = make_entry("b", 50, 90);
+  const score_entry w_same = make_entry("w", 50, 100);
+  const score_entry old_date = make_entry("s", 50, 100, "'25/01/01");
+  const score_entry new_date = make_entry("s", 50, 100, "'26/01/01");
+  score_entry no_name = make_entry("", 60);
+
+  const merge_case cases[] = {
+      {"an identical copy comes back unchanged", full, full, 1, full},
+      {"the duplicate rule looks only at the heads",
+       table({Y, X}), table({X, Y}), 1, table({X, Y, X})},
+      {"equal score: the smaller time first",
+       table({a100}), table({b90}), 1, table({b90, a100})},
+      {"equal score and time: the accumulated entry first",
+       table({w_same}), table({a100}), 1, table({a100, w_same})},
+      {"the same result on another date is kept twice",
+       table({new_date}), table({old_date}), 1, table({old_date, new_date})},
+      {"higher score first from either side",
+       table({make_entry("w", 70), make_entry("w2", 10)}),
+       table({make_entry("a", 40)}), 1,
+       table({make_entry("w", 70), make_entry("a", 40), make_entry("w2", 10)})},
+      {"an entry with an empty name is dropped",
+       table({no_name}), table({X}), 1, table({X})},
+  };
+  for (const merge_case& c : cases)
+    EXPECT_EQ(merged(c.working, c.accumulated, c.flags), c.expected) << c.what;
+}
+
+TEST(MergeGame, TheBestTenOfTwentyStay) {
+  const game_table w = ranked_table("w");
+  game_table a = ranked_table("a");
+  for (score_entry& e : a) e.score = static_cast<std::int16_t>(e.score - 5);
+  const game_table got = merged(w, a);
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(got[k], k % 2 == 0 ? w[k / 2] : a[k / 2]) << k;
+}
+
+TEST(MergeGame, DropNoNameClearsTablesOfOnlyNoName) {
+  std::vector<score_entry> w;
+  std::vector<score_entry> a;
+  for (int r = 0; r < 10; ++r) {
+    w.push_back(make_entry(texts::no_name.sjis, 500 - r, 10));
+    a.push_back(make_entry(texts::no_name.sjis, 500 - r, 20));
+  }
+  game_table expected;
+  expected.fill(empty_entry);
+  EXPECT_EQ(merged(table(w), table(a), 1 | drop_no_name), expected);
+  // Without the bit they stay.
+  EXPECT_EQ(merged(table(w), table(a), 1)[0], w[0]);
+}
+
+TEST(MergeGame, OnePerNameKeepsEachPlayersBest) {
+  std::vector<score_entry> w;
+  std::vector<score_entry> a;
+  for (int r = 0; r < 6; ++r) {
+    w.push_back(make_entry("hero", 900 - 2 * r));
+    a.push_back(make_entry("hero", 899 - 2 * r));
+  }
+  for (int r = 0; r < 2; ++r) {
+    w.push_back(make_entry("w" + std::to_string(r), 500 - r));
+    a.push_back(make_entry("a" + std::to_string(r), 400 - r));
+  }
+  a.push_back(empty_entry);
+  w.push_back(empty_entry);
+  const game_table got = merged(table(w), table(a), 1 | one_per_name);
+  const game_table expected =
+      table({w[0], w[6], w[7], a[6], a[7], empty_entry, empty_entry});
+  EXPECT_EQ(got, expected);
+}
+
+TEST(MergeGame, OnePerNameNeverRemovesTheEmptyPlaceholder) {
+  game_table empty;
+  empty.fill(empty_entry);
+  game_table shifted = empty;
+  for (score_entry& e : shifted) e.time = 5;  // not identical: all twenty enter
+  const game_table got = merged(empty, shifted, 1 | one_per_name);
+  EXPECT_EQ(got, shifted);
+}
+
+}  // namespace

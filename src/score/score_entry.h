@@ -1,0 +1,57 @@
+// One ranked result, the rankings of the seven games, and the value of a
+// ranking slot that holds no result.
+#ifndef TARVO_SCORE_SCORE_ENTRY_H
+#define TARVO_SCORE_SCORE_ENTRY_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "score/sjis_texts.h"
+
+inline constexpr int game_count = 7;
+inline constexpr int rank_count = 10;
+
+struct score_entry {
+  // Up to 16 bytes of Shift-JIS text, then NUL; byte 16 is always NUL.
+  std::array<char, 17> name;
+  std::int16_t score;
+  std::int32_t time;  // seconds
+  // 9 bytes of text, then NUL.
+  std::array<char, 10> date;
+
+  friend bool operator==(const score_entry&, const score_entry&) = default;
+};
+
+// Rank 1 first.
+using game_table = std::array<score_entry, rank_count>;
+// Game 1 first.
+using score_book = std::array<game_table, game_count>;
+
+// The text of a NUL-terminated field, up to its terminator.
+template <std::size_t N>
+constexpr std::string_view field_text(const std::array<char, N>& field) {
+  std::size_t n = 0;
+  while (n < N && field[n] != '\0') ++n;
+  return {field.data(), n};
+}
+
+namespace detail {
+constexpr score_entry make_empty_entry() {
+  score_entry e{};
+  std::copy(texts::nobody.sjis.begin(), texts::nobody.sjis.end(),
+            e.name.begin());
+  e.time = 86399;
+  constexpr std::string_view date = "'00/00/00";
+  std::copy(date.begin(), date.end(), e.date.begin());
+  return e;
+}
+}  // namespace detail
+
+// " (誰でもない) ", 0 points, 23:59:59, '00/00/00.
+inline constexpr score_entry empty_entry = detail::make_empty_entry();
+
+void fill_with_empty(score_book& book);
+
+#endif

@@ -1,0 +1,127 @@
+// The display run, end to end: stdout, stderr and exit status byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/options.h"
+#include "ranking/game_table_listing.h"
+#include "run_tarvo.h"
+#include "score/sjis_texts.h"
+
+namespace {
+
+const std::string rule = "================================================\n";
+
+std::string tables(const score_book& book, int only = 0) {
+  std::string out;
+  for (int g = 1; g <= 7; ++g)
+    if (only == 0 || only == g) print_game_table(out, book, g);
+  return out;
+}
+
+std::string banner(const std::string& path, std::string_view status = "") {
+  return rule + "[" + path + "]" + std::string(status) + "\n";
+}
+
+class Display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("a.scr", score_file_bytes_of(book_a));
+    std::string old = score_file_bytes_of(book_a).substr(0, 3 * 320);
+    dir.write("old.scr", old);
+    std::string damaged = score_file_bytes_of(book_a);
+    damaged[40 * 32 + 3] ^= 1;
+    dir.write("damaged.scr", damaged);
+    dir.write("text.txt", "not scores at all\n");
+  }
+  scratch_dir dir;
+  score_book book_a = sample_book("a");
+};
+
+TEST_F(Display, EveryStatusOfTheBannerLine) {
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  const run_result r = run_tarvo(
+      dir.path(),
+      {"a.scr", "missing.scr", "damaged.scr", "old.scr", "text.txt", "sub"});
+  score_book old_book = book_a;
+  for (int g = 3; g < 7; ++g) old_book[g].fill(empty_entry);
+  const std::string expected =
+      banner("a.scr") + tables(book_a) +
+      banner("missing.scr", texts::cannot_read.sjis) +
+      banner("damaged.scr", texts::bad_content.sjis) +
+      banner("old.scr", texts::old_version.sjis) + tables(old_book) +
+      banner("text.txt", texts::not_score_file_display.sjis) +
+      banner("sub", texts::cannot_read.sjis) + rule;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Display, ShownFilesExitZeroAndGameSelection) {
+  run_result r = run_tarvo(dir.path(), {"a.scr", "old.scr"});
+  EXPECT_EQ(r.status, 0);
+  r = run_tarvo(dir.path(), {"-n3", "a.scr"});
+  EXPECT_EQ(r.out, banner("a.scr") + tables(book_a, 3) + rule);
+  EXPECT_EQ(r.status, 0);
+  // "-n 3" as one argument reads past the blank; "-n" then "3" is a file.
+  r = run_tarvo(dir.path(), {"-n 3", "a.scr"});
+  EXPECT_EQ(r.out, banner("a.scr") + tables(book_a, 3) + rule);
+  r = run_tarvo(dir.path(), {"-n", "3", "a.scr"});
+  EXPECT_EQ(r.out, banner("3", texts::cannot_read.sjis) + banner("a.scr") +
+                       tables(book_a) + rule);
+}
+
+TEST_F(Display, OpenedAsTypedShownNormalized) {
+  ASSERT_EQ(mkdir(dir.file("Scores").c_str(), 0755), 0);
+  dir.write("Scores/A.SCR", score_file_bytes_of(book_a));
+  const run_result r =
+      run_tarvo(dir.path(), {"-n1", "Scores/A.SCR", "Scores\\A.SCR",
+                             "scores/a.scr", "SCORES/A.SCR"});
+  EXPECT_EQ(r.out, banner("scores/a.scr") + tables(book_a, 1) +
+                       banner("scores/a.scr", texts::cannot_read.sjis) + rule);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Display, ControlBytesInPathsShowAsQuestionMarks) {
+  const std::string name = "x\x1b]0;owned\x07\n.scr";
+  dir.write(name, score_file_bytes_of(book_a));
+  const run_result r = run_tarvo(dir.path(), {"-n1", name});
+  EXPECT_EQ(r.out, banner("x?]0;owned??.scr") + tables(book_a, 1) + rule);
+}
+
+TEST_F(Display, AnEmptyArgumentIsAFileThatCannotBeRead) {
+  const run_result r = run_tarvo(dir.path(), {""});
+  EXPECT_EQ(r.out, banner("", texts::cannot_read.sjis) + rule);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Display, UsageGoesToStandardErrorWithStatusZero) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-m0"}, {"-n3"}, {"a.scr", "-x"}, {"a.scr", "-M"}, {"-N1", "a.scr"}};
+  for (const auto& args : cases) {
+    const run_result r = run_tarvo(dir.path(), args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(usage_text));
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST_F(Display, MoreThan32FilesAreCutWithANotice) {
+  std::vector<std::string> args;
+  std::string expected;
+  for (int i = 0; i < 33; ++i) {
+    args.push_back("m" + std::to_string(i));
+    if (i < 32) expected += banner(args.back(), texts::cannot_read.sjis);
+  }
+  const run_result r = run_tarvo(dir.path(), args);
+  EXPECT_EQ(r.out, expected + rule);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
+}
+
+TEST_F(Display, AFailedWriteToStandardOutputExitsOne) {
+  const run_result r = run_tarvo(dir.path(), {"a.scr"}, {}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace

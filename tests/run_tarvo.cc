@@ -1,0 +1,166 @@
+#include "run_tarvo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "score/score_codec.h"
+
+namespace {
+
+std::string slurp_fd(int fd) {
+  std::string s;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    s.append(buf, static_cast<std::size_t>(n));
+  }
+  return s;
+}
+
+void remove_tree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    chmod(path.c_str(), 0700);
+    if (DIR* d = opendir(path.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") remove_tree(path + "/" + n);
+      }
+      closedir(d);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+scratch_dir::scratch_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp != nullptr ? tmp : "/tmp") + "/tarvo-test-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = templ;
+}
+
+scratch_dir::~scratch_dir() { remove_tree(path_); }
+
+void scratch_dir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + name);
+}
+
+std::string scratch_dir::read(const std::string& name) const {
+  std::ifstream f(file(name), std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + name);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool scratch_dir::exists(const std::string& name) const {
+  struct stat st;
+  return lstat(file(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> scratch_dir::names() const {
+  std::vector<std::string> v;
+  if (DIR* d = opendir(path_.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") v.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+run_result run_tarvo(const std::string& cwd, const std::vector<std::string>& args,
+                     const std::vector<std::string>& prefix,
+                     const std::string& stdout_path) {
+  std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
+  std::string err_file = cwd + "/../" + "tarvo-err-XXXXXX";
+  const int out_fd = stdout_path.empty() ? mkstemp(out_file.data())
+                                         : open(stdout_path.c_str(), O_WRONLY);
+  const int err_fd = mkstemp(err_file.data());
+  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
+
+  std::vector<std::string> words = prefix;
+  words.push_back(TARVO_BINARY);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  run_result r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  if (stdout_path.empty()) {
+    lseek(out_fd, 0, SEEK_SET);
+    r.out = slurp_fd(out_fd);
+    unlink(out_file.c_str());
+  }
+  lseek(err_fd, 0, SEEK_SET);
+  r.err = slurp_fd(err_fd);
+  unlink(err_file.c_str());
+  close(out_fd);
+  close(err_fd);
+  return r;
+}
+
+std::string score_file_bytes_of(const score_book& book) {
+  key_stream keys;
+  const score_file_bytes bytes = encode_score_book(book, keys);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+score_book book_of(const std::string& bytes) {
+  score_book book;
+  decode_score_book(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                              bytes.size()),
+                    book);
+  return book;
+}
+
+score_entry entry(const std::string& name, int score, int time,
+                  const std::string& date) {
+  score_entry e{};
+  std::memcpy(e.name.data(), name.data(), std::min<std::size_t>(16, name.size()));
+  e.score = static_cast<std::int16_t>(score);
+  e.time = time;
+  std::memcpy(e.date.data(), date.data(), std::min<std::size_t>(9, date.size()));
+  return e;
+}
+
+score_book sample_book(const std::string& name_prefix) {
+  score_book book;
+  for (int g = 0; g < game_count; ++g)
+    for (int r = 0; r < rank_count; ++r)
+      book[g][r] = entry(name_prefix + std::to_string(r), 900 - 10 * r + g,
+                         100 + r);
+  return book;
+}

@@ -1,0 +1,52 @@
+// Running the built program in a scratch directory, for the end-to-end tests.
+#ifndef TARVO_TESTS_RUN_TARVO_H
+#define TARVO_TESTS_RUN_TARVO_H
+
+#include <string>
+#include <vector>
+
+#include "score/score_entry.h"
+
+struct run_result {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when the program did not exit
+};
+
+// A fresh directory, removed with everything in it at the end of the test.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // The names in the directory, sorted, "." and ".." left out.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string path_;
+};
+
+// Runs tarvo with the arguments in `cwd`; `prefix` is put before the program
+// (strace, for instance). Standard output goes to `stdout_path` when given.
+run_result run_tarvo(const std::string& cwd, const std::vector<std::string>& args,
+                     const std::vector<std::string>& prefix = {},
+                     const std::string& stdout_path = "");
+
+// Score files made with the program's own writer.
+std::string score_file_bytes_of(const score_book& book);
+score_book book_of(const std::string& bytes);
+
+// A book whose every entry is distinct: game g, rank r scores 900 - 10r + g.
+score_book sample_book(const std::string& name_prefix);
+score_entry entry(const std::string& name, int score, int time,
+                  const std::string& date = "'26/12/20");
+
+#endif
