@@ -1,0 +1,211 @@
+// The merge run, end to end: console lines, exit status and the target file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ranking/game_table_listing.h"
+#include "run_tarvo.h"
+#include "score/sjis_texts.h"
+
+namespace {
+
+const std::string rule = "================================================\n";
+const std::string updating(texts::updating.sjis);
+const std::string merging = std::string(texts::merging.sjis) + "\n";
+const std::string changing = std::string(texts::changing.sjis) + "\n";
+const std::string done = std::string(texts::done.sjis) + "\n";
+const std::string cannot_write = std::string(texts::cannot_write.sjis) + "\n";
+
+// Scores 900 - 10r + g for "a", five more for "b": merged, they alternate.
+score_book shifted_book(const std::string& prefix, int shift) {
+  score_book book = sample_book(prefix);
+  for (game_table& t : book)
+    for (score_entry& e : t) e.score = static_cast<std::int16_t>(e.score + shift);
+  return book;
+}
+
+score_book alternated(const score_book& first, const score_book& second) {
+  score_book book;
+  for (int g = 0; g < 7; ++g)
+    for (int k = 0; k < 10; ++k)
+      book[g][k] = k % 2 == 0 ? first[g][k / 2] : second[g][k / 2];
+  return book;
+}
+
+class Merge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("a.scr", score_file_bytes_of(a));
+    dir.write("b.scr", score_file_bytes_of(b));
+  }
+  score_book target() const { return book_of(dir.read("a.scr")); }
+
+  scratch_dir dir;
+  score_book a = sample_book("a");
+  score_book b = shifted_book("b", 5);
+};
+
+TEST_F(Merge, ANewTargetIsCreatedEmpty) {
+  const run_result r = run_tarvo(dir.path(), {"-m", "new.scr"});
+  EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" +
+                       changing + done);
+  EXPECT_EQ(r.status, 0);
+  const std::string written = dir.read("new.scr");
+  ASSERT_EQ(written.size(), 2240u);
+  score_book empty;
+  fill_with_empty(empty);
+  EXPECT_EQ(book_of(written), empty);
+}
+
+TEST_F(Merge, TwoFilesGiveTheBestTenOfBoth) {
+  const run_result r = run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"});
+  EXPECT_EQ(r.out, "a.scr" + updating + "\n" + merging + "  a.scr\n" +
+                       "  b.scr\n" + done);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(target(), alternated(b, a));
+}
+
+TEST_F(Merge, TestOutputPrintsAndLeavesTheTarget) {
+  const std::string before = dir.read("a.scr");
+  const run_result r = run_tarvo(dir.path(), {"-mt", "a.scr", "b.scr"});
+  std::string tables;
+  for (int g = 1; g <= 7; ++g) print_game_table(tables, alternated(b, a), g);
+  EXPECT_EQ(r.out, "a.scr" + updating + "\n" + merging + "  a.scr\n" +
+                       "  b.scr\n" + std::string(texts::test_output.sjis) +
+                       "\n" + rule + "[a.scr]\n" + tables + rule);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("a.scr"), before);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr"}));
+}
+
+TEST_F(Merge, OneSelectedGameChangesOnlyThatGame) {
+  const run_result r = run_tarvo(dir.path(), {"-m", "-n3", "a.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0);
+  score_book expected = a;
+  expected[2] = alternated(b, a)[2];
+  EXPECT_EQ(target(), expected);
+}
+
+TEST_F(Merge, OlderAndDamagedTargetsAreRewrittenWhole) {
+  dir.write("old.scr", score_file_bytes_of(a).substr(0, 2 * 320));
+  std::string damaged = score_file_bytes_of(a);
+  damaged[25 * 32 + 5] ^= 1;
+  dir.write("damaged.scr", damaged);
+
+  run_result r = run_tarvo(dir.path(), {"-m", "old.scr"});
+  EXPECT_EQ(r.out, "old.scr" + updating + std::string(texts::old_version.sjis) +
+                       "\n" + changing + "  old.scr" +
+                       std::string(texts::old_version.sjis) + "\n" + done);
+  EXPECT_EQ(r.status, 0);
+  score_book expected = a;
+  for (int g = 2; g < 7; ++g) expected[g].fill(empty_entry);
+  ASSERT_EQ(dir.read("old.scr").size(), 2240u);
+  EXPECT_EQ(book_of(dir.read("old.scr")), expected);
+
+  r = run_tarvo(dir.path(), {"-m", "damaged.scr"});
+  EXPECT_EQ(r.out, "damaged.scr" + updating +
+                       std::string(texts::bad_content.sjis) + "\n" + changing +
+                       "  damaged.scr" + std::string(texts::bad_content.sjis) +
+                       "\n" + done);
+  EXPECT_EQ(r.status, 0);
+  expected = a;
+  for (int i = 25; i < 70; ++i) expected[i / 10][i % 10] = empty_entry;
+  EXPECT_EQ(book_of(dir.read("damaged.scr")), expected);
+}
+
+TEST_F(Merge, TargetsThatAreRefusedAreNeverWritten) {
+  dir.write("text.txt", "just some text, no scores\n");
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  const std::string aborted(texts::aborted.sjis);
+  const struct {
+    const char* target;
+    std::string out;
+  } cases[] = {
+      {"text.txt", "text.txt" + aborted +
+                       std::string(texts::not_score_file_merge.sjis) + "\n"},
+      {"sub", "sub" + aborted + std::string(texts::cannot_read.sjis) + "\n"},
+  };
+  for (const auto& c : cases) {
+    const run_result r = run_tarvo(dir.path(), {"-m", c.target, "b.scr"});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, 1);
+  }
+  EXPECT_EQ(dir.read("text.txt"), "just some text, no scores\n");
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"a.scr", "b.scr", "sub", "text.txt"}));
+}
+
+TEST_F(Merge, ATargetInAMissingDirectoryCannotBeWritten) {
+  const run_result r = run_tarvo(dir.path(), {"-m", "nodir/t.scr", "b.scr"});
+  EXPECT_EQ(r.out, "nodir/t.scr" + std::string(texts::creating.sjis) + "\n" +
+                       merging + "  b.scr\n" + cannot_write);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Merge, ASymbolicLinkIsWrittenThroughAndStays) {
+  ASSERT_EQ(symlink("a.scr", dir.file("link.scr").c_str()), 0);
+  const run_result r = run_tarvo(dir.path(), {"-m", "link.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("link.scr").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(target(), alternated(b, a));
+}
+
+TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
+  dir.write("text.txt", "no scores\n");
+  std::string damaged = score_file_bytes_of(b);
+  damaged[1 * 32 + 9] ^= 1;  // game 1 keeps only its first record
+  dir.write("damaged.scr", damaged);
+  const run_result r = run_tarvo(
+      dir.path(), {"-m", "a.scr", "missing.scr", "text.txt", "damaged.scr"});
+  EXPECT_EQ(r.out, "a.scr" + updating + "\n" + merging + "  a.scr\n" +
+                       "  missing.scr" + std::string(texts::cannot_read.sjis) +
+                       "\n  text.txt" +
+                       std::string(texts::not_score_file_merge.sjis) +
+                       "\n  damaged.scr" + std::string(texts::bad_content.sjis) +
+                       "\n" + done);
+  EXPECT_EQ(r.status, 1);
+  score_book expected = a;
+  expected[0] = alternated(b, a)[0];
+  for (int k = 2; k < 10; ++k) expected[0][k] = a[0][k - 1];
+  EXPECT_EQ(target(), expected);
+}
+
+TEST_F(Merge, FiltersCleanASingleFileInPlace) {
+  score_book messy = a;
+  messy[0][1] = entry(std::string(texts::no_name.sjis), 880, 5);
+  messy[0][2] = entry("a0", 870, 5);  // a0's second entry
+  messy[0][3].name.fill('\0');         // an empty name
+  dir.write("messy.scr", score_file_bytes_of(messy));
+  const run_result r = run_tarvo(dir.path(), {"-mnu", "messy.scr"});
+  EXPECT_EQ(r.status, 0);
+  score_book expected = a;
+  expected[0] = {a[0][0], a[0][4], a[0][5], a[0][6], a[0][7],
+                 a[0][8], a[0][9], empty_entry, empty_entry, empty_entry};
+  EXPECT_EQ(book_of(dir.read("messy.scr")), expected);
+}
+
+TEST_F(Merge, AFailedWriteLeavesTheTargetIntact) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  const std::string before = dir.read("a.scr");
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+                {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
+                 "trace=fsync", "-e", "inject=fsync:error=EIO"});
+  EXPECT_EQ(r.out, "a.scr" + updating + "\n" + merging + "  a.scr\n" +
+                       "  b.scr\n" + cannot_write);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("a.scr"), before);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr"}));
+}
+
+TEST_F(Merge, AFailedWriteToStandardOutputExitsOne) {
+  const run_result r =
+      run_tarvo(dir.path(), {"-mt", "a.scr", "b.scr"}, {}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
