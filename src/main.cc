@@ -1,15 +1,30 @@
-// Start-up: the run's objects live here and are handed to the entry.
+// Start-up: the argument list is built from the command text, and the run's
+// objects live here and are handed to the entry.
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/entry.h"
+#include "args/setargs.h"
+#include "platform/command_text.h"
+#include "platform/dir_search.h"
+#include "platform/process.h"
+
+namespace {
+
+arg_list build_arguments(int argc, char** argv) {
+  platform::posix_directory_search search;
+  return setargv(platform::command_text(argc, argv), search,
+                 platform::program_path(), platform::major_version);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const arg_list args = build_arguments(argc, argv);
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
-  int status = program_entry(argc, argv, settings, working_book, accumulator,
-                             stdout, stderr);
+  int status = program_entry(args.arg_count, args.arg_vector, settings,
+                             working_book, accumulator, stdout, stderr);
   if (std::fclose(stdout) != 0) status = 1;
   return status;
 }

@@ -75,9 +75,9 @@ TEST_F(Display, ShownFilesExitZeroAndGameSelection) {
 TEST_F(Display, OpenedAsTypedShownNormalized) {
   ASSERT_EQ(mkdir(dir.file("Scores").c_str(), 0755), 0);
   dir.write("Scores/A.SCR", score_file_bytes_of(book_a));
-  const run_result r =
-      run_tarvo(dir.path(), {"-n1", "Scores/A.SCR", "Scores\\A.SCR",
-                             "scores/a.scr", "SCORES/A.SCR"});
+  const run_result r = run_tarvo(
+      dir.path(),
+      {"-n1", "Scores/A.SCR", "Scores\\A.SCR", "scores/a.scr", "SCORES/A.SCR"});
   EXPECT_EQ(r.out, banner("scores/a.scr") + tables(book_a, 1) +
                        banner("scores/a.scr", texts::cannot_read.sjis) + rule);
   EXPECT_EQ(r.status, 1);

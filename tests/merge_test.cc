@@ -22,7 +22,8 @@ const std::string cannot_write = std::string(texts::cannot_write.sjis) + "\n";
 score_book shifted_book(const std::string& prefix, int shift) {
   score_book book = sample_book(prefix);
   for (game_table& t : book)
-    for (score_entry& e : t) e.score = static_cast<std::int16_t>(e.score + shift);
+    for (score_entry& e : t)
+      e.score = static_cast<std::int16_t>(e.score + shift);
   return book;
 }
 
@@ -165,8 +166,8 @@ TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
                        "  missing.scr" + std::string(texts::cannot_read.sjis) +
                        "\n  text.txt" +
                        std::string(texts::not_score_file_merge.sjis) +
-                       "\n  damaged.scr" + std::string(texts::bad_content.sjis) +
-                       "\n" + done);
+                       "\n  damaged.scr" +
+                       std::string(texts::bad_content.sjis) + "\n" + done);
   EXPECT_EQ(r.status, 1);
   score_book expected = a;
   expected[0] = alternated(b, a)[0];
@@ -178,12 +179,12 @@ TEST_F(Merge, FiltersCleanASingleFileInPlace) {
   score_book messy = a;
   messy[0][1] = entry(std::string(texts::no_name.sjis), 880, 5);
   messy[0][2] = entry("a0", 870, 5);  // a0's second entry
-  messy[0][3].name.fill('\0');         // an empty name
+  messy[0][3].name.fill('\0');        // an empty name
   dir.write("messy.scr", score_file_bytes_of(messy));
   const run_result r = run_tarvo(dir.path(), {"-mnu", "messy.scr"});
   EXPECT_EQ(r.status, 0);
   score_book expected = a;
-  expected[0] = {a[0][0], a[0][4], a[0][5], a[0][6], a[0][7],
+  expected[0] = {a[0][0], a[0][4], a[0][5],     a[0][6],     a[0][7],
                  a[0][8], a[0][9], empty_entry, empty_entry, empty_entry};
   EXPECT_EQ(book_of(dir.read("messy.scr")), expected);
 }

@@ -51,14 +51,16 @@ void remove_tree(const std::string& path) {
 
 scratch_dir::scratch_dir() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp != nullptr ? tmp : "/tmp") + "/tarvo-test-XXXXXX";
+  std::string templ =
+      std::string(tmp != nullptr ? tmp : "/tmp") + "/tarvo-test-XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = templ;
 }
 
 scratch_dir::~scratch_dir() { remove_tree(path_); }
 
-void scratch_dir::write(const std::string& name, const std::string& bytes) const {
+void scratch_dir::write(const std::string& name,
+                        const std::string& bytes) const {
   std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + name);
@@ -88,7 +90,8 @@ std::vector<std::string> scratch_dir::names() const {
   return v;
 }
 
-run_result run_tarvo(const std::string& cwd, const std::vector<std::string>& args,
+run_result run_tarvo(const std::string& cwd,
+                     const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix,
                      const std::string& stdout_path) {
   std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
@@ -140,19 +143,22 @@ std::string score_file_bytes_of(const score_book& book) {
 
 score_book book_of(const std::string& bytes) {
   score_book book;
-  decode_score_book(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                              bytes.size()),
-                    book);
+  decode_score_book(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      book);
   return book;
 }
 
 score_entry entry(const std::string& name, int score, int time,
                   const std::string& date) {
   score_entry e{};
-  std::memcpy(e.name.data(), name.data(), std::min<std::size_t>(16, name.size()));
+  std::memcpy(e.name.data(), name.data(),
+              std::min<std::size_t>(16, name.size()));
   e.score = static_cast<std::int16_t>(score);
   e.time = time;
-  std::memcpy(e.date.data(), date.data(), std::min<std::size_t>(9, date.size()));
+  std::memcpy(e.date.data(), date.data(),
+              std::min<std::size_t>(9, date.size()));
   return e;
 }
 
@@ -160,7 +166,7 @@ score_book sample_book(const std::string& name_prefix) {
   score_book book;
   for (int g = 0; g < game_count; ++g)
     for (int r = 0; r < rank_count; ++r)
-      book[g][r] = entry(name_prefix + std::to_string(r), 900 - 10 * r + g,
-                         100 + r);
+      book[g][r] =
+          entry(name_prefix + std::to_string(r), 900 - 10 * r + g, 100 + r);
   return book;
 }

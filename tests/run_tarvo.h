@@ -36,7 +36,8 @@ class scratch_dir {
 
 // Runs tarvo with the arguments in `cwd`; `prefix` is put before the program
 // (strace, for instance). Standard output goes to `stdout_path` when given.
-run_result run_tarvo(const std::string& cwd, const std::vector<std::string>& args,
+run_result run_tarvo(const std::string& cwd,
+                     const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix = {},
                      const std::string& stdout_path = "");
 

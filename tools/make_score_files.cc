@@ -45,7 +45,7 @@ std::string to_sjis(std::string_view utf8) {
 }
 
 const char* const player_names[] = {
-    "山田太郎", "佐藤花子", "鈴木一郎", "たかし",   "ゆみこ",
+    "山田太郎", "佐藤花子", "鈴木一郎", "たかし",     "ゆみこ",
     "ケンジ",   "高橋美咲", "伊藤健太", "渡辺さくら", "TARO",
     "hanako",   "中村翔",   "小林由美", "加藤まこと", "名無しの権兵衛"};
 
@@ -68,7 +68,8 @@ score_entry make_entry(std::string_view name, int score, int time,
   e.score = static_cast<std::int16_t>(score);
   e.time = time;
   e.date.fill('\0');
-  std::memcpy(e.date.data(), date.data(), std::min<std::size_t>(9, date.size()));
+  std::memcpy(e.date.data(), date.data(),
+              std::min<std::size_t>(9, date.size()));
   return e;
 }
 

@@ -11,8 +11,8 @@
 int program_entry(int arg_count, const char* const* arg_vector,
                   run_settings& settings, score_book& working_book,
                   score_book& accumulator, std::FILE* out, std::FILE* err) {
-  const std::span<const char* const> args(arg_vector + 1,
-                                          static_cast<std::size_t>(arg_count - 1));
+  const std::span<const char* const> args(
+      arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
   console messages(err);
   switch (parse_options(args, settings)) {
     case parse_outcome::usage:

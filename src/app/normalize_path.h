@@ -4,14 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "score/sjis_bytes.h"
+
 // The path as the runs show it: ASCII capitals made small and "\" made "/",
 // stepping over both bytes of each Shift-JIS double-byte character so that a
 // second byte 0x5C stays as it is.
 std::string normalize_path(std::string_view path);
-
-// A first byte of a Shift-JIS double-byte character.
-constexpr bool is_sjis_lead_byte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-}
 
 #endif

@@ -27,10 +27,17 @@ std::uint16_t merge_flags(std::string_view letters) {
   std::uint16_t flags = merge_run;
   for (const char c : letters) {
     switch (ascii_lower(c)) {
-      case 'n': flags |= drop_no_name; break;
-      case 'u': flags |= one_per_name; break;
-      case 't': flags |= test_output; break;
-      default: break;
+      case 'n':
+        flags |= drop_no_name;
+        break;
+      case 'u':
+        flags |= one_per_name;
+        break;
+      case 't':
+        flags |= test_output;
+        break;
+      default:
+        break;
     }
   }
   return flags;

@@ -8,9 +8,9 @@
 #include "app/run_settings.h"
 
 enum class parse_outcome {
-  run,          // settings filled, go on
-  run_notice,   // as run, after the notice that the list is full
-  usage,        // print the usage text and end with status 0
+  run,         // settings filled, go on
+  run_notice,  // as run, after the notice that the list is full
+  usage,       // print the usage text and end with status 0
 };
 
 // The two lines of the usage text, each ending in CR LF.

@@ -37,7 +37,10 @@ TEST(ParseOptions, Table) {
       {{"a.scr", "A.SCR", "a.scr"}, run, 0, 0, {"a.scr"}},
       {{"dir\\a.scr", "dir/a.scr"}, run, 0, 0, {"dir\\a.scr", "dir/a.scr"}},
       // Whole paths are kept and compared.
-      {{long_path, long_path, long_path + "x"}, run, 0, 0,
+      {{long_path, long_path, long_path + "x"},
+       run,
+       0,
+       0,
        {long_path, long_path + "x"}},
       {{""}, run, 0, 0, {""}},
       {{"-", "a"}, run, 0, 0, {"a"}},

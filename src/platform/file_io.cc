@@ -87,8 +87,7 @@ void sync_directory(const std::string& directory) {
   (void)close(fd);
 }
 
-bool write_temporary(int fd, std::span<const std::uint8_t> bytes,
-                     mode_t mode) {
+bool write_temporary(int fd, std::span<const std::uint8_t> bytes, mode_t mode) {
   const bool written = write_all(fd, bytes) && fchmod(fd, mode) == 0 &&
                        retry([&] { return fsync(fd); }) == 0;
   // close is not retried: on Linux the descriptor is gone either way.
@@ -102,7 +101,8 @@ read_result read_file_prefix(const std::string& path,
                              std::span<std::uint8_t> buffer,
                              std::size_t& length) {
   length = 0;
-  const int fd = retry([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+  const int fd =
+      retry([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd == -1)
     return errno == ENOENT ? read_result::not_found : read_result::failed;
   bool ok = true;

@@ -76,9 +76,9 @@ TEST(EntryLine, EmptyEntryAndShiftJisNames) {
 
 TEST(PlayTime, Format) {
   const std::pair<int, std::string_view> cases[] = {
-      {0, "00:00:00"},      {86399, "23:59:59"}, {3661, "01:01:01"},
-      {3661 + 86400, "01:01:01"}, {86400, "00:00:00"},
-      {(1 << 24) - 1, "04:20:15"},
+      {0, "00:00:00"},     {86399, "23:59:59"},
+      {3661, "01:01:01"},  {3661 + 86400, "01:01:01"},
+      {86400, "00:00:00"}, {(1 << 24) - 1, "04:20:15"},
   };
   for (const auto& [t, text] : cases) {
     const std::array<char, 8> got = format_play_time(t);
@@ -92,8 +92,7 @@ TEST(GameTable, HeadingAndTenLines) {
   book[6][9] = make_entry("last", 3, 4);
   std::string out;
   print_game_table(out, book, 7);
-  std::string expected =
-      "------------------------------------------------\n<";
+  std::string expected = "------------------------------------------------\n<";
   expected += texts::game_name_7.sjis;
   expected += ">\n";
   expected += texts::table_heading.sjis;

@@ -27,11 +27,10 @@ merged_list interleave(const game_table& w, const game_table& a) {
   int j = 0;
   int n = 0;
   while (i < rank_count || j < rank_count) {
-    const bool take_w =
-        j == rank_count ||
-        (i < rank_count &&
-         (w[i].score > a[j].score ||
-          (w[i].score == a[j].score && w[i].time < a[j].time)));
+    const bool take_w = j == rank_count ||
+                        (i < rank_count &&
+                         (w[i].score > a[j].score ||
+                          (w[i].score == a[j].score && w[i].time < a[j].time)));
     if (i < rank_count && j < rank_count && w[i].score == a[j].score &&
         same_result(w[i], a[j])) {
       list[n++] = w[i++];

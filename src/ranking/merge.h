@@ -7,8 +7,8 @@
 #include "score/score_entry.h"
 
 // Bits of the run's mode flags that the merge reads.
-inline constexpr std::uint16_t drop_no_name = 2;     // drop "名無しの権兵衛"
-inline constexpr std::uint16_t one_per_name = 4;     // keep each name's best
+inline constexpr std::uint16_t drop_no_name = 2;  // drop "名無しの権兵衛"
+inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
 
 // Merges `working` into `accumulated` and keeps the best ten there. Both are
 // taken in their stored order. An identical result at the heads of both

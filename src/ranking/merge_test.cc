@@ -63,20 +63,20 @@ TEST(MergeGame, Cases) {
 
   const merge_case cases[] = {
       {"an identical copy comes back unchanged", full, full, 1, full},
-      {"the duplicate rule looks only at the heads",
-       table({Y, X}), table({X, Y}), 1, table({X, Y, X})},
-      {"equal score: the smaller time first",
-       table({a100}), table({b90}), 1, table({b90, a100})},
-      {"equal score and time: the accumulated entry first",
-       table({w_same}), table({a100}), 1, table({a100, w_same})},
-      {"the same result on another date is kept twice",
-       table({new_date}), table({old_date}), 1, table({old_date, new_date})},
+      {"the duplicate rule looks only at the heads", table({Y, X}),
+       table({X, Y}), 1, table({X, Y, X})},
+      {"equal score: the smaller time first", table({a100}), table({b90}), 1,
+       table({b90, a100})},
+      {"equal score and time: the accumulated entry first", table({w_same}),
+       table({a100}), 1, table({a100, w_same})},
+      {"the same result on another date is kept twice", table({new_date}),
+       table({old_date}), 1, table({old_date, new_date})},
       {"higher score first from either side",
        table({make_entry("w", 70), make_entry("w2", 10)}),
        table({make_entry("a", 40)}), 1,
        table({make_entry("w", 70), make_entry("a", 40), make_entry("w2", 10)})},
-      {"an entry with an empty name is dropped",
-       table({no_name}), table({X}), 1, table({X})},
+      {"an entry with an empty name is dropped", table({no_name}), table({X}),
+       1, table({X})},
   };
   for (const merge_case& c : cases)
     EXPECT_EQ(merged(c.working, c.accumulated, c.flags), c.expected) << c.what;

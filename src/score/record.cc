@@ -61,8 +61,8 @@ score_entry entry_from_record(const record& plain) {
   std::copy_n(plain.begin() + name_at, name_bytes, entry.name.begin());
   entry.score = static_cast<std::int16_t>(plain[score_high_at] << 8 |
                                           plain[score_low_at]);
-  entry.time = plain[time_at + 2] << 16 | plain[time_at + 1] << 8 |
-               plain[time_at];
+  entry.time =
+      plain[time_at + 2] << 16 | plain[time_at + 1] << 8 | plain[time_at];
   std::copy_n(plain.begin() + date_at, date_bytes, entry.date.begin());
   return entry;
 }

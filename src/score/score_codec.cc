@@ -24,8 +24,8 @@ load_status decode_score_book(std::span<const std::uint8_t> bytes,
       if (bytes.size() - std::min(at, bytes.size()) < record_size)
         return fault_status(g, r, true);
       record stored;
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                  record_size, stored.begin());
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), record_size,
+                  stored.begin());
       const record plain = unscramble_record(stored);
       if (record_checksum(plain) != plain[record_size - 1])
         return fault_status(g, r, false);

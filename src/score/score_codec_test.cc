@@ -60,18 +60,23 @@ TEST(Record, MatchesTheFileLayout) {
 
 TEST(Codec, RoundTripsEveryScoreAndEveryTimeBelow2To24) {
   key_stream keys;
+  int wrong_scores = 0;
   for (int score = -32768; score <= 32767; ++score) {
     const score_entry e = make_entry("x", score, 0);
-    ASSERT_EQ(entry_from_record(unscramble_record(
-                  scramble_record(plain_record(e, keys.next())))),
-              e);
+    wrong_scores += entry_from_record(unscramble_record(
+                        scramble_record(plain_record(e, keys.next())))) != e;
   }
+  EXPECT_EQ(wrong_scores, 0);
+  int wrong_times = 0;
+  score_entry e = make_entry("x", 1, 0);
   for (int time = 0; time < (1 << 24); ++time) {
-    const score_entry e = make_entry("x", 1, time);
+    e.time = time;
     const record plain = plain_record(e, keys.next());
-    ASSERT_EQ(entry_from_record(unscramble_record(scramble_record(plain))).time,
-              time);
+    wrong_times +=
+        entry_from_record(unscramble_record(scramble_record(plain))).time !=
+        time;
   }
+  EXPECT_EQ(wrong_times, 0);
 }
 
 TEST(Codec, TimesFrom2To24LoseTheirUpperBits) {
@@ -108,16 +113,11 @@ TEST(Codec, ShortFilesAreClassifiedAndKeepWhatWasRead) {
   std::vector<std::uint8_t> bytes = encoded(book);
   bytes.resize(2300, 0xee);  // extra bytes after the 70th record
   const length_case cases[] = {
-      {0, load_status::not_score_file, 0},
-      {31, load_status::not_score_file, 0},
-      {32, load_status::damaged, 1},
-      {320, load_status::old_version, 10},
-      {330, load_status::old_version, 10},
-      {352, load_status::damaged, 11},
-      {640, load_status::old_version, 20},
-      {1920, load_status::old_version, 60},
-      {2239, load_status::damaged, 69},
-      {2240, load_status::ok, 70},
+      {0, load_status::not_score_file, 0}, {31, load_status::not_score_file, 0},
+      {32, load_status::damaged, 1},       {320, load_status::old_version, 10},
+      {330, load_status::old_version, 10}, {352, load_status::damaged, 11},
+      {640, load_status::old_version, 20}, {1920, load_status::old_version, 60},
+      {2239, load_status::damaged, 69},    {2240, load_status::ok, 70},
       {2300, load_status::ok, 70},
   };
   for (const length_case& c : cases) {
@@ -127,8 +127,8 @@ TEST(Codec, ShortFilesAreClassifiedAndKeepWhatWasRead) {
               c.status)
         << c.length;
     for (int i = 0; i < 70; ++i) {
-      const score_entry& want = i < c.records_kept ? book[i / 10][i % 10]
-                                                   : empty_entry;
+      const score_entry& want =
+          i < c.records_kept ? book[i / 10][i % 10] : empty_entry;
       ASSERT_EQ(back[i / 10][i % 10], want) << c.length << " record " << i;
     }
   }
@@ -140,12 +140,11 @@ TEST(Codec, BadChecksumInFirstRecordIsNotAScoreFileLaterIsDamaged) {
     std::vector<std::uint8_t> bytes = encoded(book);
     bytes[static_cast<std::size_t>(bad) * 32 + 31] ^= 1;
     score_book back;
-    EXPECT_EQ(decode_score_book(bytes, back), bad == 0
-                                                  ? load_status::not_score_file
-                                                  : load_status::damaged);
+    EXPECT_EQ(decode_score_book(bytes, back),
+              bad == 0 ? load_status::not_score_file : load_status::damaged);
     for (int i = 0; i < 70; ++i)
-      ASSERT_EQ(back[i / 10][i % 10], i < bad ? book[i / 10][i % 10]
-                                              : empty_entry)
+      ASSERT_EQ(back[i / 10][i % 10],
+                i < bad ? book[i / 10][i % 10] : empty_entry)
           << bad;
   }
 }

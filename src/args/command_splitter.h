@@ -1,0 +1,21 @@
+// Splitting the command text into tokens: blanks separate, quotes group,
+// a backslash before a quote makes it literal.
+#ifndef TARVO_ARGS_COMMAND_SPLITTER_H
+#define TARVO_ARGS_COMMAND_SPLITTER_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The command text with its blanks and tabs at both ends taken off; an LF
+// at either end stays. The text ends at its first NUL.
+std::string_view trimmed_command_text(std::string_view text);
+
+// Reads the next token of `text` from `pos` into `token`, quotes and
+// escaping backslashes removed, and moves `pos` past it. Sets `is_pattern`
+// when an asterisk or a question mark stood outside quotes. False when only
+// separators are left.
+bool next_token(std::string_view text, std::size_t& pos, std::string& token,
+                bool& is_pattern);
+
+#endif

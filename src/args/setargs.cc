@@ -1,0 +1,143 @@
+#include "args/setargs.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "args/command_splitter.h"
+#include "args/directory_part.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr char shared_empty[] = "";
+
+// Entries collect here, entry 0 first, until the vector is made at the end.
+class slot_table {
+ public:
+  void append(std::string_view directory, std::string_view name) {
+    char* block =
+        static_cast<char*>(xmalloc(directory.size() + name.size() + 1));
+    char* end = std::copy(directory.begin(), directory.end(), block);
+    *std::copy(name.begin(), name.end(), end) = '\0';
+    push(block);
+  }
+
+  void push(const char* entry) {
+    slots_[count_++] = entry;
+    if (count_ > max_arg_entries) setargv_error("too many args\r\n");
+  }
+
+  int count() const { return count_; }
+
+  void sort_from(int first) {
+    std::sort(
+        slots_.begin() + first, slots_.begin() + count_,
+        [](const char* a, const char* b) { return compare_names(a, b) < 0; });
+  }
+
+  arg_list finish() {
+    slots_[count_] = nullptr;
+    const std::size_t bytes = sizeof(const char*) * (count_ + 1);
+    auto vector = static_cast<const char**>(xmalloc(bytes));
+    std::memcpy(vector, slots_.data(), bytes);
+    return {count_, vector};
+  }
+
+ private:
+  std::array<const char*, max_arg_entries + 1> slots_{};
+  int count_ = 0;
+};
+
+// A pattern stands, where it was typed, for the sorted names it matches,
+// each after the pattern's directory part; with no match, for itself.
+void expand_pattern(const std::string& token, std::uint8_t attributes,
+                    directory_search& search, slot_table& slots) {
+  const std::size_t directory_length = directory_part_length(token.c_str());
+  if (!search.search_first(token, directory_length, attributes)) {
+    slots.append({}, token);
+    return;
+  }
+  const std::string_view directory(token.data(), directory_length);
+  const int first = slots.count();
+  std::string name;
+  do {
+    name = search.found_name();
+    // A FAT directory keeps a leading 0xE5 as 0x05.
+    if (!name.empty() && name[0] == '\x05') name[0] = '\xe5';
+    slots.append(directory, name);
+  } while (search.search_next());
+  slots.sort_from(first);
+}
+
+}  // namespace
+
+arg_list::arg_list(arg_list&& other) noexcept
+    : arg_count(other.arg_count), arg_vector(other.arg_vector) {
+  other.arg_count = 0;
+  other.arg_vector = nullptr;
+}
+
+arg_list::~arg_list() {
+  if (arg_vector == nullptr) return;
+  for (int i = 0; i < arg_count; ++i)
+    if (arg_vector[i] != shared_empty)
+      std::free(const_cast<char*>(arg_vector[i]));
+  std::free(static_cast<void*>(arg_vector));
+}
+
+const char* copy_program_path(std::string_view path, int platform_version) {
+  constexpr std::size_t longest = 125;
+  if (platform_version < 3 || path.size() > longest) return shared_empty;
+  char* copy = static_cast<char*>(xmalloc(path.size() + 1));
+  *std::copy(path.begin(), path.end(), copy) = '\0';
+  return copy;
+}
+
+arg_list expand_args(std::string_view text, std::uint8_t attributes,
+                     directory_search& search, std::string_view program_path,
+                     int platform_version) {
+  text = trimmed_command_text(text);
+  slot_table slots;
+  slots.push(copy_program_path(program_path, platform_version));
+  std::size_t pos = 0;
+  std::string token;
+  token.reserve(text.size());
+  bool is_pattern = false;
+  while (next_token(text, pos, token, is_pattern)) {
+    if (is_pattern)
+      expand_pattern(token, attributes, search, slots);
+    else
+      slots.append({}, token);
+  }
+  return slots.finish();
+}
+
+arg_list setargv(std::string_view command_tail, directory_search& search,
+                 std::string_view program_path, int platform_version) {
+  return expand_args(command_tail, 0, search, program_path, platform_version);
+}
+
+int compare_names(const char* a, const char* b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  while (*x != '\0' && *x == *y) {
+    ++x;
+    ++y;
+  }
+  return *x - *y;
+}
+
+void* xmalloc(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) setargv_error("not enought mem\r\n");
+  return block;
+}
+
+void setargv_error(const char* message) {
+  platform::write_stderr_raw("setargv: ");
+  platform::write_stderr_raw(message);
+  platform::exit_now(1);
+}

@@ -1,0 +1,62 @@
+#include "platform/command_text.h"
+
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+enum class place { inside, outside, either };
+
+// Blanks, tabs and LFs separate unless quoted; wildcards count only
+// unquoted. Quote characters go escaped (\' \"), which reads the same inside
+// quotes and out.
+place place_of(char c) {
+  if (c == ' ' || c == '\t' || c == '\n') return place::inside;
+  if (c == '*' || c == '?') return place::outside;
+  return place::either;
+}
+
+// Where the bytes from `i` on want to be, judged by the first that is not a
+// backslash. A backslash followed by a quote would escape it, so a run of
+// backslashes takes the place of what follows it and the quote that opens or
+// closes never comes right after one; at the end, it is outside.
+place place_from(std::string_view arg, std::size_t i) {
+  while (i < arg.size() && arg[i] == '\\') ++i;
+  return i == arg.size() ? place::outside : place_of(arg[i]);
+}
+
+void append_argument(std::string& text, std::string_view arg) {
+  if (arg.empty()) {
+    text += "''";
+    return;
+  }
+  bool quoted = false;
+  for (std::size_t i = 0; i < arg.size(); ++i) {
+    const char c = arg[i];
+    const place want = c == '\\' && (i == 0 || arg[i - 1] != '\\')
+                           ? place_from(arg, i)
+                           : (c == '\\' ? place::either : place_of(c));
+    if ((want == place::inside && !quoted) ||
+        (want == place::outside && quoted)) {
+      text += '\'';
+      quoted = !quoted;
+    }
+    if (c == '\'' || c == '"') text += '\\';
+    text += c;
+  }
+  if (quoted) text += '\'';
+}
+
+}  // namespace
+
+std::string command_text(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    append_argument(text, argv[i]);
+  }
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#ifndef TARVO_PLATFORM_COMMAND_TEXT_H
+#define TARVO_PLATFORM_COMMAND_TEXT_H
+
+#include <string>
+
+namespace platform {
+
+// The raw command text of the process, rebuilt from the arguments Linux has
+// already split (argv[1] onward). The argument splitter turns it back into
+// the same arguments byte for byte, while every asterisk and question mark
+// stays outside quotes, so that an argument holding one is a pattern that
+// the argument module expands.
+std::string command_text(int argc, const char* const* argv);
+
+}  // namespace platform
+
+#endif
