@@ -14,10 +14,10 @@ namespace {
 const std::string rule = "================================================\n";
 
 std::string tables(const score_book& book, int only = 0) {
-  std::string out;
+  text_buffer out;
   for (int g = 1; g <= 7; ++g)
     if (only == 0 || only == g) print_game_table(out, book, g);
-  return out;
+  return std::string(out.view());
 }
 
 std::string banner(const std::string& path, std::string_view status = "") {

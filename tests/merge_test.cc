@@ -71,8 +71,9 @@ TEST_F(Merge, TwoFilesGiveTheBestTenOfBoth) {
 TEST_F(Merge, TestOutputPrintsAndLeavesTheTarget) {
   const std::string before = dir.read("a.scr");
   const run_result r = run_tarvo(dir.path(), {"-mt", "a.scr", "b.scr"});
-  std::string tables;
-  for (int g = 1; g <= 7; ++g) print_game_table(tables, alternated(b, a), g);
+  text_buffer listing;
+  for (int g = 1; g <= 7; ++g) print_game_table(listing, alternated(b, a), g);
+  const std::string tables(listing.view());
   EXPECT_EQ(r.out, "a.scr" + updating + "\n" + merging + "  a.scr\n" +
                        "  b.scr\n" + std::string(texts::test_output.sjis) +
                        "\n" + rule + "[a.scr]\n" + tables + rule);

@@ -1,14 +1,25 @@
 #include "app/console.h"
 
-void console::flush() {
-  if (!text.empty() &&
-      std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+namespace {
+
+constexpr std::size_t worth_a_write = 32768;
+
+}  // namespace
+
+void console::write_out() {
+  const std::string_view bytes = text.view();
+  if (!bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
     failed_ = true;
   text.clear();
 }
 
+void console::flush() {
+  if (text.size() >= worth_a_write) write_out();
+}
+
 bool console::finish() {
-  flush();
+  write_out();
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) failed_ = true;
   return !failed_;
 }

@@ -2,8 +2,9 @@
 #define TARVO_APP_CONSOLE_H
 
 #include <cstdio>
-#include <string>
 #include <string_view>
+
+#include "ranking/text_buffer.h"
 
 // The runs build their lines in `text` and hand them to the stream a file at
 // a time; a failed write is remembered, so that the run can tell.
@@ -11,14 +12,17 @@ class console {
  public:
   explicit console(std::FILE* stream) : stream_(stream) {}
 
-  std::string text;
+  text_buffer text;
 
-  // Writes out what `text` holds and empties it.
+  // Writes out what `text` holds and empties it, once it holds enough to be
+  // worth a write.
   void flush();
   // Flushes, and tells whether everything reached the stream's file.
   bool finish();
 
  private:
+  void write_out();
+
   std::FILE* stream_;
   bool failed_ = false;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 // What follows the path on the banner line; true when the file is shown.
-bool append_status(std::string& out, load_status status) {
+bool append_status(text_buffer& out, load_status status) {
   out.push_back(']');
   switch (status) {
     case load_status::ok:
@@ -33,7 +33,7 @@ bool append_status(std::string& out, load_status status) {
 
 }  // namespace
 
-void print_selected_games(std::string& out, const score_book& book, int game) {
+void print_selected_games(text_buffer& out, const score_book& book, int game) {
   if (game != 0) {
     print_game_table(out, book, game);
     return;

@@ -13,7 +13,7 @@ enum class target_state { existing, created, refused };
 
 // Reads the target and reports it; an existing target seeds the accumulator.
 target_state read_target(const std::string& path, score_book& working_book,
-                         score_book& accumulator, std::string& out) {
+                         score_book& accumulator, text_buffer& out) {
   append_shown(out, normalize_path(path));
   bool missing = false;
   const load_status status = load_score_file(path, working_book, &missing);
@@ -49,7 +49,7 @@ target_state read_target(const std::string& path, score_book& working_book,
 
 // Reads one file to merge and reports it; true when it is to be merged.
 bool read_source(const std::string& path, score_book& working_book,
-                 std::string& out) {
+                 text_buffer& out) {
   out.append("  ");
   append_shown(out, normalize_path(path));
   switch (load_score_file(path, working_book)) {
@@ -82,7 +82,7 @@ void merge_selected_games(const run_settings& settings,
 }
 
 void print_result(const run_settings& settings, const score_book& book,
-                  std::string& out) {
+                  text_buffer& out) {
   out.append(texts::test_output.sjis).push_back('\n');
   out.append(equals_rule);
   out.push_back('[');

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
@@ -15,11 +18,12 @@ char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool same_path(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
+// A path with its ASCII letters made small: two paths are the same file
+// for the list when these are equal.
+std::string folded(std::string_view path) {
+  std::string key(path);
+  for (char& c : key) c = ascii_lower(c);
+  return key;
 }
 
 // -m followed by letters: n, u and t add their bits; others are ignored.
@@ -59,11 +63,14 @@ int game_number(std::string_view text) {
   return value >= 0 && value <= game_count ? static_cast<int>(value) : 0;
 }
 
-// Returns true when the list has just become full.
-bool add_file(std::string_view path, run_settings& settings) {
+// Returns true when the list has just become full. `keys` holds the folded
+// form of each listed path.
+bool add_file(std::string_view path, run_settings& settings,
+              std::vector<std::string>& keys) {
   if (settings.files.size() == max_files) return false;
-  for (const std::string& listed : settings.files)
-    if (same_path(listed, path)) return false;
+  std::string key = folded(path);
+  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
+  keys.push_back(std::move(key));
   settings.files.emplace_back(path);
   return settings.files.size() == max_files;
 }
@@ -73,10 +80,11 @@ bool add_file(std::string_view path, run_settings& settings) {
 parse_outcome parse_options(std::span<const char* const> args,
                             run_settings& settings) {
   bool full = false;
+  std::vector<std::string> keys;
   for (const char* arg : args) {
     const std::string_view text = arg;
     if (text.empty() || text[0] != '-') {
-      full = add_file(text, settings) || full;
+      full = add_file(text, settings, keys) || full;
       continue;
     }
     if (text.size() == 1) continue;

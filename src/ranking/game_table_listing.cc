@@ -1,11 +1,18 @@
 #include "ranking/game_table_listing.h"
 
-#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 
+#include "ranking/digits.h"
 #include "ranking/play_time.h"
-#include "ranking/shown_text.h"
 #include "score/sjis_texts.h"
+
+// Lines are built by copying a line of blanks and patching each field into
+// it: the listing is nearly all the work a display does.
 
 namespace {
 
@@ -13,66 +20,142 @@ constexpr std::string_view rule =
     "------------------------------------------------\n";
 
 // Columns of an entry line, counted from 0.
-constexpr std::size_t rank_column = 1;
 constexpr std::size_t name_column = 6;
 constexpr std::size_t name_width = 16;
-// Columns 22-25; column 22 stays blank for scores 0-999.
+constexpr std::size_t score_column = 22;  // stays blank for scores 0-999
 constexpr std::size_t score_width = 4;
-constexpr std::size_t score_gap = 2;
-constexpr std::size_t time_width = 8;
-constexpr std::size_t date_gap = 2;
+constexpr std::size_t time_column = 28;
+constexpr std::size_t date_column = 38;
 constexpr std::size_t date_width = 9;
+constexpr std::size_t line_end_column = 47;
 
-// The score as signed decimal digits, right-aligned in at least `width`.
-std::string_view score_text(std::int16_t score, char (&buffer)[8]) {
-  int value = score;
-  const bool negative = value < 0;
-  if (negative) value = -value;
-  char* p = std::end(buffer);
+// An entry line is 48 bytes, or 50 with a score of six characters; the
+// blanks it starts from cover that.
+constexpr std::size_t line_room = 64;
+constexpr auto blank_line = [] {
+  std::array<char, line_room> line{};
+  line.fill(' ');
+  return line;
+}();
+
+constexpr std::size_t heading_room = 2 * rule.size() + 4 + 16 + 48 + 1;
+constexpr std::size_t table_room = heading_room + rank_count * line_room;
+
+// The bytes of a field up to its terminator, at most `width` (16 or fewer),
+// over blanks; a control byte shows as "?" (see shown_text.h). This runs
+// twice for every line of every listing, so it works on all 16 bytes at
+// once: with SSE2 where there is SSE2, else in a loop without branches that
+// the compiler can vectorize.
+template <std::size_t width>
+void put_field(char* out, const char* field) {
+  static_assert(width <= 16);
+  unsigned char in[16] = {};  // NUL past the field
+  std::memcpy(in, field, width);
+  unsigned char text[16];
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const unsigned nul_mask = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+  const auto n = static_cast<char>(__builtin_ctz(nul_mask | 0x10000u));
+  const __m128i control = _mm_or_si128(
+      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1f)), bytes),
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
+  const __m128i seen = _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('?')),
+                                    _mm_andnot_si128(control, bytes));
+  const __m128i positions =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i keep = _mm_cmplt_epi8(positions, _mm_set1_epi8(n));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
+                   _mm_or_si128(_mm_and_si128(keep, seen),
+                                _mm_andnot_si128(keep, _mm_set1_epi8(' '))));
+#else
+  unsigned char n = 16;  // where the terminator is
+  for (unsigned char i = 0; i < 16; ++i) {
+    const unsigned char end = in[i] == 0 ? i : 16;
+    n = end < n ? end : n;
+  }
+  for (unsigned char i = 0; i < 16; ++i) {
+    const bool control = (in[i] < 0x20) | (in[i] == 0x7f);
+    const unsigned char seen = control ? '?' : in[i];
+    text[i] = i < n ? seen : ' ';
+  }
+#endif
+  std::memcpy(out, text, width);
+}
+
+// Puts the score's last digit in column 25; returns by how many columns a
+// number too wide for columns 22-25 widens the line.
+std::size_t put_score(char* line, std::int16_t score) {
+  if (score >= 0 && score <= 999) {
+    std::memcpy(line + score_column, score_columns[score].data(), score_width);
+    return 0;
+  }
+  char digits[8];
+  char* p = std::end(digits);
+  int value = score < 0 ? -score : score;
   do {
     *--p = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  if (negative) *--p = '-';
-  while (std::end(buffer) - p < static_cast<std::ptrdiff_t>(score_width))
+  if (score < 0) *--p = '-';
+  while (std::end(digits) - p < static_cast<std::ptrdiff_t>(score_width))
     *--p = ' ';
-  return {p, static_cast<std::size_t>(std::end(buffer) - p)};
+  const auto length = static_cast<std::size_t>(std::end(digits) - p);
+  std::memcpy(line + score_column, p, length);
+  return length - score_width;
 }
 
-// Up to `width` bytes of a field, up to its terminator, padded with blanks.
-void append_field(std::string& out, std::string_view text, std::size_t width) {
-  text = text.substr(0, std::min(width, text.find('\0')));
-  append_shown(out, text);
-  out.append(width - text.size(), ' ');
+// The four heading lines of each game.
+struct heading {
+  std::array<char, heading_room> bytes;
+  std::size_t size;
+  operator std::string_view() const { return {bytes.data(), size}; }
+};
+
+constexpr heading make_heading(std::string_view game_name) {
+  heading h{};
+  const std::string_view parts[] = {
+      rule, "<", game_name, ">\n", texts::table_heading.sjis, "\n", rule};
+  for (const std::string_view part : parts)
+    for (const char c : part) h.bytes[h.size++] = c;
+  return h;
+}
+
+constexpr auto headings = [] {
+  std::array<heading, game_count> all{};
+  for (std::size_t g = 0; g < all.size(); ++g)
+    all[g] = make_heading(texts::game_names[g].sjis);
+  return all;
+}();
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 }  // namespace
 
-void append_entry_line(std::string& out, int k, const score_entry& entry) {
-  out.append(rank_column, ' ');
-  out.push_back(k >= 10 ? static_cast<char>('0' + k / 10 % 10) : ' ');
-  out.push_back(static_cast<char>('0' + k % 10));
-  out.append(name_column - (rank_column + 2), ' ');
-  append_field(out, {entry.name.data(), entry.name.size()}, name_width);
-  char digits[8];
-  out.append(score_text(entry.score, digits));
-  out.append(score_gap, ' ');
-  const std::array<char, 8> time = format_play_time(entry.time);
-  out.append(time.data(), time_width);
-  out.append(date_gap, ' ');
-  append_field(out, {entry.date.data(), date_width}, date_width);
-  out.push_back('\n');
+char* put_entry_line(char* out, int k, const score_entry& entry) {
+  std::memcpy(out, blank_line.data(), blank_line.size());
+  std::memcpy(out + 1, two_digits[k].data(), 2);
+  if (k < 10) out[1] = ' ';
+  put_field<name_width>(out + name_column, entry.name.data());
+  const std::size_t wider = put_score(out, entry.score);
+  put_play_time(out + time_column + wider, entry.time);
+  put_field<date_width>(out + date_column + wider, entry.date.data());
+  out[line_end_column + wider] = '\n';
+  return out + line_end_column + wider + 1;
 }
 
-void print_game_table(std::string& out, const score_book& book, int g) {
-  out.append(rule);
-  out.push_back('<');
-  out.append(texts::game_names[static_cast<std::size_t>(g - 1)].sjis);
-  out.append(">\n");
-  out.append(texts::table_heading.sjis);
-  out.push_back('\n');
-  out.append(rule);
+void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
+  out.commit(put_entry_line(out.room(line_room), k, entry));
+}
+
+void print_game_table(text_buffer& out, const score_book& book, int g) {
+  char* p =
+      put(out.room(table_room), headings[static_cast<std::size_t>(g - 1)]);
   const game_table& table = book[static_cast<std::size_t>(g - 1)];
   for (int k = 1; k <= rank_count; ++k)
-    append_entry_line(out, k, table[static_cast<std::size_t>(k - 1)]);
+    p = put_entry_line(p, k, table[static_cast<std::size_t>(k - 1)]);
+  out.commit(p);
 }

@@ -20,9 +20,9 @@ score_entry make_entry(std::string_view name, int score, int time,
 }
 
 std::string line_of(int rank, const score_entry& e) {
-  std::string out;
+  text_buffer out;
   append_entry_line(out, rank, e);
-  return out;
+  return std::string(out.view());
 }
 
 struct line_case {
@@ -90,7 +90,7 @@ TEST(GameTable, HeadingAndTenLines) {
   score_book book;
   fill_with_empty(book);
   book[6][9] = make_entry("last", 3, 4);
-  std::string out;
+  text_buffer out;
   print_game_table(out, book, 7);
   std::string expected = "------------------------------------------------\n<";
   expected += texts::game_name_7.sjis;
@@ -99,7 +99,7 @@ TEST(GameTable, HeadingAndTenLines) {
   expected += "\n------------------------------------------------\n";
   for (int k = 1; k <= 9; ++k) expected += line_of(k, empty_entry);
   expected += " 10   last               3  00:00:04  '26/12/20\n";
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(out.view(), expected);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "ranking/shown_text.h"
 
-void append_shown(std::string& out, std::string_view bytes) {
+void append_shown(text_buffer& out, std::string_view bytes) {
+  char* at = out.room(bytes.size());
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    out.push_back(b < 0x20 || b == 0x7f ? '?' : c);
+    *at++ = b < 0x20 || b == 0x7f ? '?' : c;
   }
+  out.commit(at);
 }

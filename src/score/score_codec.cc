@@ -1,6 +1,7 @@
 #include "score/score_codec.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "score/record.h"
 
@@ -13,26 +14,40 @@ load_status fault_status(int g, int r, bool short_read) {
   return load_status::damaged;
 }
 
+// Reads records in file order up to the first that is missing or bad, and
+// returns how many were good.
+int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
+  constexpr std::size_t all = game_count * rank_count;
+  const std::size_t whole = std::min(bytes.size() / record_size, all);
+  std::size_t i = 0;
+  for (game_table& table : book) {
+    for (score_entry& entry : table) {
+      if (i == whole) return static_cast<int>(i);
+      record stored;
+      std::memcpy(stored.data(), bytes.data() + i * record_size, record_size);
+      const record plain = unscramble_record(stored);
+      if (record_checksum(plain) != plain[record_layout::checksum_at])
+        return static_cast<int>(i);
+      entry = entry_from_record(plain);
+      ++i;
+    }
+  }
+  return static_cast<int>(i);
+}
+
 }  // namespace
 
 load_status decode_score_book(std::span<const std::uint8_t> bytes,
                               score_book& book) {
-  fill_with_empty(book);
-  std::size_t at = 0;
-  for (int g = 0; g < game_count; ++g) {
-    for (int r = 0; r < rank_count; ++r, at += record_size) {
-      if (bytes.size() - std::min(at, bytes.size()) < record_size)
-        return fault_status(g, r, true);
-      record stored;
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), record_size,
-                  stored.begin());
-      const record plain = unscramble_record(stored);
-      if (record_checksum(plain) != plain[record_size - 1])
-        return fault_status(g, r, false);
-      book[g][r] = entry_from_record(plain);
-    }
-  }
-  return load_status::ok;
+  const int good = decode_records(bytes, book);
+  for (int g = good / rank_count; g < game_count; ++g)
+    for (int r = g == good / rank_count ? good % rank_count : 0; r < rank_count;
+         ++r)
+      book[g][r] = empty_entry;
+  if (good == game_count * rank_count) return load_status::ok;
+  const bool short_read =
+      bytes.size() < static_cast<std::size_t>(good + 1) * record_size;
+  return fault_status(good / rank_count, good % rank_count, short_read);
 }
 
 score_file_bytes encode_score_book(const score_book& book, key_stream& keys) {

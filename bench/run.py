@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""tarvo against the cost floor: instructions (callgrind), wall time and peak
+memory of each case beside its reference, measured in one run.
+
+Usage: bench/run.py BUILD_DIR   (make bench builds BUILD_DIR and runs this)
+Writes bench/results.md and exits 1 when a target is missed.
+"""
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from datetime import datetime, timezone
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
+TARVO = os.path.join(BUILD, "tarvo")
+MAKER = os.path.join(BUILD, "make_score_files")
+WORK = os.path.join(HERE, "work")
+WALL_ROUNDS = int(os.environ.get("BENCH_ROUNDS", "30"))
+
+# (instructions ratio, peak memory ratio against cat) at most
+TARGETS = {
+    "display": 3.0,
+    "merge -mt": 4.0,
+    "merge -m": 4.0,
+    "pattern": 1.0,
+    "usage": 1.3,
+}
+MEMORY_TARGET = 1.5
+
+C_ENV = dict(os.environ, LC_ALL="C")
+
+
+def make_inputs():
+    shutil.rmtree(WORK, ignore_errors=True)
+    files = os.path.join(WORK, "files")
+    many = os.path.join(WORK, "many")
+    os.makedirs(files)
+    os.makedirs(many)
+    subprocess.run([MAKER, "many", files, "32"], check=True)
+    subprocess.run([MAKER, "many", many, "1000"], check=True)
+    names = sorted(os.listdir(files))
+    return [os.path.join("files", n) for n in names], many
+
+
+def reset_target(paths):
+    shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
+
+
+def instructions(cmd, env, before=None):
+    if before:
+        before()
+    out = subprocess.run(
+        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
+        cwd=WORK, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        text=True, errors="replace", check=False)
+    m = re.search(r"Collected : (\d+)", out.stderr)
+    if not m:
+        sys.exit("callgrind gave no count for %s:\n%s" % (cmd, out.stderr))
+    return int(m.group(1))
+
+
+def peak_memory(cmd, env, before=None):
+    """Peak resident kilobytes of one run, as /usr/bin/time -v tells it."""
+    if before:
+        before()
+    out = os.path.join(WORK, "time.out")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd, cwd=WORK,
+                   env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    with open(out) as f:
+        return int(f.read().split()[-1])
+
+
+def wall_time(cmd, env, before=None):
+    """Wall seconds of one run."""
+    if before:
+        before()
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    start = time.perf_counter()
+    pid = os.fork()
+    if pid == 0:
+        os.chdir(WORK)
+        os.dup2(devnull, 1)
+        os.dup2(devnull, 2)
+        try:
+            os.execve(cmd[0], cmd, env)
+        finally:
+            os._exit(127)
+    os.waitpid(pid, 0)
+    elapsed = time.perf_counter() - start
+    os.close(devnull)
+    return elapsed
+
+
+def measure(case):
+    name, cmd, ref, before = case
+    ratios = []
+    for _ in range(WALL_ROUNDS):
+        t = wall_time(cmd, os.environ, before)
+        r = wall_time(ref, C_ENV)
+        ratios.append(t / r)
+    peaks = [peak_memory(cmd, os.environ, before) for _ in range(3)]
+    ref_peaks = [peak_memory(ref, C_ENV) for _ in range(3)]
+    return {
+        "name": name,
+        "instr": instructions(cmd, os.environ, before),
+        "ref_instr": instructions(ref, C_ENV),
+        "wall": statistics.median(ratios),
+        "peak": max(peaks),
+        "ref_peak": max(ref_peaks),
+    }
+
+
+def main():
+    for tool in ("valgrind", "/usr/bin/time"):
+        if shutil.which(tool) is None:
+            sys.exit("bench needs %s" % tool)
+    paths, many = make_inputs()
+    cat = shutil.which("cat")
+    ls = shutil.which("ls")
+    true = shutil.which("true")
+    target_paths = ["target.scr"] + paths[1:]
+    cases = [
+        ("display", [TARVO] + paths, [cat] + paths, None),
+        ("merge -mt", [TARVO, "-mt"] + paths, [cat] + paths, None),
+        ("merge -m", [TARVO, "-m"] + target_paths, [cat] + target_paths,
+         lambda: reset_target(paths)),
+        ("pattern", [TARVO, "many/*.scr"], [ls, "many"], None),
+        ("usage", [TARVO], [true], None),
+    ]
+    reset_target(paths)
+    results = [measure(c) for c in cases]
+    cat_peak = results[0]["ref_peak"]
+
+    rows = []
+    failed = False
+    for r in results:
+        ratio = r["instr"] / r["ref_instr"]
+        mem = r["peak"] / cat_peak
+        ok = ratio <= TARGETS[r["name"]] and mem <= MEMORY_TARGET
+        failed |= not ok
+        rows.append("| %s | %d | %d | %.2f | %.1f | %.2f | %d | %.2f | %s |" % (
+            r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
+            r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
+    refs = "display, merges: cat of the same files; pattern: ls of the 1,000-file directory; usage: true"
+    table = "\n".join([
+        "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",
+        "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |",
+    ] + rows)
+    machine = "%s, %s, %d cores" % (platform.node(), platform.machine(), os.cpu_count())
+    stamp = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    report = "\n".join([
+        "# Benchmark results", "",
+        "Machine: %s. Date: %s. Wall-time rounds: %d." % (machine, stamp, WALL_ROUNDS), "",
+        "References (run with LC_ALL=C): %s. Instructions counted by callgrind;"
+        " memory target: at most %.1f x the peak of cat." % (refs, MEMORY_TARGET), "",
+        table, ""])
+    print(report)
+    with open(os.path.join(HERE, "results.md"), "w") as f:
+        f.write(report)
+    shutil.rmtree(WORK, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
