@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test demo examples asan-test install clean
+.PHONY: all build test demo examples asan-test install bench clean
 
 all: build
 
@@ -37,5 +37,11 @@ asan-test:
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The release program against the cost floor; fails when a target is missed.
+bench:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+	python3 bench/run.py build-release
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-release

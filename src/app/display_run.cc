@@ -2,7 +2,6 @@
 
 #include "app/normalize_path.h"
 #include "ranking/game_table_listing.h"
-#include "ranking/shown_text.h"
 #include "score/score_file.h"
 #include "score/sjis_texts.h"
 
@@ -47,7 +46,7 @@ int run_display(const run_settings& settings, score_book& working_book,
   for (const std::string& path : settings.files) {
     out.text.append(equals_rule);
     out.text.push_back('[');
-    append_shown(out.text, normalize_path(path));
+    append_shown_path(out.text, path);
     const load_status status = load_score_file(path, working_book);
     if (append_status(out.text, status))
       print_selected_games(out.text, working_book, settings.game);

@@ -3,7 +3,6 @@
 #include "app/display_run.h"
 #include "app/normalize_path.h"
 #include "ranking/merge.h"
-#include "ranking/shown_text.h"
 #include "score/score_file.h"
 #include "score/sjis_texts.h"
 
@@ -14,7 +13,7 @@ enum class target_state { existing, created, refused };
 // Reads the target and reports it; an existing target seeds the accumulator.
 target_state read_target(const std::string& path, score_book& working_book,
                          score_book& accumulator, text_buffer& out) {
-  append_shown(out, normalize_path(path));
+  append_shown_path(out, path);
   bool missing = false;
   const load_status status = load_score_file(path, working_book, &missing);
   switch (status) {
@@ -51,7 +50,7 @@ target_state read_target(const std::string& path, score_book& working_book,
 bool read_source(const std::string& path, score_book& working_book,
                  text_buffer& out) {
   out.append("  ");
-  append_shown(out, normalize_path(path));
+  append_shown_path(out, path);
   switch (load_score_file(path, working_book)) {
     case load_status::ok:
       break;
@@ -86,7 +85,7 @@ void print_result(const run_settings& settings, const score_book& book,
   out.append(texts::test_output.sjis).push_back('\n');
   out.append(equals_rule);
   out.push_back('[');
-  append_shown(out, normalize_path(settings.files.front()));
+  append_shown_path(out, settings.files.front());
   out.append("]\n");
   print_selected_games(out, book, settings.game);
   out.append(equals_rule);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +19,20 @@ char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A path with its ASCII letters made small: two paths are the same file
-// for the list when these are equal.
-std::string folded(std::string_view path) {
-  std::string key(path);
-  for (char& c : key) c = ascii_lower(c);
-  return key;
-}
+// A path with its ASCII letters made small, and a hash of that: two paths
+// are the same file for the list when these are equal.
+struct path_key {
+  std::string folded;
+  std::size_t hash;
+
+  explicit path_key(std::string_view path) : folded(path) {
+    for (char& c : folded) c = ascii_lower(c);
+    hash = std::hash<std::string>{}(folded);
+  }
+  bool operator==(const path_key& other) const {
+    return hash == other.hash && folded == other.folded;
+  }
+};
 
 // -m followed by letters: n, u and t add their bits; others are ignored.
 std::uint16_t merge_flags(std::string_view letters) {
@@ -66,9 +74,9 @@ int game_number(std::string_view text) {
 // Returns true when the list has just become full. `keys` holds the folded
 // form of each listed path.
 bool add_file(std::string_view path, run_settings& settings,
-              std::vector<std::string>& keys) {
+              std::vector<path_key>& keys) {
   if (settings.files.size() == max_files) return false;
-  std::string key = folded(path);
+  path_key key(path);
   if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
   keys.push_back(std::move(key));
   settings.files.emplace_back(path);
@@ -80,7 +88,9 @@ bool add_file(std::string_view path, run_settings& settings,
 parse_outcome parse_options(std::span<const char* const> args,
                             run_settings& settings) {
   bool full = false;
-  std::vector<std::string> keys;
+  std::vector<path_key> keys;
+  keys.reserve(max_files);
+  settings.files.reserve(max_files);
   for (const char* arg : args) {
     const std::string_view text = arg;
     if (text.empty() || text[0] != '-') {

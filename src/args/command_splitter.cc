@@ -1,10 +1,28 @@
 #include "args/command_splitter.h"
 
+#include <array>
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == '\n'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
+
+// Bytes that mean nothing to the splitter in any quote state; runs of them
+// are copied whole.
+constexpr auto is_plain = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (const unsigned char c : {' ', '\t', '\n', '\'', '"', '\\', '*', '?'})
+    plain[c] = false;
+  return plain;
+}();
+
+std::size_t plain_run_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && is_plain[static_cast<unsigned char>(text[pos])])
+    ++pos;
+  return pos;
+}
 
 }  // namespace
 
@@ -23,6 +41,12 @@ bool next_token(std::string_view text, std::size_t& pos, std::string& token,
   while (pos < text.size() && is_separator(text[pos])) ++pos;
   if (pos == text.size()) return false;
   do {
+    const std::size_t run_end = plain_run_end(text, pos);
+    if (run_end != pos) {
+      token.append(text.substr(pos, run_end - pos));
+      pos = run_end;
+      continue;
+    }
     const char c = text[pos];
     if (quote == '\0' && (c == '*' || c == '?')) is_pattern = true;
     if (quote != '\0' && c == quote) {

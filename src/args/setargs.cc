@@ -47,7 +47,8 @@ class slot_table {
   }
 
  private:
-  std::array<const char*, max_arg_entries + 1> slots_{};
+  std::array<const char*, max_arg_entries + 1>
+      slots_;  // only [0, count_] are read
   int count_ = 0;
 };
 
@@ -121,13 +122,10 @@ arg_list setargv(std::string_view command_tail, directory_search& search,
 }
 
 int compare_names(const char* a, const char* b) {
-  const auto* x = reinterpret_cast<const unsigned char*>(a);
-  const auto* y = reinterpret_cast<const unsigned char*>(b);
-  while (*x != '\0' && *x == *y) {
-    ++x;
-    ++y;
-  }
-  return *x - *y;
+  // strcmp compares bytes as unsigned values and stops at the first
+  // difference, which is the order wanted; the library does it a word or a
+  // vector at a time, which matters when a pattern matches many names.
+  return std::strcmp(a, b);
 }
 
 void* xmalloc(std::size_t size) {

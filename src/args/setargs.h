@@ -46,8 +46,9 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
 arg_list setargv(std::string_view command_tail, directory_search& search,
                  std::string_view program_path, int platform_version);
 
-// Sorts names by unsigned byte value; a string sorts before every longer one
-// that begins with it.
+// Orders names by unsigned byte value, at the first byte where they differ:
+// negative, zero or positive. A string sorts before every longer one that
+// begins with it.
 int compare_names(const char* a, const char* b);
 
 // Heap allocation that ends the process when the heap is exhausted.

@@ -26,9 +26,22 @@ place place_from(std::string_view arg, std::size_t i) {
   return i == arg.size() ? place::outside : place_of(arg[i]);
 }
 
+// True when no byte of the argument means anything to the splitter.
+bool is_plain(std::string_view arg) {
+  for (const char c : arg)
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\'' || c == '"' ||
+        c == '\\')
+      return false;
+  return true;
+}
+
 void append_argument(std::string& text, std::string_view arg) {
   if (arg.empty()) {
     text += "''";
+    return;
+  }
+  if (is_plain(arg)) {
+    text += arg;
     return;
   }
   bool quoted = false;

@@ -42,7 +42,7 @@ constexpr std::size_t heading_room = 2 * rule.size() + 4 + 16 + 48 + 1;
 constexpr std::size_t table_room = heading_room + rank_count * line_room;
 
 // The bytes of a field up to its terminator, at most `width` (16 or fewer),
-// over blanks; a control byte shows as "?" (see shown_text.h). This runs
+// over blanks; a control byte shows as "?" (see shown_byte.h). This runs
 // twice for every line of every listing, so it works on all 16 bytes at
 // once: with SSE2 where there is SSE2, else in a loop without branches that
 // the compiler can vectorize.
@@ -133,9 +133,9 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-}  // namespace
-
-char* put_entry_line(char* out, int k, const score_entry& entry) {
+// Written once for every entry listed, so it is inlined into the table loop.
+[[gnu::always_inline]] inline char* put_line(char* out, int k,
+                                             const score_entry& entry) {
   std::memcpy(out, blank_line.data(), blank_line.size());
   std::memcpy(out + 1, two_digits[k].data(), 2);
   if (k < 10) out[1] = ' ';
@@ -147,8 +147,14 @@ char* put_entry_line(char* out, int k, const score_entry& entry) {
   return out + line_end_column + wider + 1;
 }
 
+}  // namespace
+
+char* put_entry_line(char* out, int k, const score_entry& entry) {
+  return put_line(out, k, entry);
+}
+
 void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
-  out.commit(put_entry_line(out.room(line_room), k, entry));
+  out.commit(put_line(out.room(line_room), k, entry));
 }
 
 void print_game_table(text_buffer& out, const score_book& book, int g) {
@@ -156,6 +162,6 @@ void print_game_table(text_buffer& out, const score_book& book, int g) {
       put(out.room(table_room), headings[static_cast<std::size_t>(g - 1)]);
   const game_table& table = book[static_cast<std::size_t>(g - 1)];
   for (int k = 1; k <= rank_count; ++k)
-    p = put_entry_line(p, k, table[static_cast<std::size_t>(k - 1)]);
+    p = put_line(p, k, table[static_cast<std::size_t>(k - 1)]);
   out.commit(p);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,8 +66,12 @@ inline score_entry entry_from_record(const record& plain) {
   // Bytes 17 to 21 as one number, byte 17 lowest: the score's low byte, the
   // three time bytes, the score's high byte.
   std::uint64_t middle = 0;
-  for (std::size_t i = score_high_at + 1; i-- > score_low_at;)
-    middle = middle << 8 | plain[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&middle, plain.data() + score_low_at, sizeof middle);
+  } else {
+    for (std::size_t i = score_high_at + 1; i-- > score_low_at;)
+      middle = middle << 8 | plain[i];
+  }
   entry.score =
       static_cast<std::int16_t>((middle >> 24 & 0xff00) | (middle & 0xff));
   entry.time = static_cast<std::int32_t>(middle >> 8 & 0xffffff);
