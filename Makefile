@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test demo examples asan-test install bench clean
+.PHONY: all build test demo examples asan-test fuzz fuzz-build seeds install bench clean
 
 all: build
 
@@ -37,6 +37,24 @@ asan-test:
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTARVO_FUZZ=ON -DTARVO_TESTS=OFF -DTARVO_STATIC=OFF \
+		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS, in parallel.
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# Remakes the committed seed corpus.
+seeds: build
+	rm -rf fuzz/corpus && mkdir -p fuzz/corpus
+	./$(BUILD)/make_seeds fuzz/corpus
+
 # The release program against the cost floor; fails when a target is missed.
 bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
@@ -44,4 +62,4 @@ bench:
 	python3 bench/run.py build-release
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-release
+	rm -rf $(BUILD) $(ASAN_BUILD) build-release $(FUZZ_BUILD) fuzz/out

@@ -1,0 +1,126 @@
+// Writes the seed corpus of each fuzz target with the project's own code.
+//
+//   make_seeds DIR      (DIR/score_file, DIR/codec_round_trip, ...)
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/command_text.h"
+#include "score/score_codec.h"
+#include "score/sjis_texts.h"
+
+namespace {
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "make_seeds: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+score_entry entry(std::string_view name, int score, int time) {
+  score_entry e{};
+  std::memcpy(e.name.data(), name.data(),
+              std::min<std::size_t>(16, name.size()));
+  e.score = static_cast<std::int16_t>(score);
+  e.time = time;
+  std::memcpy(e.date.data(), "'26/12/20", 9);
+  return e;
+}
+
+score_book sample_book() {
+  score_book book;
+  for (int g = 0; g < game_count; ++g)
+    for (int r = 0; r < rank_count; ++r)
+      book[g][r] = r == 3 ? entry(texts::no_name.sjis, 700 - 50 * r, 60 * r)
+                          : entry("player" + std::to_string(r % 4),
+                                  700 - 50 * r, 60 * r + g);
+  book[6][9] = empty_entry;
+  return book;
+}
+
+std::string file_bytes(const score_book& book) {
+  key_stream keys;
+  const score_file_bytes bytes = encode_score_book(book, keys);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The merge target's input: two flag bytes, then 20 entries of 31 bytes.
+std::string merge_input(std::uint16_t flags, const game_table& w,
+                        const game_table& a) {
+  std::string s;
+  s.push_back(static_cast<char>(flags));
+  s.push_back(static_cast<char>(flags >> 8));
+  for (const game_table* t : {&w, &a})
+    for (const score_entry& e : *t) {
+      s.append(e.name.data(), 16);
+      s.append(reinterpret_cast<const char*>(&e.score), 2);
+      s.append(reinterpret_cast<const char*>(&e.time), 4);
+      s.append(e.date.data(), 9);
+    }
+  return s;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string s;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) s.push_back('\0');
+    s += words[i];
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  for (const char* t :
+       {"score_file", "codec_round_trip", "merge", "command_text", "options"})
+    mkdir((dir + "/" + t).c_str(), 0755);
+
+  const std::string full = file_bytes(sample_book());
+  for (const char* t : {"/score_file/", "/codec_round_trip/"}) {
+    write(dir + t + "full", full);
+    write(dir + t + "old", full.substr(0, 3 * 320));
+    write(dir + t + "short", full.substr(0, 352));
+    std::string damaged = full;
+    damaged[1000] ^= 0x40;
+    write(dir + t + "damaged", damaged);
+  }
+
+  const score_book book = sample_book();
+  write(dir + "/merge/same", merge_input(1, book[0], book[0]));
+  write(dir + "/merge/filters_sorted",
+        merge_input(0x8000 | 7, book[1], book[2]));
+  write(dir + "/merge/unsorted", merge_input(5, book[6], book[3]));
+
+  const std::vector<std::vector<std::string>> lists = {
+      {"-m", "a.scr", "b c.scr"},
+      {"it's", "say \"hi\"", "back\\slash", "*.scr", "'?'"},
+      {"", " ", "\t\n", "\\'", "x\\"}};
+  int n = 0;
+  for (const auto& words : lists) {
+    std::vector<const char*> argv2 = {"tarvo"};
+    for (const std::string& w : words) argv2.push_back(w.c_str());
+    const std::string name = std::to_string(n++);
+    write(dir + "/command_text/text" + name,
+          platform::command_text(static_cast<int>(argv2.size()), argv2.data()));
+    write(dir + "/command_text/list" + name, joined(words));
+  }
+
+  write(dir + "/options/merge", joined({"-mnu", "-n3", "a.scr", "A.SCR", "b"}));
+  write(dir + "/options/display", joined({"-n7", "x", "-", "y"}));
+  write(dir + "/options/usage", joined({"a", "-x"}));
+  return 0;
+}
