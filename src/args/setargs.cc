@@ -63,9 +63,8 @@ void expand_pattern(const std::string& token, std::uint8_t attributes,
   }
   const std::string_view directory(token.data(), directory_length);
   const int first = slots.count();
-  std::string name;
   do {
-    name = search.found_name();
+    std::string name(search.found_name());
     // A FAT directory keeps a leading 0xE5 as 0x05.
     if (!name.empty() && name[0] == '\x05') name[0] = '\xe5';
     slots.append(directory, name);

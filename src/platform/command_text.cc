@@ -47,9 +47,9 @@ void append_argument(std::string& text, std::string_view arg) {
   bool quoted = false;
   for (std::size_t i = 0; i < arg.size(); ++i) {
     const char c = arg[i];
-    const place want = c == '\\' && (i == 0 || arg[i - 1] != '\\')
-                           ? place_from(arg, i)
-                           : (c == '\\' ? place::either : place_of(c));
+    place want = place_of(c);
+    if (c == '\\')  // the first of a run of backslashes decides for the run
+      want = i > 0 && arg[i - 1] == '\\' ? place::either : place_from(arg, i);
     if ((want == place::inside && !quoted) ||
         (want == place::outside && quoted)) {
       text += '\'';

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -43,8 +44,8 @@ bool resolve_links(std::string path, std::string& resolved) {
     if (static_cast<std::size_t>(n) == target.size()) return false;
     std::string next(target.data(), static_cast<std::size_t>(n));
     if (next.front() != '/' && path.find('/') != std::string::npos)
-      next = directory_of(path) + "/" + next;
-    path = next;
+      next = directory_of(path).append("/").append(next);
+    path = std::move(next);
   }
   return false;
 }

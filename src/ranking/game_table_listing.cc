@@ -48,6 +48,7 @@ constexpr std::size_t table_room = heading_room + rank_count * line_room;
 // the compiler can vectorize.
 template <std::size_t width>
 void put_field(char* out, const char* field) {
+  // cppcheck-suppress knownConditionTrueFalse
   static_assert(width <= 16);
   unsigned char in[16] = {};  // NUL past the field
   std::memcpy(in, field, width);
@@ -121,12 +122,14 @@ constexpr heading make_heading(std::string_view game_name) {
   return h;
 }
 
-constexpr auto headings = [] {
+constexpr std::array<heading, game_count> make_headings() {
   std::array<heading, game_count> all{};
   for (std::size_t g = 0; g < all.size(); ++g)
     all[g] = make_heading(texts::game_names[g].sjis);
   return all;
-}();
+}
+
+constexpr std::array<heading, game_count> headings = make_headings();
 
 char* put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());

@@ -54,7 +54,7 @@ bool read_record(const std::uint8_t* stored, record& plain) {
 // Reads records in file order up to the first that is missing or bad, and
 // returns how many were good.
 int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
-  constexpr std::size_t all = game_count * rank_count;
+  constexpr std::size_t all = std::size_t{game_count} * rank_count;
   const std::size_t whole = std::min(bytes.size() / record_size, all);
   std::size_t i = 0;
   for (game_table& table : book) {
