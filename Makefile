@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test demo examples asan-test fuzz fuzz-build seeds install bench clean
+.PHONY: all build release test demo examples asan-test fuzz fuzz-build seeds install deb lint bench clean
 
 all: build
 
@@ -34,8 +34,20 @@ asan-test:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# The program and its manual under PREFIX, staged under DESTDIR if given.
+install: release
+	DESTDIR=$(DESTDIR) cmake --install build-release --prefix $(PREFIX)
+
+# A Debian package in build-release/.
+deb: release
+	cd build-release && cpack -G DEB
+
+release:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+
+lint:
+	.ci/lint
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
@@ -56,9 +68,7 @@ seeds: build
 	./$(BUILD)/make_seeds fuzz/corpus
 
 # The release program against the cost floor; fails when a target is missed.
-bench:
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
-	cmake --build build-release -j $(JOBS)
+bench: release
 	python3 bench/run.py build-release
 
 clean:

@@ -1,0 +1,165 @@
+// Faults injected into the real program while it replaces a merge target:
+// every step of the replacement fails in turn, and the program is killed at
+// every system call. The target must always be the old file or the whole
+// new one. strace does the injecting; without it these tests are skipped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "score/sjis_texts.h"
+
+namespace {
+
+const char* const strace = "/usr/bin/strace";
+
+struct syscall_at {
+  std::string name;
+  int ordinal;  // 1 for its first call in the run
+};
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
+    old_target = score_file_bytes_of(sample_book("a"));
+    source = score_file_bytes_of(sample_book("b"));
+  }
+
+  // A directory holding the target and one source.
+  void lay_out(const scratch_dir& dir) const {
+    dir.write("a.scr", old_target);
+    dir.write("b.scr", source);
+  }
+
+  // Every system call of a clean merge, in order, with its result.
+  std::vector<std::pair<syscall_at, std::string>> trace_merge() const {
+    scratch_dir dir;
+    lay_out(dir);
+    const std::string log = dir.path() + "/../" + "trace-" +
+                            std::to_string(getpid()) + ".txt";
+    const run_result r = run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+                                   {strace, "-f", "-qq", "-o", log});
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(log);
+    std::map<std::string, int> seen;
+    std::vector<std::pair<syscall_at, std::string>> calls;
+    const std::regex call(R"(^\d+\s+([a-z0-9_]+)\((.*)$)");
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_match(line, m, call)) continue;
+      const std::string name = m[1];
+      calls.push_back({{name, ++seen[name]}, line});
+    }
+    unlink(log.c_str());
+    return calls;
+  }
+
+  run_result merge_with(const scratch_dir& dir, const std::string& inject,
+                        const std::string& syscall) const {
+    return run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+                     {strace, "-f", "-qq", "-o", "/dev/null", "-e",
+                      "trace=" + syscall, "-e", "inject=" + inject});
+  }
+
+  std::string old_target;
+  std::string source;
+};
+
+// The calls that make up the replacement: creating the temporary file, and
+// every call on its descriptor or its name until it is renamed.
+std::vector<syscall_at> replacement_steps(
+    const std::vector<std::pair<syscall_at, std::string>>& calls) {
+  std::vector<syscall_at> steps;
+  std::string fd;
+  const std::regex created(R"(O_EXCL.*\)\s+=\s+(\d+))");
+  for (const auto& [at, line] : calls) {
+    std::smatch m;
+    if (fd.empty() && at.name == "openat" &&
+        std::regex_search(line, m, created)) {
+      fd = m[1];
+      steps.push_back(at);
+    } else if (!fd.empty() && line.find("(" + fd + ",") != std::string::npos) {
+      steps.push_back(at);
+    } else if (!fd.empty() && line.find("(" + fd + ")") != std::string::npos) {
+      steps.push_back(at);  // close(fd), fsync(fd)
+    } else if (!fd.empty() && at.name.rfind("rename", 0) == 0) {
+      steps.push_back(at);
+      break;
+    }
+  }
+  return steps;
+}
+
+TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
+  const std::vector<syscall_at> steps = replacement_steps(trace_merge());
+  std::vector<std::string> names;
+  for (const syscall_at& s : steps) names.push_back(s.name);
+  // openat, write, fchmod, fsync, close, rename: each must be there.
+  for (const char* wanted : {"openat", "write", "fchmod", "fsync", "close"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
+        << wanted;
+  ASSERT_GE(steps.size(), 6u);
+  EXPECT_EQ(steps.back().name.rfind("rename", 0), 0u);
+
+  int intact = 0;
+  for (const syscall_at& step : steps) {
+    scratch_dir dir;
+    lay_out(dir);
+    const std::string inject = step.name + ":error=EIO:when=" +
+                               std::to_string(step.ordinal);
+    const run_result r = merge_with(dir, inject, step.name);
+    SCOPED_TRACE(inject);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
+        << r.out;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr"}));
+    if (dir.read("a.scr") == old_target) ++intact;
+  }
+  EXPECT_EQ(intact, static_cast<int>(steps.size()));
+  std::printf("replacement steps failed in turn: %zu, target intact: %d\n",
+              steps.size(), intact);
+}
+
+TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
+  const auto calls = trace_merge();
+  std::string new_target;
+  {
+    scratch_dir dir;
+    lay_out(dir);
+    ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+    new_target = dir.read("a.scr");
+  }
+  ASSERT_NE(new_target, old_target);
+  int kills = 0;
+  int old_seen = 0;
+  int new_seen = 0;
+  for (const auto& [at, line] : calls) {
+    if (at.name == "execve" || at.name == "exit_group") continue;
+    scratch_dir dir;
+    lay_out(dir);
+    const std::string inject =
+        at.name + ":signal=SIGKILL:when=" + std::to_string(at.ordinal);
+    const run_result r = merge_with(dir, inject, at.name);
+    SCOPED_TRACE(inject);
+    EXPECT_EQ(r.status, -1);  // killed, not exited
+    ++kills;
+    const std::string now = dir.read("a.scr");
+    EXPECT_TRUE(now == old_target || now == new_target);
+    old_seen += now == old_target;
+    new_seen += now == new_target;
+  }
+  EXPECT_GT(kills, 20);
+  EXPECT_GT(old_seen, 0);
+  EXPECT_GT(new_seen, 0);
+  std::printf("killed at %d calls: old target %d times, new target %d times\n",
+              kills, old_seen, new_seen);
+}
+
+}  // namespace
