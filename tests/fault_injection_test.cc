@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,19 +41,25 @@ class FaultInjection : public ::testing::Test {
   std::vector<std::pair<syscall_at, std::string>> trace_merge() const {
     scratch_dir dir;
     lay_out(dir);
-    const std::string log = dir.path() + "/../" + "trace-" +
-                            std::to_string(getpid()) + ".txt";
+    const std::string log =
+        dir.path() + "/../" + "trace-" + std::to_string(getpid()) + ".txt";
     const run_result r = run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
                                    {strace, "-f", "-qq", "-o", log});
     EXPECT_EQ(r.status, 0);
     std::ifstream in(log);
     std::map<std::string, int> seen;
     std::vector<std::pair<syscall_at, std::string>> calls;
-    const std::regex call(R"(^\d+\s+([a-z0-9_]+)\((.*)$)");
+    // "PID name(arguments) = result"; other lines (signals, exits) are not
+    // calls.
     for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (!std::regex_match(line, m, call)) continue;
-      const std::string name = m[1];
+      const std::size_t start = line.find_first_not_of("0123456789 ");
+      const std::size_t paren = line.find('(', start);
+      if (start == std::string::npos || paren == std::string::npos) continue;
+      const std::string name = line.substr(start, paren - start);
+      if (name.empty() ||
+          name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
+              std::string::npos)
+        continue;
       calls.push_back({{name, ++seen[name]}, line});
     }
     unlink(log.c_str());
@@ -78,12 +83,12 @@ std::vector<syscall_at> replacement_steps(
     const std::vector<std::pair<syscall_at, std::string>>& calls) {
   std::vector<syscall_at> steps;
   std::string fd;
-  const std::regex created(R"(O_EXCL.*\)\s+=\s+(\d+))");
   for (const auto& [at, line] : calls) {
-    std::smatch m;
+    const std::size_t result = line.rfind(") = ");
     if (fd.empty() && at.name == "openat" &&
-        std::regex_search(line, m, created)) {
-      fd = m[1];
+        line.find("O_EXCL") != std::string::npos &&
+        result != std::string::npos) {
+      fd = line.substr(result + 4);
       steps.push_back(at);
     } else if (!fd.empty() && line.find("(" + fd + ",") != std::string::npos) {
       steps.push_back(at);
@@ -112,8 +117,8 @@ TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
   for (const syscall_at& step : steps) {
     scratch_dir dir;
     lay_out(dir);
-    const std::string inject = step.name + ":error=EIO:when=" +
-                               std::to_string(step.ordinal);
+    const std::string inject =
+        step.name + ":error=EIO:when=" + std::to_string(step.ordinal);
     const run_result r = merge_with(dir, inject, step.name);
     SCOPED_TRACE(inject);
     EXPECT_EQ(r.status, 1);
