@@ -115,6 +115,13 @@ run_result run_tarvo(const std::string& cwd,
     dup2(err_fd, 2);
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
+    // LeakSanitizer cannot run under a tracer such as strace.
+    if (!prefix.empty()) {
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string with =
+          std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", with.c_str(), 1);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }

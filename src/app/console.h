@@ -6,18 +6,19 @@
 
 #include "ranking/text_buffer.h"
 
-// The runs build their lines in `text` and hand them to the stream a file at
-// a time; a failed write is remembered, so that the run can tell.
+// The runs build their lines in `text` and hand them to the stream in large
+// pieces, since a listing is many short lines; a failed write is remembered,
+// so that the run can tell.
 class console {
  public:
   explicit console(std::FILE* stream) : stream_(stream) {}
 
   text_buffer text;
 
-  // Writes out what `text` holds and empties it, once it holds enough to be
-  // worth a write.
+  // Writes out and empties `text` once it holds enough to be worth a write.
   void flush();
-  // Flushes, and tells whether everything reached the stream's file.
+  // Writes out the rest, and tells whether everything reached the stream's
+  // file.
   bool finish();
 
  private:
