@@ -1,6 +1,7 @@
 #include "app/display_run.h"
 
 #include "app/normalize_path.h"
+#include "app/status_note.h"
 #include "ranking/game_table_listing.h"
 #include "score/score_file.h"
 #include "score/sjis_texts.h"
@@ -10,22 +11,7 @@ namespace {
 // What follows the path on the banner line; true when the file is shown.
 bool append_status(text_buffer& out, load_status status) {
   out.push_back(']');
-  switch (status) {
-    case load_status::ok:
-      break;
-    case load_status::cannot_open:
-      out.append(texts::cannot_read.sjis);
-      break;
-    case load_status::damaged:
-      out.append(texts::bad_content.sjis);
-      break;
-    case load_status::old_version:
-      out.append(texts::old_version.sjis);
-      break;
-    case load_status::not_score_file:
-      out.append(texts::not_score_file_display.sjis);
-      break;
-  }
+  out.append(status_note(status, texts::not_score_file_display.sjis));
   out.push_back('\n');
   return status == load_status::ok || status == load_status::old_version;
 }

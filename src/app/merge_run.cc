@@ -2,6 +2,7 @@
 
 #include "app/display_run.h"
 #include "app/normalize_path.h"
+#include "app/status_note.h"
 #include "ranking/merge.h"
 #include "score/score_file.h"
 #include "score/sjis_texts.h"
@@ -16,32 +17,18 @@ target_state read_target(const std::string& path, score_book& working_book,
   append_shown_path(out, path);
   bool missing = false;
   const load_status status = load_score_file(path, working_book, &missing);
-  switch (status) {
-    case load_status::ok:
-      out.append(texts::updating.sjis);
-      break;
-    case load_status::cannot_open:
-      // Only a file that is not there is new. One that is there but cannot
-      // be read would be replaced by scores that never saw its own.
-      if (!missing) {
-        out.append(texts::aborted.sjis).append(texts::cannot_read.sjis);
-        out.push_back('\n');
-        return target_state::refused;
-      }
-      out.append(texts::creating.sjis).push_back('\n');
-      return target_state::created;
-    case load_status::damaged:
-      out.append(texts::updating.sjis).append(texts::bad_content.sjis);
-      break;
-    case load_status::old_version:
-      out.append(texts::updating.sjis).append(texts::old_version.sjis);
-      break;
-    case load_status::not_score_file:
-      out.append(texts::aborted.sjis).append(texts::not_score_file_merge.sjis);
-      out.push_back('\n');
-      return target_state::refused;
+  if (status == load_status::cannot_open && missing) {
+    out.append(texts::creating.sjis).push_back('\n');
+    return target_state::created;
   }
-  out.push_back('\n');
+  // A target that is there but cannot be read is not new: it would be
+  // replaced by scores that never saw its own.
+  const bool refused = status == load_status::cannot_open ||
+                       status == load_status::not_score_file;
+  out.append(refused ? texts::aborted.sjis : texts::updating.sjis)
+      .append(status_note(status, texts::not_score_file_merge.sjis))
+      .push_back('\n');
+  if (refused) return target_state::refused;
   accumulator = working_book;
   return target_state::existing;
 }
@@ -51,24 +38,11 @@ bool read_source(const std::string& path, score_book& working_book,
                  text_buffer& out) {
   out.append("  ");
   append_shown_path(out, path);
-  switch (load_score_file(path, working_book)) {
-    case load_status::ok:
-      break;
-    case load_status::cannot_open:
-      out.append(texts::cannot_read.sjis).push_back('\n');
-      return false;
-    case load_status::damaged:
-      out.append(texts::bad_content.sjis);
-      break;
-    case load_status::old_version:
-      out.append(texts::old_version.sjis);
-      break;
-    case load_status::not_score_file:
-      out.append(texts::not_score_file_merge.sjis).push_back('\n');
-      return false;
-  }
+  const load_status status = load_score_file(path, working_book);
+  out.append(status_note(status, texts::not_score_file_merge.sjis));
   out.push_back('\n');
-  return true;
+  return status != load_status::cannot_open &&
+         status != load_status::not_score_file;
 }
 
 void merge_selected_games(const run_settings& settings,
