@@ -146,7 +146,11 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
   int old_seen = 0;
   int new_seen = 0;
   for (const auto& [at, line] : calls) {
-    if (at.name == "execve" || at.name == "exit_group") continue;
+    // The C library asks for random bytes a varying number of times, so a
+    // getrandom counted in one run may not come in the next.
+    if (at.name == "execve" || at.name == "exit_group" ||
+        at.name == "getrandom")
+      continue;
     scratch_dir dir;
     lay_out(dir);
     const std::string inject =
