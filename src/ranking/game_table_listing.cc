@@ -1,14 +1,11 @@
 #include "ranking/game_table_listing.h"
 
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <string_view>
 
 #include "ranking/digits.h"
 #include "ranking/play_time.h"
+#include "ranking/shown_field.h"
 #include "score/sjis_texts.h"
 
 // Lines are built by copying a line of blanks and patching each field into
@@ -40,49 +37,6 @@ constexpr auto blank_line = [] {
 
 constexpr std::size_t heading_room = 2 * rule.size() + 4 + 16 + 48 + 1;
 constexpr std::size_t table_room = heading_room + rank_count * line_room;
-
-// The bytes of a field up to its terminator, at most `width` (16 or fewer),
-// over blanks; a control byte shows as "?" (see shown_byte.h). This runs
-// twice for every line of every listing, so it works on all 16 bytes at
-// once: with SSE2 where there is SSE2, else in a loop without branches that
-// the compiler can vectorize.
-template <std::size_t width>
-void put_field(char* out, const char* field) {
-  // cppcheck-suppress knownConditionTrueFalse
-  static_assert(width <= 16);
-  unsigned char in[16] = {};  // NUL past the field
-  std::memcpy(in, field, width);
-  unsigned char text[16];
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const unsigned nul_mask = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-  const auto n = static_cast<char>(__builtin_ctz(nul_mask | 0x10000u));
-  const __m128i control = _mm_or_si128(
-      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1f)), bytes),
-      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
-  const __m128i seen = _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('?')),
-                                    _mm_andnot_si128(control, bytes));
-  const __m128i positions =
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i keep = _mm_cmplt_epi8(positions, _mm_set1_epi8(n));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
-                   _mm_or_si128(_mm_and_si128(keep, seen),
-                                _mm_andnot_si128(keep, _mm_set1_epi8(' '))));
-#else
-  unsigned char n = 16;  // where the terminator is
-  for (unsigned char i = 0; i < 16; ++i) {
-    const unsigned char end = in[i] == 0 ? i : 16;
-    n = end < n ? end : n;
-  }
-  for (unsigned char i = 0; i < 16; ++i) {
-    const bool control = (in[i] < 0x20) | (in[i] == 0x7f);
-    const unsigned char seen = control ? '?' : in[i];
-    text[i] = i < n ? seen : ' ';
-  }
-#endif
-  std::memcpy(out, text, width);
-}
 
 // Puts the score's last digit in column 25; returns by how many columns a
 // number too wide for columns 22-25 widens the line.
@@ -142,19 +96,15 @@ char* put(char* out, std::string_view text) {
   std::memcpy(out, blank_line.data(), blank_line.size());
   std::memcpy(out + 1, two_digits[k].data(), 2);
   if (k < 10) out[1] = ' ';
-  put_field<name_width>(out + name_column, entry.name.data());
+  shown_field::put<name_width>(out + name_column, entry.name.data());
   const std::size_t wider = put_score(out, entry.score);
   put_play_time(out + time_column + wider, entry.time);
-  put_field<date_width>(out + date_column + wider, entry.date.data());
+  shown_field::put<date_width>(out + date_column + wider, entry.date.data());
   out[line_end_column + wider] = '\n';
   return out + line_end_column + wider + 1;
 }
 
 }  // namespace
-
-char* put_entry_line(char* out, int k, const score_entry& entry) {
-  return put_line(out, k, entry);
-}
 
 void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
   out.commit(put_line(out.room(line_room), k, entry));

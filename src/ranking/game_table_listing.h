@@ -13,8 +13,5 @@ void print_game_table(text_buffer& out, const score_book& book, int g);
 
 // One entry line of the listing, rank k counted from 1.
 void append_entry_line(text_buffer& out, int k, const score_entry& entry);
-// The same line written at `out`, which has room for 64 bytes; returns its
-// end.
-char* put_entry_line(char* out, int k, const score_entry& entry);
 
 #endif

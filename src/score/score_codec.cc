@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "score/read_record.h"
 #include "score/record.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -16,39 +13,6 @@ load_status fault_status(int g, int r, bool short_read) {
   if (g == 0 && r == 0) return load_status::not_score_file;
   if (short_read && r == 0) return load_status::old_version;
   return load_status::damaged;
-}
-
-// Unscrambles the record stored at `stored` into `plain` and tells whether
-// its checksum holds. Every record of every file read comes through here, so
-// with SSE2 the 32 bytes are done as two vectors.
-bool read_record(const std::uint8_t* stored, record& plain) {
-#if defined(__SSE2__)
-  const auto* in = reinterpret_cast<const __m128i*>(stored);
-  const __m128i low = _mm_loadu_si128(in);
-  const __m128i high = _mm_loadu_si128(in + 1);
-  // Byte i-1 of the stored form beside byte i; 0 beside byte 0.
-  const __m128i low_before = _mm_slli_si128(low, 1);
-  const __m128i high_before = _mm_loadu_si128(
-      reinterpret_cast<const __m128i*>(stored + sizeof(__m128i) - 1));
-  const __m128i plain_low = _mm_xor_si128(low, low_before);
-  const __m128i plain_high = _mm_xor_si128(high, high_before);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plain.data()), plain_low);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plain.data() + 16), plain_high);
-  // Sums of byte groups; all of them together less byte 31 is the checksum.
-  const __m128i sums =
-      _mm_add_epi64(_mm_sad_epu8(plain_low, _mm_setzero_si128()),
-                    _mm_sad_epu8(plain_high, _mm_setzero_si128()));
-  const unsigned sum =
-      static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
-      static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  const std::uint8_t checksum = plain[record_layout::checksum_at];
-  return static_cast<std::uint8_t>(sum - checksum) == checksum;
-#else
-  record bytes;
-  std::memcpy(bytes.data(), stored, record_size);
-  plain = unscramble_record(bytes);
-  return record_checksum(plain) == plain[record_layout::checksum_at];
-#endif
 }
 
 // Reads records in file order up to the first that is missing or bad, and
