@@ -64,7 +64,13 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
   ASSERT_EQ(mkdir(dir.file("d").c_str(), 0700), 0);
   EXPECT_FALSE(platform::replace_file(dir.file("d"), bytes_of("x")));
   EXPECT_FALSE(platform::replace_file(dir.file("missing/t"), bytes_of("x")));
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"d"});
+  // A special file, which /dev/zero shows can read as scores, stays one.
+  ASSERT_EQ(mkfifo(dir.file("p").c_str(), 0600), 0);
+  EXPECT_FALSE(platform::replace_file(dir.file("p"), bytes_of("x")));
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("p").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"d", "p"}));
 }
 
 // A file size limit below the new content makes the write itself fail, as a
