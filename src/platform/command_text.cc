@@ -26,7 +26,8 @@ place place_from(std::string_view arg, std::size_t i) {
   return i == arg.size() ? place::outside : place_of(arg[i]);
 }
 
-// True when no byte of the argument means anything to the splitter.
+// True when the argument can stand as it is: no byte of it needs quoting or
+// escaping (wildcards stand unquoted anyway).
 bool is_plain(std::string_view arg) {
   for (const char c : arg)
     if (c == ' ' || c == '\t' || c == '\n' || c == '\'' || c == '"' ||
