@@ -12,7 +12,7 @@
 
 #include "platform/command_text.h"
 #include "score/score_codec.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/options.h"
 #include "ranking/game_table_listing.h"
 #include "run_tarvo.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "run_tarvo.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

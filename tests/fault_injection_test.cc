@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "run_tarvo.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

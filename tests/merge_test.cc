@@ -7,7 +7,7 @@
 
 #include "ranking/game_table_listing.h"
 #include "run_tarvo.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

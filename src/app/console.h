@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ranking/text_buffer.h"
+#include "text/text_buffer.h"
 
 // The runs build their lines in `text` and hand them to the stream in large
 // pieces, since a listing is many short lines; a failed write is remembered,

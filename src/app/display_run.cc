@@ -4,7 +4,7 @@
 #include "app/status_note.h"
 #include "ranking/game_table_listing.h"
 #include "score/score_file.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/display_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 int program_entry(int arg_count, const char* const* arg_vector,
                   run_settings& settings, score_book& working_book,

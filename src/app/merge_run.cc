@@ -5,7 +5,7 @@
 #include "app/status_note.h"
 #include "ranking/merge.h"
 #include "score/score_file.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/normalize_path.h"
 
-#include "ranking/shown_byte.h"
+#include "text/shown_byte.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ranking/text_buffer.h"
-#include "score/sjis_bytes.h"
+#include "text/text_buffer.h"
+#include "text/sjis_bytes.h"
 
 // The path as the runs show it: ASCII capitals made small and "\" made "/",
 // stepping over both bytes of each Shift-JIS double-byte character so that a

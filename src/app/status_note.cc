@@ -1,6 +1,6 @@
 #include "app/status_note.h"
 
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 std::string_view status_note(load_status status,
                              std::string_view not_score_file_note) {

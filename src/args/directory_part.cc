@@ -1,6 +1,6 @@
 #include "args/directory_part.h"
 
-#include "score/sjis_bytes.h"
+#include "text/sjis_bytes.h"
 
 const char* sjis_strrchr(const char* text, char b) {
   const char* last = nullptr;

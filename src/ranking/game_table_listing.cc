@@ -5,8 +5,8 @@
 
 #include "ranking/digits.h"
 #include "ranking/play_time.h"
-#include "ranking/shown_field.h"
-#include "score/sjis_texts.h"
+#include "text/shown_field.h"
+#include "text/sjis_texts.h"
 
 // Lines are built by copying a line of blanks and patching each field into
 // it: the listing is nearly all the work a display does.

@@ -2,7 +2,7 @@
 #ifndef TARVO_RANKING_GAME_TABLE_LISTING_H
 #define TARVO_RANKING_GAME_TABLE_LISTING_H
 
-#include "ranking/text_buffer.h"
+#include "text/text_buffer.h"
 
 #include "score/score_entry.h"
 

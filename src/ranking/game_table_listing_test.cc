@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ranking/play_time.h"
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

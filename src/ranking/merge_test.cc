@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 inline constexpr int game_count = 7;
 inline constexpr int rank_count = 10;

@@ -1,11 +1,11 @@
-#include "ranking/shown_field.h"
+#include "text/shown_field.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "ranking/shown_byte.h"
+#include "text/shown_byte.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "score/sjis_texts.h"
+#include "text/sjis_texts.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,8 +1,8 @@
 // Every Shift-JIS text of the program, in one place. Each is kept as its
 // exact bytes, with the Japanese (UTF-8) beside it; sjis_texts_test.cc checks
 // the one against the other with iconv's CP932 conversion.
-#ifndef TARVO_SCORE_SJIS_TEXTS_H
-#define TARVO_SCORE_SJIS_TEXTS_H
+#ifndef TARVO_TEXT_SJIS_TEXTS_H
+#define TARVO_TEXT_SJIS_TEXTS_H
 
 #include <array>
 #include <string_view>

@@ -4,8 +4,8 @@
 // listing, so it works on 16 bytes at once: with SSE2 where there is SSE2,
 // else in loops without branches that the compiler can vectorize. Both are
 // built everywhere they can be, and a test holds them to the same result.
-#ifndef TARVO_RANKING_SHOWN_FIELD_H
-#define TARVO_RANKING_SHOWN_FIELD_H
+#ifndef TARVO_TEXT_SHOWN_FIELD_H
+#define TARVO_TEXT_SHOWN_FIELD_H
 
 #include <cstddef>
 #include <cstring>

@@ -1,5 +1,5 @@
-#ifndef TARVO_RANKING_SHOWN_BYTE_H
-#define TARVO_RANKING_SHOWN_BYTE_H
+#ifndef TARVO_TEXT_SHOWN_BYTE_H
+#define TARVO_TEXT_SHOWN_BYTE_H
 
 // How a byte that came from a file or a file name is shown: a control byte
 // (0x00-0x1F, 0x7F) as "?", so that no such text can drive the terminal.

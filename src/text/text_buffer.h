@@ -1,8 +1,8 @@
 // The bytes a run is about to write. Unlike a string it never fills the
 // room it hands out before the caller writes there, and keeps its room from
 // one use to the next.
-#ifndef TARVO_RANKING_TEXT_BUFFER_H
-#define TARVO_RANKING_TEXT_BUFFER_H
+#ifndef TARVO_TEXT_TEXT_BUFFER_H
+#define TARVO_TEXT_TEXT_BUFFER_H
 
 #include <algorithm>
 #include <cstddef>
