@@ -6,25 +6,27 @@
 #include "args/setargs.h"
 #include "platform/command_text.h"
 #include "platform/dir_search.h"
+#include "platform/locale.h"
 #include "platform/process.h"
 
 namespace {
 
-arg_list build_arguments(int argc, char** argv) {
-  platform::posix_directory_search search;
+arg_list build_arguments(int argc, char** argv, text_form form) {
+  platform::posix_directory_search search(form);
   return setargv(platform::command_text(argc, argv), search,
-                 platform::program_path(), platform::major_version);
+                 platform::program_path(), platform::major_version, form);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const arg_list args = build_arguments(argc, argv);
+  const text_form form = platform::text_form_of_environment();
+  const arg_list args = build_arguments(argc, argv, form);
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
   int status = program_entry(args.arg_count, args.arg_vector, settings,
-                             working_book, accumulator, stdout, stderr);
+                             working_book, accumulator, stdout, stderr, form);
   if (std::fclose(stdout) != 0) status = 1;
   return status;
 }

@@ -93,7 +93,7 @@ std::vector<std::string> scratch_dir::names() const {
 run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix,
-                     const std::string& stdout_path) {
+                     const std::string& stdout_path, const environment& env) {
   std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
   std::string err_file = cwd + "/../" + "tarvo-err-XXXXXX";
   const int out_fd = stdout_path.empty() ? mkstemp(out_file.data())
@@ -115,6 +115,9 @@ run_result run_tarvo(const std::string& cwd,
     dup2(err_fd, 2);
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+    for (const auto& [name, value] : env)
+      if (!value.empty()) setenv(name.c_str(), value.c_str(), 1);
     // LeakSanitizer cannot run under a tracer such as strace.
     if (!prefix.empty()) {
       const char* options = std::getenv("ASAN_OPTIONS");

@@ -3,6 +3,7 @@
 #define TARVO_TESTS_RUN_TARVO_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "score/score_entry.h"
@@ -34,12 +35,18 @@ class scratch_dir {
   std::string path_;
 };
 
+// Locale variables for a run; an empty value unsets the variable.
+using environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs tarvo with the arguments in `cwd`; `prefix` is put before the program
 // (strace, for instance). Standard output goes to `stdout_path` when given.
+// The program runs with LC_ALL=C, so that it writes Shift-JIS whatever the
+// caller's locale, unless `env` says otherwise.
 run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix = {},
-                     const std::string& stdout_path = "");
+                     const std::string& stdout_path = "",
+                     const environment& env = {{"LC_ALL", "C"}});
 
 // Score files made with the program's own writer.
 std::string score_file_bytes_of(const score_book& book);

@@ -1,10 +1,22 @@
 #include "app/console.h"
 
+#include "app/normalize_path.h"
+
 namespace {
 
 constexpr std::size_t worth_a_write = 32768;
 
 }  // namespace
+
+console& console::put_path(std::string_view path) {
+  append_shown_path(text, path, form_);
+  return *this;
+}
+
+console& console::put_raw_path(std::string_view path) {
+  append_safe_path(text, path, form_);
+  return *this;
+}
 
 void console::write_out() {
   const std::string_view bytes = text.view();

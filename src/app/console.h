@@ -4,27 +4,48 @@
 #include <cstdio>
 #include <string_view>
 
+#include "text/sjis_texts.h"
 #include "text/text_buffer.h"
+#include "text/text_form.h"
 
 // The runs build their lines in `text` and hand them to the stream in large
 // pieces, since a listing is many short lines; a failed write is remembered,
-// so that the run can tell.
+// so that the run can tell. The console writes the program's texts in the
+// form of the run.
 class console {
  public:
-  explicit console(std::FILE* stream) : stream_(stream) {}
+  console(std::FILE* stream, text_form form) : stream_(stream), form_(form) {}
 
   text_buffer text;
 
+  text_form form() const { return form_; }
+
+  // Appends one of the program's texts in the console's form.
+  console& put(const texts::sjis_text& t) {
+    text.append(form_ == text_form::sjis ? t.sjis : t.japanese);
+    return *this;
+  }
+  // Appends ASCII, which reads the same in either form.
+  console& put(std::string_view ascii) {
+    text.append(ascii);
+    return *this;
+  }
+  // Appends the path as the runs show it (see normalize_path.h).
+  console& put_path(std::string_view path);
+  // Appends the path as given, made safe for a terminal.
+  console& put_raw_path(std::string_view path);
+
   // Writes out and empties `text` once it holds enough to be worth a write.
   void flush();
+  // Writes out everything held now.
+  void write_out();
   // Writes out the rest, and tells whether everything reached the stream's
   // file.
   bool finish();
 
  private:
-  void write_out();
-
   std::FILE* stream_;
+  text_form form_;
   bool failed_ = false;
 };
 

@@ -12,6 +12,6 @@ int run_display(const run_settings& settings, score_book& working_book,
                 console& out);
 
 // Appends the rankings of the selected game, or of all seven.
-void print_selected_games(text_buffer& out, const score_book& book, int game);
+void print_selected_games(console& out, const score_book& book, int game);
 
 #endif

@@ -10,23 +10,24 @@
 
 int program_entry(int arg_count, const char* const* arg_vector,
                   run_settings& settings, score_book& working_book,
-                  score_book& accumulator, std::FILE* out, std::FILE* err) {
+                  score_book& accumulator, std::FILE* out, std::FILE* err,
+                  text_form form) {
   const std::span<const char* const> args(
       arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
-  console messages(err);
+  console messages(err, form);
   switch (parse_options(args, settings)) {
     case parse_outcome::usage:
-      messages.text.append(usage_text);
+      messages.put(usage_text);
       messages.finish();
       return 0;
     case parse_outcome::run_notice:
-      messages.text.append(texts::too_many_files.sjis).push_back('\n');
+      messages.put(texts::too_many_files).put("\n");
       messages.finish();
       break;
     case parse_outcome::run:
       break;
   }
-  console listing(out);
+  console listing(out, form);
   if (settings.mode_flags == 0)
     return run_display(settings, working_book, listing);
   return run_merge(settings, working_book, accumulator, listing);

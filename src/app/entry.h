@@ -5,12 +5,14 @@
 
 #include "app/run_settings.h"
 #include "score/score_entry.h"
+#include "text/text_form.h"
 
 // The program's own logic: reads the options and runs the display or the
-// merge. arg_vector[0] is the program's path and is not used. Returns the
-// exit status.
+// merge. arg_vector[0] is the program's path and is not used. The texts go
+// out in `form`. Returns the exit status.
 int program_entry(int arg_count, const char* const* arg_vector,
                   run_settings& settings, score_book& working_book,
-                  score_book& accumulator, std::FILE* out, std::FILE* err);
+                  score_book& accumulator, std::FILE* out, std::FILE* err,
+                  text_form form);
 
 #endif

@@ -13,21 +13,21 @@ enum class target_state { existing, created, refused };
 
 // Reads the target and reports it; an existing target seeds the accumulator.
 target_state read_target(const std::string& path, score_book& working_book,
-                         score_book& accumulator, text_buffer& out) {
-  append_shown_path(out, path);
+                         score_book& accumulator, console& out) {
+  out.put_path(path);
   bool missing = false;
   const load_status status = load_score_file(path, working_book, &missing);
   if (status == load_status::cannot_open && missing) {
-    out.append(texts::creating.sjis).push_back('\n');
+    out.put(texts::creating).put("\n");
     return target_state::created;
   }
   // A target that is there but cannot be read is not new: it would be
   // replaced by scores that never saw its own.
   const bool refused = status == load_status::cannot_open ||
                        status == load_status::not_score_file;
-  out.append(refused ? texts::aborted.sjis : texts::updating.sjis)
-      .append(status_note(status, texts::not_score_file_merge.sjis))
-      .push_back('\n');
+  out.put(refused ? texts::aborted : texts::updating)
+      .put(status_note(status, texts::not_score_file_merge))
+      .put("\n");
   if (refused) return target_state::refused;
   accumulator = working_book;
   return target_state::existing;
@@ -35,12 +35,10 @@ target_state read_target(const std::string& path, score_book& working_book,
 
 // Reads one file to merge and reports it; true when it is to be merged.
 bool read_source(const std::string& path, score_book& working_book,
-                 text_buffer& out) {
-  out.append("  ");
-  append_shown_path(out, path);
+                 console& out) {
+  out.put("  ").put_path(path);
   const load_status status = load_score_file(path, working_book);
-  out.append(status_note(status, texts::not_score_file_merge.sjis));
-  out.push_back('\n');
+  out.put(status_note(status, texts::not_score_file_merge)).put("\n");
   return status != load_status::cannot_open &&
          status != load_status::not_score_file;
 }
@@ -55,14 +53,11 @@ void merge_selected_games(const run_settings& settings,
 }
 
 void print_result(const run_settings& settings, const score_book& book,
-                  text_buffer& out) {
-  out.append(texts::test_output.sjis).push_back('\n');
-  out.append(equals_rule);
-  out.push_back('[');
-  append_shown_path(out, settings.files.front());
-  out.append("]\n");
+                  console& out) {
+  out.put(texts::test_output).put("\n").put(equals_rule).put("[");
+  out.put_path(settings.files.front()).put("]\n");
   print_selected_games(out, book, settings.game);
-  out.append(equals_rule);
+  out.put(equals_rule);
 }
 
 }  // namespace
@@ -72,20 +67,19 @@ int run_merge(const run_settings& settings, score_book& working_book,
   fill_with_empty(accumulator);
   const std::string& target = settings.files.front();
   const target_state state =
-      read_target(target, working_book, accumulator, out.text);
+      read_target(target, working_book, accumulator, out);
   if (state == target_state::refused) {
     out.finish();
     return 1;
   }
-  out.text.append(settings.files.size() == 1 ? texts::changing.sjis
-                                             : texts::merging.sjis);
-  out.text.push_back('\n');
+  out.put(settings.files.size() == 1 ? texts::changing : texts::merging)
+      .put("\n");
   out.flush();
 
   bool all_merged = true;
   const std::size_t first = state == target_state::created ? 1 : 0;
   for (std::size_t i = first; i < settings.files.size(); ++i) {
-    if (read_source(settings.files[i], working_book, out.text))
+    if (read_source(settings.files[i], working_book, out))
       merge_selected_games(settings, working_book, accumulator);
     else
       all_merged = false;
@@ -95,12 +89,12 @@ int run_merge(const run_settings& settings, score_book& working_book,
   working_book = accumulator;
   bool delivered = true;
   if ((settings.mode_flags & test_output) != 0) {
-    print_result(settings, working_book, out.text);
+    print_result(settings, working_book, out);
   } else if (save_score_file(target, working_book) != 0) {
-    out.text.append(texts::cannot_write.sjis).push_back('\n');
+    out.put(texts::cannot_write).put("\n");
     delivered = false;
   } else {
-    out.text.append(texts::done.sjis).push_back('\n');
+    out.put(texts::done).put("\n");
   }
   return out.finish() && all_merged && delivered ? 0 : 1;
 }

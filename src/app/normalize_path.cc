@@ -1,6 +1,8 @@
 #include "app/normalize_path.h"
 
 #include "text/shown_byte.h"
+#include "text/shown_utf8.h"
+#include "text/sjis_bytes.h"
 
 namespace {
 
@@ -17,6 +19,12 @@ void normalize_bytes(char* p, std::size_t n) {
   }
 }
 
+char* put_shown_bytes(text_buffer& out, std::string_view path) {
+  char* at = out.room(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) at[i] = shown_byte(path[i]);
+  return at;
+}
+
 }  // namespace
 
 std::string normalize_path(std::string_view path) {
@@ -25,9 +33,21 @@ std::string normalize_path(std::string_view path) {
   return p;
 }
 
-void append_shown_path(text_buffer& out, std::string_view path) {
-  char* at = out.room(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) at[i] = shown_byte(path[i]);
+void append_shown_path(text_buffer& out, std::string_view path,
+                       text_form form) {
+  if (form == text_form::utf8) {
+    append_shown_utf8_path(out, path, true);
+    return;
+  }
+  char* at = put_shown_bytes(out, path);
   normalize_bytes(at, path.size());
   out.commit(at + path.size());
+}
+
+void append_safe_path(text_buffer& out, std::string_view path, text_form form) {
+  if (form == text_form::utf8) {
+    append_shown_utf8_path(out, path, false);
+    return;
+  }
+  out.commit(put_shown_bytes(out, path) + path.size());
 }

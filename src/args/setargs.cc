@@ -55,8 +55,10 @@ class slot_table {
 // A pattern stands, where it was typed, for the sorted names it matches,
 // each after the pattern's directory part; with no match, for itself.
 void expand_pattern(const std::string& token, std::uint8_t attributes,
-                    directory_search& search, slot_table& slots) {
-  const std::size_t directory_length = directory_part_length(token.c_str());
+                    text_form form, directory_search& search,
+                    slot_table& slots) {
+  const std::size_t directory_length =
+      directory_part_length(token.c_str(), form);
   if (!search.search_first(token, directory_length, attributes)) {
     slots.append({}, token);
     return;
@@ -98,7 +100,7 @@ const char* copy_program_path(std::string_view path, int platform_version) {
 
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
-                     int platform_version) {
+                     int platform_version, text_form form) {
   text = trimmed_command_text(text);
   slot_table slots;
   slots.push(copy_program_path(program_path, platform_version));
@@ -108,7 +110,7 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
   bool is_pattern = false;
   while (next_token(text, pos, token, is_pattern)) {
     if (is_pattern)
-      expand_pattern(token, attributes, search, slots);
+      expand_pattern(token, attributes, form, search, slots);
     else
       slots.append({}, token);
   }
@@ -116,8 +118,10 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
 }
 
 arg_list setargv(std::string_view command_tail, directory_search& search,
-                 std::string_view program_path, int platform_version) {
-  return expand_args(command_tail, 0, search, program_path, platform_version);
+                 std::string_view program_path, int platform_version,
+                 text_form form) {
+  return expand_args(command_tail, 0, search, program_path, platform_version,
+                     form);
 }
 
 int compare_names(const char* a, const char* b) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "args/directory_search.h"
+#include "text/text_form.h"
 
 // At most this many entries, entry 0 included; the null after them is not
 // counted.
@@ -35,16 +36,18 @@ class arg_list {
 const char* copy_program_path(std::string_view path, int platform_version);
 
 // Splits the text and expands its patterns. `program_path` and
-// `platform_version` give entry 0. Ends the process with status 1 and a
-// message on standard error when the list would reach 1024 entries or the
-// heap is exhausted.
+// `platform_version` give entry 0; `form` is the form of the locale's text,
+// in which the directory part of a pattern is found. Ends the process with
+// status 1 and a message on standard error when the list would reach 1024
+// entries or the heap is exhausted.
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
-                     int platform_version);
+                     int platform_version, text_form form = text_form::sjis);
 
 // Start-up: builds the list from the command tail with attribute mask 0.
 arg_list setargv(std::string_view command_tail, directory_search& search,
-                 std::string_view program_path, int platform_version);
+                 std::string_view program_path, int platform_version,
+                 text_form form = text_form::sjis);
 
 // Orders names by unsigned byte value, at the first byte where they differ:
 // negative, zero or positive. A string sorts before every longer one that

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "args/utf8_pattern.h"
+
 namespace platform {
 
 posix_directory_search::~posix_directory_search() { close_directory(); }
@@ -40,6 +42,12 @@ bool posix_directory_search::is_regular_file(const dirent& entry) const {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool posix_directory_search::matches(const char* name) const {
+  if (form_ == text_form::utf8)
+    return utf8_pattern_matches(name_pattern_, name);
+  return fnmatch(name_pattern_.c_str(), name, FNM_NOESCAPE) == 0;
+}
+
 bool posix_directory_search::search_next() {
   if (dir_ == nullptr) return false;
   for (;;) {
@@ -50,7 +58,7 @@ bool posix_directory_search::search_next() {
     const std::string_view name = entry->d_name;
     if (name[0] == '.' || !name.starts_with(name_prefix_)) continue;
     const char* rest = entry->d_name + name_prefix_.size();
-    if (fnmatch(name_pattern_.c_str(), rest, FNM_NOESCAPE) != 0) continue;
+    if (!matches(rest)) continue;
     if (!is_regular_file(*entry)) continue;
     name_ = rest;
     return true;

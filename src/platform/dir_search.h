@@ -6,6 +6,7 @@
 #include <string>
 
 #include "args/directory_search.h"
+#include "text/text_form.h"
 
 namespace platform {
 
@@ -16,10 +17,12 @@ namespace platform {
 // whose names begin with it, so that the part and a reported name together
 // always make the path of a file that exists. Only regular files count,
 // symbolic links followed, and no name that begins with ".". A directory part
-// holding a wildcard, or one that cannot be opened, finds nothing.
+// holding a wildcard, or one that cannot be opened, finds nothing. In a
+// UTF-8 locale "?" and "*" match characters, not bytes (utf8_pattern.h).
 class posix_directory_search final : public directory_search {
  public:
-  posix_directory_search() = default;
+  explicit posix_directory_search(text_form form = text_form::sjis)
+      : form_(form) {}
   posix_directory_search(const posix_directory_search&) = delete;
   posix_directory_search& operator=(const posix_directory_search&) = delete;
   ~posix_directory_search() override;
@@ -33,6 +36,9 @@ class posix_directory_search final : public directory_search {
   void close_directory();
   bool is_regular_file(const dirent& entry) const;
 
+  bool matches(const char* name) const;
+
+  text_form form_;
   DIR* dir_ = nullptr;
   std::string directory_;    // up to and including the last "/", or ""
   std::string name_prefix_;  // the rest of the directory part

@@ -1,11 +1,13 @@
 #include "ranking/game_table_listing.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "ranking/digits.h"
 #include "ranking/play_time.h"
 #include "text/shown_field.h"
+#include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
 
 // Lines are built by copying a line of blanks and patching each field into
@@ -16,33 +18,36 @@ namespace {
 constexpr std::string_view rule =
     "------------------------------------------------\n";
 
-// Columns of an entry line, counted from 0.
+// Columns of an entry line, counted from 0; the rest are counted from the
+// end of the name, column 22.
 constexpr std::size_t name_column = 6;
 constexpr std::size_t name_width = 16;
-constexpr std::size_t score_column = 22;  // stays blank for scores 0-999
-constexpr std::size_t score_width = 4;
-constexpr std::size_t time_column = 28;
-constexpr std::size_t date_column = 38;
+constexpr std::size_t score_width = 4;  // the first stays blank for 0-999
+constexpr std::size_t time_offset = 6;
+constexpr std::size_t date_offset = 16;
 constexpr std::size_t date_width = 9;
-constexpr std::size_t line_end_column = 47;
+constexpr std::size_t line_end_offset = 25;
 
-// An entry line is 48 bytes, or 50 with a score of six characters; the
-// blanks it starts from cover that.
+// An entry line is 48 bytes, or 50 with a score of six characters; in UTF-8
+// a name or a date may take up to three bytes a column. The blanks it
+// starts from cover the Shift-JIS line.
 constexpr std::size_t line_room = 64;
+constexpr std::size_t utf8_line_room = 160;
+constexpr std::size_t tail_blanks = 32;
 constexpr auto blank_line = [] {
   std::array<char, line_room> line{};
   line.fill(' ');
   return line;
 }();
 
-constexpr std::size_t heading_room = 2 * rule.size() + 4 + 16 + 48 + 1;
-constexpr std::size_t table_room = heading_room + rank_count * line_room;
+constexpr std::size_t heading_room = 256;
+constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 
-// Puts the score's last digit in column 25; returns by how many columns a
-// number too wide for columns 22-25 widens the line.
-std::size_t put_score(char* line, std::int16_t score) {
+// Puts the score's last digit in column 3 of `at`; returns by how many
+// columns a number too wide for four columns widens the line.
+std::size_t put_score(char* at, std::int16_t score) {
   if (score >= 0 && score <= 999) {
-    std::memcpy(line + score_column, score_columns[score].data(), score_width);
+    std::memcpy(at, score_columns[score].data(), score_width);
     return 0;
   }
   char digits[8];
@@ -56,7 +61,7 @@ std::size_t put_score(char* line, std::int16_t score) {
   while (std::end(digits) - p < static_cast<std::ptrdiff_t>(score_width))
     *--p = ' ';
   const auto length = static_cast<std::size_t>(std::end(digits) - p);
-  std::memcpy(line + score_column, p, length);
+  std::memcpy(at, p, length);
   return length - score_width;
 }
 
@@ -67,54 +72,103 @@ struct heading {
   operator std::string_view() const { return {bytes.data(), size}; }
 };
 
-constexpr heading make_heading(std::string_view game_name) {
+constexpr heading make_heading(const texts::sjis_text& game_name,
+                               text_form form) {
+  const auto of = [form](const texts::sjis_text& t) {
+    return form == text_form::sjis ? t.sjis : t.japanese;
+  };
   heading h{};
   const std::string_view parts[] = {
-      rule, "<", game_name, ">\n", texts::table_heading.sjis, "\n", rule};
+      rule, "<", of(game_name), ">\n", of(texts::table_heading), "\n", rule};
   for (const std::string_view part : parts)
     for (const char c : part) h.bytes[h.size++] = c;
   return h;
 }
 
-constexpr std::array<heading, game_count> make_headings() {
+constexpr std::array<heading, game_count> make_headings(text_form form) {
   std::array<heading, game_count> all{};
   for (std::size_t g = 0; g < all.size(); ++g)
-    all[g] = make_heading(texts::game_names[g].sjis);
+    all[g] = make_heading(texts::game_names[g], form);
   return all;
 }
 
-constexpr std::array<heading, game_count> headings = make_headings();
+constexpr std::array<heading, game_count> sjis_headings =
+    make_headings(text_form::sjis);
+constexpr std::array<heading, game_count> utf8_headings =
+    make_headings(text_form::utf8);
 
 char* put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
+// True when a byte of the field's first `width` bytes is 0x80 or above;
+// the bytes after a terminator may count too.
+template <std::size_t width>
+bool has_high_byte(const char* field) {
+  std::uint64_t words[2] = {};
+  std::memcpy(words, field, width);
+  return ((words[0] | words[1]) & 0x8080808080808080u) != 0;
+}
+
+// A field of `width` columns at `out`; returns the end of its last column.
+// ASCII shows the same in both forms, so only a field that holds more is
+// converted.
+template <text_form form, std::size_t width>
+[[gnu::always_inline]] inline char* put_field(char* out, const char* field) {
+  if (form == text_form::sjis || !has_high_byte<width>(field)) {
+    shown_field::put<width>(out, field);
+    return out + width;
+  }
+  const std::size_t stored = strnlen(field, width);
+  char* end = put_shown_cp932(out, {field, stored});
+  std::memset(end, ' ', width - stored);
+  return end + (width - stored);
+}
+
 // Written once for every entry listed, so it is inlined into the table loop.
+template <text_form form>
 [[gnu::always_inline]] inline char* put_line(char* out, int k,
                                              const score_entry& entry) {
   std::memcpy(out, blank_line.data(), blank_line.size());
   std::memcpy(out + 1, two_digits[k].data(), 2);
   if (k < 10) out[1] = ' ';
-  shown_field::put<name_width>(out + name_column, entry.name.data());
-  const std::size_t wider = put_score(out, entry.score);
-  put_play_time(out + time_column + wider, entry.time);
-  shown_field::put<date_width>(out + date_column + wider, entry.date.data());
-  out[line_end_column + wider] = '\n';
-  return out + line_end_column + wider + 1;
+  char* tail =
+      put_field<form, name_width>(out + name_column, entry.name.data());
+  if (form == text_form::utf8) std::memset(tail, ' ', tail_blanks);
+  const std::size_t wider = put_score(tail, entry.score);
+  put_play_time(tail + time_offset + wider, entry.time);
+  char* end = put_field<form, date_width>(tail + date_offset + wider,
+                                          entry.date.data());
+  *end = '\n';
+  return end + 1;
 }
 
-}  // namespace
-
-void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
-  out.commit(put_line(out.room(line_room), k, entry));
-}
-
-void print_game_table(text_buffer& out, const score_book& book, int g) {
+template <text_form form>
+void print_table(text_buffer& out, const score_book& book, int g) {
+  const auto& headings =
+      form == text_form::sjis ? sjis_headings : utf8_headings;
   char* p =
       put(out.room(table_room), headings[static_cast<std::size_t>(g - 1)]);
   const game_table& table = book[static_cast<std::size_t>(g - 1)];
   for (int k = 1; k <= rank_count; ++k)
-    p = put_line(p, k, table[static_cast<std::size_t>(k - 1)]);
+    p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)]);
   out.commit(p);
+}
+
+}  // namespace
+
+void append_entry_line(text_buffer& out, int k, const score_entry& entry,
+                       text_form form) {
+  char* at = out.room(utf8_line_room);
+  out.commit(form == text_form::sjis ? put_line<text_form::sjis>(at, k, entry)
+                                     : put_line<text_form::utf8>(at, k, entry));
+}
+
+void print_game_table(text_buffer& out, const score_book& book, int g,
+                      text_form form) {
+  if (form == text_form::sjis)
+    print_table<text_form::sjis>(out, book, g);
+  else
+    print_table<text_form::utf8>(out, book, g);
 }

@@ -1,0 +1,75 @@
+// UTF-8: encoding a character, and telling a well-formed sequence.
+#ifndef TARVO_TEXT_UTF8_H
+#define TARVO_TEXT_UTF8_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes c (below 0x110000, no surrogate) at out; returns the end.
+constexpr char* put_utf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xc0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xe0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    *out++ = static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    *out++ = static_cast<char>(0xf0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3f));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    *out++ = static_cast<char>(0x80 | (c & 0x3f));
+  }
+  return out;
+}
+
+inline void append_utf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, put_utf8(bytes, c));
+}
+
+// The length of the well-formed UTF-8 sequence that starts `text` (no
+// overlong form, no surrogate, nothing above U+10FFFF), or 0 when none does.
+constexpr std::size_t utf8_sequence_length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  if (b0 < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xbf;
+  if (b0 >= 0xc2 && b0 <= 0xdf) {
+    n = 2;
+  } else if (b0 >= 0xe0 && b0 <= 0xef) {
+    n = 3;
+    if (b0 == 0xe0) low = 0xa0;
+    if (b0 == 0xed) high = 0x9f;
+  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+    n = 4;
+    if (b0 == 0xf0) low = 0x90;
+    if (b0 == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xbf)) return 0;
+  }
+  return n;
+}
+
+// The character of a well-formed sequence of `length` bytes.
+constexpr char32_t utf8_decode(std::string_view text, std::size_t length) {
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  if (length == 1) return b0;
+  char32_t c = b0 & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    c = c << 6 | (static_cast<unsigned char>(text[i]) & 0x3f);
+  return c;
+}
+
+#endif
