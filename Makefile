@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build release test demo examples asan-test fuzz fuzz-build seeds install deb lint bench clean
+.PHONY: all build release test demo examples asan-test fuzz fuzz-build seeds cp932-table install deb lint bench clean
 
 all: build
 
@@ -19,11 +19,11 @@ test: build
 
 demo: build
 	@echo '### tarvo examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
-	@./$(BUILD)/tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt \
-		| iconv -f CP932 -t UTF-8
+	@LC_ALL=C.UTF-8 ./$(BUILD)/tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr \
+		examples/notes.txt || true
 	@echo
 	@echo '### tarvo -mt -n2 examples/alice.scr examples/bob.scr   (a dry run: nothing is written)'
-	@./$(BUILD)/tarvo -mt -n2 examples/alice.scr examples/bob.scr | iconv -f CP932 -t UTF-8
+	@LC_ALL=C.UTF-8 ./$(BUILD)/tarvo -mt -n2 examples/alice.scr examples/bob.scr
 
 examples: build
 	./$(BUILD)/make_score_files examples examples
@@ -61,6 +61,10 @@ fuzz-build:
 # Every fuzz target for FUZZ_SECONDS, in parallel.
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# Remakes the CP932 table the program carries, from the C library's iconv.
+cp932-table: build
+	./$(BUILD)/make_cp932_table > src/text/cp932_table.inc
 
 # Remakes the committed seed corpus.
 seeds: build

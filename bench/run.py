@@ -29,10 +29,12 @@ TARGETS = {
     "merge -m": 4.0,
     "pattern": 1.0,
     "usage": 1.3,
+    "display UTF-8": 1.3,
 }
 MEMORY_TARGET = 1.5
 
 C_ENV = dict(os.environ, LC_ALL="C")
+UTF8_ENV = dict(os.environ, LC_ALL="C.UTF-8")
 
 
 def make_inputs():
@@ -98,17 +100,18 @@ def wall_time(cmd, env, before=None):
 
 
 def measure(case):
-    name, cmd, ref, before = case
+    name, cmd, ref, before = case[:4]
+    env = case[4] if len(case) > 4 else C_ENV
     ratios = []
     for _ in range(WALL_ROUNDS):
-        t = wall_time(cmd, os.environ, before)
+        t = wall_time(cmd, env, before)
         r = wall_time(ref, C_ENV)
         ratios.append(t / r)
-    peaks = [peak_memory(cmd, os.environ, before) for _ in range(3)]
+    peaks = [peak_memory(cmd, env, before) for _ in range(3)]
     ref_peaks = [peak_memory(ref, C_ENV) for _ in range(3)]
     return {
         "name": name,
-        "instr": instructions(cmd, os.environ, before),
+        "instr": instructions(cmd, env, before),
         "ref_instr": instructions(ref, C_ENV),
         "wall": statistics.median(ratios),
         "peak": max(peaks),
@@ -132,6 +135,7 @@ def main():
          lambda: reset_target(paths)),
         ("pattern", [TARVO, "many/*.scr"], [ls, "many"], None),
         ("usage", [TARVO], [true], None),
+        ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -147,7 +151,9 @@ def main():
         rows.append("| %s | %d | %d | %.2f | %.1f | %.2f | %d | %.2f | %s |" % (
             r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
-    refs = "display, merges: cat of the same files; pattern: ls of the 1,000-file directory; usage: true"
+    refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
+            " usage: true; display UTF-8 (LC_ALL=C.UTF-8): the same display in the C locale."
+            " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",
         "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |",

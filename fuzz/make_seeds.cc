@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  for (const char* t :
-       {"score_file", "codec_round_trip", "merge", "command_text", "options"})
+  for (const char* t : {"score_file", "codec_round_trip", "merge",
+                        "command_text", "options", "cp932_display"})
     mkdir((dir + "/" + t).c_str(), 0755);
 
   const std::string full = file_bytes(sample_book());
@@ -122,5 +122,9 @@ int main(int argc, char** argv) {
   write(dir + "/options/merge", joined({"-mnu", "-n3", "a.scr", "A.SCR", "b"}));
   write(dir + "/options/display", joined({"-n7", "x", "-", "y"}));
   write(dir + "/options/usage", joined({"a", "-x"}));
+
+  write(dir + "/cp932_display/name", std::string(texts::no_name.sjis));
+  write(dir + "/cp932_display/classes",
+        "\xb1\xdf\xf0\x40\x85\x40\x8e\x30\x80\xa0\xfd\x1b\x7f\x8e");
   return 0;
 }

@@ -2,8 +2,10 @@
 #define TARVO_APP_CONSOLE_H
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
+#include "text/shown_names.h"
 #include "text/sjis_texts.h"
 #include "text/text_buffer.h"
 #include "text/text_form.h"
@@ -14,11 +16,17 @@
 // form of the run.
 class console {
  public:
-  console(std::FILE* stream, text_form form) : stream_(stream), form_(form) {}
+  console(std::FILE* stream, text_form form)
+      : stream_(stream),
+        form_(form),
+        names_(form == text_form::utf8 ? std::make_unique<shown_names>()
+                                       : nullptr) {}
 
   text_buffer text;
 
   text_form form() const { return form_; }
+  // The names already shown in UTF-8; null in Shift-JIS.
+  shown_names* names() { return names_.get(); }
 
   // Appends one of the program's texts in the console's form.
   console& put(const texts::sjis_text& t) {
@@ -46,6 +54,7 @@ class console {
  private:
   std::FILE* stream_;
   text_form form_;
+  std::unique_ptr<shown_names> names_;
   bool failed_ = false;
 };
 

@@ -17,12 +17,13 @@ bool put_status(console& out, load_status status) {
 }  // namespace
 
 void print_selected_games(console& out, const score_book& book, int game) {
-  if (game != 0) {
-    print_game_table(out.text, book, game, out.form());
-    return;
+  for (int g = 1; g <= game_count; ++g) {
+    if (game != 0 && game != g) continue;
+    if (out.names() == nullptr)
+      print_game_table(out.text, book, g);
+    else
+      print_game_table(out.text, book, g, *out.names());
   }
-  for (int g = 1; g <= game_count; ++g)
-    print_game_table(out.text, book, g, out.form());
 }
 
 int run_display(const run_settings& settings, score_book& working_book,

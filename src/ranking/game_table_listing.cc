@@ -9,6 +9,7 @@
 #include "text/shown_field.h"
 #include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
+#include "text/text_form.h"
 
 // Lines are built by copying a line of blanks and patching each field into
 // it: the listing is nearly all the work a display does.
@@ -115,60 +116,70 @@ bool has_high_byte(const char* field) {
 // ASCII shows the same in both forms, so only a field that holds more is
 // converted.
 template <text_form form, std::size_t width>
-[[gnu::always_inline]] inline char* put_field(char* out, const char* field) {
+[[gnu::always_inline]] inline char* put_field(char* out, const char* field,
+                                              shown_names* names) {
   if (form == text_form::sjis || !has_high_byte<width>(field)) {
     shown_field::put<width>(out, field);
     return out + width;
   }
-  const std::size_t stored = strnlen(field, width);
+  if constexpr (width == shown_names::width) return names->put(out, field);
+  std::size_t stored = 0;
+  while (stored < width && field[stored] != '\0') ++stored;
   char* end = put_shown_cp932(out, {field, stored});
-  std::memset(end, ' ', width - stored);
+  std::memcpy(end, blank_line.data(), width);
   return end + (width - stored);
 }
 
 // Written once for every entry listed, so it is inlined into the table loop.
 template <text_form form>
 [[gnu::always_inline]] inline char* put_line(char* out, int k,
-                                             const score_entry& entry) {
+                                             const score_entry& entry,
+                                             shown_names* names) {
   std::memcpy(out, blank_line.data(), blank_line.size());
   std::memcpy(out + 1, two_digits[k].data(), 2);
   if (k < 10) out[1] = ' ';
   char* tail =
-      put_field<form, name_width>(out + name_column, entry.name.data());
+      put_field<form, name_width>(out + name_column, entry.name.data(), names);
   if (form == text_form::utf8) std::memset(tail, ' ', tail_blanks);
   const std::size_t wider = put_score(tail, entry.score);
   put_play_time(tail + time_offset + wider, entry.time);
   char* end = put_field<form, date_width>(tail + date_offset + wider,
-                                          entry.date.data());
+                                          entry.date.data(), names);
   *end = '\n';
   return end + 1;
 }
 
 template <text_form form>
-void print_table(text_buffer& out, const score_book& book, int g) {
+void print_table(text_buffer& out, const score_book& book, int g,
+                 shown_names* names) {
   const auto& headings =
       form == text_form::sjis ? sjis_headings : utf8_headings;
   char* p =
       put(out.room(table_room), headings[static_cast<std::size_t>(g - 1)]);
   const game_table& table = book[static_cast<std::size_t>(g - 1)];
   for (int k = 1; k <= rank_count; ++k)
-    p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)]);
+    p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)], names);
   out.commit(p);
 }
 
 }  // namespace
 
-void append_entry_line(text_buffer& out, int k, const score_entry& entry,
-                       text_form form) {
+void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
   char* at = out.room(utf8_line_room);
-  out.commit(form == text_form::sjis ? put_line<text_form::sjis>(at, k, entry)
-                                     : put_line<text_form::utf8>(at, k, entry));
+  out.commit(put_line<text_form::sjis>(at, k, entry, nullptr));
+}
+
+void append_entry_line(text_buffer& out, int k, const score_entry& entry,
+                       shown_names& names) {
+  char* at = out.room(utf8_line_room);
+  out.commit(put_line<text_form::utf8>(at, k, entry, &names));
+}
+
+void print_game_table(text_buffer& out, const score_book& book, int g) {
+  print_table<text_form::sjis>(out, book, g, nullptr);
 }
 
 void print_game_table(text_buffer& out, const score_book& book, int g,
-                      text_form form) {
-  if (form == text_form::sjis)
-    print_table<text_form::sjis>(out, book, g);
-  else
-    print_table<text_form::utf8>(out, book, g);
+                      shown_names& names) {
+  print_table<text_form::utf8>(out, book, g, &names);
 }

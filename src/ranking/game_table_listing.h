@@ -3,18 +3,23 @@
 #define TARVO_RANKING_GAME_TABLE_LISTING_H
 
 #include "score/score_entry.h"
+#include "text/shown_names.h"
 #include "text/text_buffer.h"
-#include "text/text_form.h"
 
 // Appends the four heading lines and the ten entry lines of game g (1-7) of
-// the book. Each entry line is 47 columns and a line end; a score outside
-// 0-999 widens its line by the digits it needs beyond four columns. In UTF-8
-// every stored byte of a name or date still takes one column.
-void print_game_table(text_buffer& out, const score_book& book, int g,
-                      text_form form = text_form::sjis);
+// the book, in Shift-JIS. Each entry line is 47 columns and a line end; a
+// score outside 0-999 widens its line by the digits it needs beyond four
+// columns.
+void print_game_table(text_buffer& out, const score_book& book, int g);
 
-// One entry line of the listing, rank k counted from 1.
+// The same in UTF-8, every stored byte of a name or date still one column;
+// `names` converts the names.
+void print_game_table(text_buffer& out, const score_book& book, int g,
+                      shown_names& names);
+
+// One entry line of the listing, rank k counted from 1, in either form.
+void append_entry_line(text_buffer& out, int k, const score_entry& entry);
 void append_entry_line(text_buffer& out, int k, const score_entry& entry,
-                       text_form form = text_form::sjis);
+                       shown_names& names);
 
 #endif

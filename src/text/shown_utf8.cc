@@ -10,76 +10,74 @@
 
 namespace {
 
-// What one stored byte or pair shows as: up to three bytes of UTF-8. Every
-// one is copied as four bytes, then the end moves on by `size`.
+// What one stored byte, or a lead byte and the byte after it, shows as: up
+// to three bytes of UTF-8, how many of them there are, and how many stored
+// bytes it stands for. Every one is copied as four bytes; then the output
+// moves on by `size` and the input by `stored`.
 struct shown_char {
   std::array<char, 3> bytes;
-  std::uint8_t size;  // 0 in the single-byte table: a lead byte
+  std::uint8_t counts;  // size | stored << 4
+
+  constexpr std::size_t size() const { return counts & 0x0f; }
+  constexpr std::size_t stored() const { return counts >> 4; }
 };
 static_assert(sizeof(shown_char) == 4);
 
-constexpr shown_char shown_as(char32_t c) {
+constexpr shown_char shown_as(char32_t c, int stored) {
   shown_char s{};
-  char* end = put_utf8(s.bytes.data(), c);
-  s.size = static_cast<std::uint8_t>(end - s.bytes.data());
+  const char* end = put_utf8(s.bytes.data(), c);
+  s.counts = static_cast<std::uint8_t>((end - s.bytes.data()) | stored << 4);
   return s;
 }
 
-constexpr shown_char question_marks(std::uint8_t n) {
-  return {{'?', '?', '\0'}, n};
+constexpr shown_char question_marks(int n) {
+  return {{'?', '?', '\0'}, static_cast<std::uint8_t>(n | n << 4)};
 }
 
+// Bytes that are no lead byte, one at a time.
 constexpr auto shown_singles = [] {
   std::array<shown_char, 256> table{};
   for (int i = 0; i < 256; ++i) {
     const auto b = static_cast<unsigned char>(i);
     const std::optional<char16_t> c = cp932::single(b);
-    if (is_sjis_lead_byte(b))
-      table[b] = {};
-    else if (!c || shown_byte(static_cast<char>(b)) == '?')
-      table[b] = question_marks(1);
-    else
-      table[b] = shown_as(*c);
+    table[b] = !c || shown_byte(static_cast<char>(b)) == '?' ? question_marks(1)
+                                                             : shown_as(*c, 1);
   }
   return table;
 }();
 
-constexpr auto shown_pairs = [] {
-  std::array<shown_char, cp932::pairs.size()> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const char16_t c = cp932::pairs[i];
-    const bool user_defined =
-        i >= cp932::lead_index(0xf0) * cp932::trail_count &&
-        i < cp932::lead_index(0xfa) * cp932::trail_count;
-    table[i] = c == 0 || user_defined ? question_marks(2) : shown_as(c);
-  }
-  return table;
-}();
-
-// Row and column of a lead and a trail byte in the pair table.
-constexpr auto pair_rows = [] {
-  std::array<std::uint16_t, 256> rows{};
+// Row r - 1 of a lead byte, 0 for any other byte.
+constexpr auto lead_rows = [] {
+  std::array<std::uint8_t, 256> rows{};
   for (int b = 0; b < 256; ++b)
     if (is_sjis_lead_byte(static_cast<unsigned char>(b)))
-      rows[b] = static_cast<std::uint16_t>(
-          cp932::lead_index(static_cast<unsigned char>(b)) *
-          cp932::trail_count);
+      rows[b] = static_cast<std::uint8_t>(
+          cp932::lead_index(static_cast<unsigned char>(b)) + 1);
   return rows;
 }();
 
-constexpr auto pair_columns = [] {
-  std::array<std::uint8_t, 256> columns{};
-  for (int b = 0; b < 256; ++b)
-    if (is_sjis_trail_byte(static_cast<unsigned char>(b)))
-      columns[b] = static_cast<std::uint8_t>(
-          cp932::trail_index(static_cast<unsigned char>(b)));
-  return columns;
+// A lead byte's row, by the byte after it: a mapped pair as its character;
+// a pair of the user-defined area or an unmapped one as "??"; before a byte
+// that is no trail byte, the lead byte alone as "?".
+constexpr auto shown_after_lead = [] {
+  std::array<shown_char, cp932::lead_count * 256> table{};
+  for (std::size_t row = 0; row < cp932::lead_count; ++row) {
+    const bool user_defined =
+        row >= cp932::lead_index(0xf0) && row <= cp932::lead_index(0xf9);
+    for (int next = 0; next < 256; ++next) {
+      shown_char& s = table[row * 256 + static_cast<std::size_t>(next)];
+      if (!is_sjis_trail_byte(static_cast<unsigned char>(next))) {
+        s = question_marks(1);
+        continue;
+      }
+      const char16_t c =
+          cp932::pairs[row * cp932::trail_count +
+                       cp932::trail_index(static_cast<unsigned char>(next))];
+      s = c == 0 || user_defined ? question_marks(2) : shown_as(c, 2);
+    }
+  }
+  return table;
 }();
-
-char* put(char* out, const shown_char& s) {
-  std::memcpy(out, s.bytes.data(), sizeof s);
-  return out + s.size;
-}
 
 bool is_c1_control(std::string_view sequence) {
   return sequence.size() == 2 && sequence[0] == '\xc2' &&
@@ -92,17 +90,13 @@ char* put_shown_cp932(char* out, std::string_view field) {
   const auto* p = reinterpret_cast<const unsigned char*>(field.data());
   const std::size_t n = field.size();
   for (std::size_t i = 0; i < n;) {
-    const shown_char& s = shown_singles[p[i]];
-    if (s.size != 0) {
-      out = put(out, s);
-      ++i;
-    } else if (i + 1 < n && is_sjis_trail_byte(p[i + 1])) {
-      out = put(out, shown_pairs[pair_rows[p[i]] + pair_columns[p[i + 1]]]);
-      i += 2;
-    } else {
-      *out++ = '?';
-      ++i;
-    }
+    const unsigned row = lead_rows[p[i]];
+    const unsigned next = i + 1 < n ? p[i + 1] : 0;
+    const shown_char s = row == 0 ? shown_singles[p[i]]
+                                  : shown_after_lead[(row - 1) * 256 + next];
+    std::memcpy(out, &s, sizeof s);
+    out += s.size();
+    i += s.stored();
   }
   return out;
 }
