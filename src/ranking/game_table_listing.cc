@@ -27,7 +27,6 @@ constexpr std::size_t score_width = 4;  // the first stays blank for 0-999
 constexpr std::size_t time_offset = 6;
 constexpr std::size_t date_offset = 16;
 constexpr std::size_t date_width = 9;
-constexpr std::size_t line_end_offset = 25;
 
 // An entry line is 48 bytes, or 50 with a score of six characters; in UTF-8
 // a name or a date may take up to three bytes a column. The blanks it

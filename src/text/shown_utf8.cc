@@ -61,7 +61,8 @@ constexpr auto lead_rows = [] {
 // that is no trail byte, the lead byte alone as "?".
 constexpr auto shown_after_lead = [] {
   std::array<shown_char, cp932::lead_count * 256> table{};
-  for (std::size_t row = 0; row < cp932::lead_count; ++row) {
+  constexpr std::size_t rows = cp932::lead_count;
+  for (std::size_t row = 0; row < rows; ++row) {
     const bool user_defined =
         row >= cp932::lead_index(0xf0) && row <= cp932::lead_index(0xf9);
     for (int next = 0; next < 256; ++next) {
