@@ -145,7 +145,9 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
   int kills = 0;
   int old_seen = 0;
   int new_seen = 0;
+  bool locked = false;  // the target's lock is among the calls
   for (const auto& [at, line] : calls) {
+    locked = locked || at.name == "flock";
     // The C library asks for random bytes a varying number of times, so a
     // getrandom counted in one run may not come in the next.
     if (at.name == "execve" || at.name == "exit_group" ||
@@ -165,6 +167,7 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
     new_seen += now == new_target;
   }
   EXPECT_GT(kills, 20);
+  EXPECT_TRUE(locked);
   EXPECT_GT(old_seen, 0);
   EXPECT_GT(new_seen, 0);
   std::printf("killed at %d calls: old target %d times, new target %d times\n",

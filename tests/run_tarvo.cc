@@ -90,17 +90,12 @@ std::vector<std::string> scratch_dir::names() const {
   return v;
 }
 
-run_result run_tarvo(const std::string& cwd,
-                     const std::vector<std::string>& args,
-                     const std::vector<std::string>& prefix,
-                     const std::string& stdout_path, const environment& env) {
-  std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
-  std::string err_file = cwd + "/../" + "tarvo-err-XXXXXX";
-  const int out_fd = stdout_path.empty() ? mkstemp(out_file.data())
-                                         : open(stdout_path.c_str(), O_WRONLY);
-  const int err_fd = mkstemp(err_file.data());
-  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
+namespace {
 
+// Forks and runs tarvo in `cwd` with its output on the given descriptors.
+pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
+                 const std::vector<std::string>& prefix, int out_fd, int err_fd,
+                 const environment& env) {
   std::vector<std::string> words = prefix;
   words.push_back(TARVO_BINARY);
   words.insert(words.end(), args.begin(), args.end());
@@ -128,10 +123,35 @@ run_result run_tarvo(const std::string& cwd,
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+int exit_status_of(pid_t pid) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+run_result run_tarvo(const std::string& cwd,
+                     const std::vector<std::string>& args,
+                     const std::vector<std::string>& prefix,
+                     const std::string& stdout_path, const environment& env) {
+  std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
+  std::string err_file = cwd + "/../" + "tarvo-err-XXXXXX";
+  const int out_fd = stdout_path.empty() ? mkstemp(out_file.data())
+                                         : open(stdout_path.c_str(), O_WRONLY);
+  const int err_fd = mkstemp(err_file.data());
+  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
+
   run_result r;
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.status = exit_status_of(exec_tarvo(cwd, args, prefix, out_fd, err_fd, env));
   if (stdout_path.empty()) {
     lseek(out_fd, 0, SEEK_SET);
     r.out = slurp_fd(out_fd);
@@ -143,6 +163,35 @@ run_result run_tarvo(const std::string& cwd,
   close(out_fd);
   close(err_fd);
   return r;
+}
+
+started_run start_tarvo(const std::string& cwd,
+                        const std::vector<std::string>& args,
+                        const environment& env) {
+  started_run run;
+  run.out_file = cwd + "/../" + "tarvo-out-XXXXXX";
+  run.err_file = cwd + "/../" + "tarvo-err-XXXXXX";
+  const int out_fd = mkstemp(run.out_file.data());
+  const int err_fd = mkstemp(run.err_file.data());
+  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
+  run.pid = exec_tarvo(cwd, args, {}, out_fd, err_fd, env);
+  close(out_fd);
+  close(err_fd);
+  return run;
+}
+
+run_result wait_tarvo(const started_run& run) {
+  run_result r;
+  r.status = exit_status_of(run.pid);
+  r.out = read_whole(run.out_file);
+  r.err = read_whole(run.err_file);
+  unlink(run.out_file.c_str());
+  unlink(run.err_file.c_str());
+  return r;
+}
+
+std::string error_output_so_far(const started_run& run) {
+  return read_whole(run.err_file);
 }
 
 std::string score_file_bytes_of(const score_book& book) {

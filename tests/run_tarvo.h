@@ -2,6 +2,8 @@
 #ifndef TARVO_TESTS_RUN_TARVO_H
 #define TARVO_TESTS_RUN_TARVO_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,22 @@ run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& prefix = {},
                      const std::string& stdout_path = "",
                      const environment& env = {{"LC_ALL", "C"}});
+
+// A run started and not yet waited for; its output goes to files.
+struct started_run {
+  pid_t pid = -1;
+  std::string out_file;
+  std::string err_file;
+};
+
+// Starts tarvo as run_tarvo does, without waiting for it.
+started_run start_tarvo(const std::string& cwd,
+                        const std::vector<std::string>& args,
+                        const environment& env = {{"LC_ALL", "C"}});
+// Waits for it, reads its output and removes the files.
+run_result wait_tarvo(const started_run& run);
+// What it has written to standard error so far.
+std::string error_output_so_far(const started_run& run);
 
 // Score files made with the program's own writer.
 std::string score_file_bytes_of(const score_book& book);

@@ -30,5 +30,5 @@ int program_entry(int arg_count, const char* const* arg_vector,
   console listing(out, form);
   if (settings.mode_flags == 0)
     return run_display(settings, working_book, listing);
-  return run_merge(settings, working_book, accumulator, listing);
+  return run_merge(settings, working_book, accumulator, listing, messages);
 }

@@ -1,5 +1,7 @@
 #include "app/merge_run.h"
 
+#include "platform/target_lock.h"
+
 #include "app/display_run.h"
 #include "app/normalize_path.h"
 #include "app/status_note.h"
@@ -43,6 +45,26 @@ bool read_source(const std::string& path, score_book& working_book,
          status != load_status::not_score_file;
 }
 
+// "tarvo: PATH: TEXT" on standard error, what standard output holds written
+// out first, so that on a terminal the note comes where it belongs.
+void note(console& out, console& err, const std::string& path,
+          const texts::sjis_text& text) {
+  out.write_out();
+  err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n");
+  err.write_out();
+}
+
+// Waits for any other merge into the same target; where the target cannot
+// be locked the merge goes on as it would without, and says so.
+platform::target_lock lock_target(const std::string& path, console& out,
+                                  console& err) {
+  platform::target_lock lock = platform::target_lock::take(
+      path, [&] { note(out, err, path, texts::waiting_for_merge); });
+  if (lock.result() == platform::target_lock::outcome::cannot_lock)
+    note(out, err, path, texts::cannot_lock);
+  return lock;
+}
+
 void merge_selected_games(const run_settings& settings,
                           const score_book& working_book,
                           score_book& accumulator) {
@@ -63,9 +85,12 @@ void print_result(const run_settings& settings, const score_book& book,
 }  // namespace
 
 int run_merge(const run_settings& settings, score_book& working_book,
-              score_book& accumulator, console& out) {
+              score_book& accumulator, console& out, console& err) {
   fill_with_empty(accumulator);
   const std::string& target = settings.files.front();
+  const bool writes = (settings.mode_flags & test_output) == 0;
+  platform::target_lock lock;
+  if (writes) lock = lock_target(target, out, err);
   const target_state state =
       read_target(target, working_book, accumulator, out);
   if (state == target_state::refused) {
@@ -96,5 +121,6 @@ int run_merge(const run_settings& settings, score_book& working_book,
   } else {
     out.put(texts::done).put("\n");
   }
+  lock.release();
   return out.finish() && all_merged && delivered ? 0 : 1;
 }

@@ -6,10 +6,12 @@
 #include "score/score_entry.h"
 
 // Merges every listed file, the target first, into the accumulator and
-// writes the result to the target, or with test_output prints it. Returns
-// the exit status: 0 when every file was merged and the result written or
-// printed, 1 otherwise.
+// writes the result to the target, or with test_output prints it. A merge
+// that writes holds the target's lock from before it reads the target until
+// the result is in place; notes about it go to `err`. Returns the exit
+// status: 0 when every file was merged and the result written or printed, 1
+// otherwise.
 int run_merge(const run_settings& settings, score_book& working_book,
-              score_book& accumulator, console& out);
+              score_book& accumulator, console& out, console& err);
 
 #endif

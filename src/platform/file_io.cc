@@ -22,6 +22,8 @@ auto retry(F call) {
   }
 }
 
+}  // namespace
+
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -29,9 +31,6 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at; `path` itself when it is none.
-// A link may point at a file that does not exist yet: writing creates it,
-// as opening the link for writing would.
 bool resolve_links(std::string path, std::string& resolved) {
   for (int hops = 0; hops < 40; ++hops) {
     std::vector<char> target(PATH_MAX + 1);
@@ -49,6 +48,8 @@ bool resolve_links(std::string path, std::string& resolved) {
   }
   return false;
 }
+
+namespace {
 
 mode_t current_umask() {
   const mode_t mask = umask(0);

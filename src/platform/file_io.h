@@ -21,6 +21,15 @@ read_result read_file_prefix(const std::string& path,
                              std::span<std::uint8_t> buffer,
                              std::size_t& length);
 
+// The file a chain of symbolic links ends at; `path` itself when it is none.
+// A link may point at a file that does not exist yet: writing creates it,
+// as opening the link for writing would. False when the chain cannot be
+// followed.
+bool resolve_links(std::string path, std::string& resolved);
+
+// The directory part of a path: "." when it has none.
+std::string directory_of(const std::string& path);
+
 // Replaces the file at `path` with `bytes`, or leaves it as it was. The new
 // content goes to a fresh hidden file in the same directory, which is synced
 // and renamed over the target, so a reader sees the old file or the new one

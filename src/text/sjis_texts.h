@@ -87,6 +87,17 @@ inline constexpr sjis_text too_many_files{
     "32\x8c\xc2\x82\xdc\x82\xc5\x82\xc5\x82\xb7",
     "ファイルは最大32個までです"};
 
+inline constexpr sjis_text waiting_for_merge{
+    "\x91\xbc\x82\xcc\x95\xb9\x8d\x87\x82\xaa\x8fI\x82\xed\x82\xe9\x82\xcc"
+    "\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7",
+    "他の併合が終わるのを待っています"};
+inline constexpr sjis_text cannot_lock{
+    "\x83\x8d\x83"
+    "b\x83N\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81i\x93\xaf\x8e\x9e\x82"
+    "\xcc\x95\xb9\x8d\x87\x82\xa9\x82\xe7\x82\xcd\x8e\xe7\x82\xe7\x82\xea\x82"
+    "\xdc\x82\xb9\x82\xf1\x81j",
+    "ロックできません（同時の併合からは守られません）"};
+
 inline constexpr std::array<sjis_text, 7> game_names = {
     game_name_1, game_name_2, game_name_3, game_name_4,
     game_name_5, game_name_6, game_name_7};
@@ -114,7 +125,9 @@ inline constexpr std::array all = {game_name_1,
                                    test_output,
                                    done,
                                    cannot_write,
-                                   too_many_files};
+                                   too_many_files,
+                                   waiting_for_merge,
+                                   cannot_lock};
 
 }  // namespace texts
 

@@ -1,0 +1,161 @@
+// Merges into one target at the same time take turns: none loses what
+// another merged, a killed one blocks nobody, and where the target cannot
+// be locked the merge goes on and says so.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// A book that holds one result, at the top of game 1.
+score_book one_result(const std::string& name, int score) {
+  score_book book;
+  fill_with_empty(book);
+  book[0][0] = entry(name, score, 10);
+  return book;
+}
+
+bool has_name(const game_table& table, const std::string& name) {
+  for (const score_entry& e : table)
+    if (std::string(field_text(e.name)) == name) return true;
+  return false;
+}
+
+// Runs each argument list at once, released together; their exit statuses.
+std::vector<int> run_together(
+    const std::string& cwd, const std::vector<std::vector<std::string>>& runs) {
+  int gate[2];
+  EXPECT_EQ(pipe(gate), 0);
+  std::vector<pid_t> pids;
+  for (const auto& args : runs) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      (void)read(gate[0], &c, 1);  // returns once the gate closes
+      _exit(run_tarvo(cwd, args).status);
+    }
+    pids.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  std::vector<int> statuses;
+  for (const pid_t pid : pids) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    statuses.push_back(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1);
+  }
+  return statuses;
+}
+
+TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheSpelling) {
+  constexpr int rounds = 20;
+  constexpr int merges = 10;
+  int complete_rounds = 0;
+  for (int round = 0; round < rounds; ++round) {
+    scratch_dir dir;
+    score_book empty;
+    fill_with_empty(empty);
+    dir.write("t.scr", score_file_bytes_of(empty));
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("t.scr", dir.file("link.scr").c_str()), 0);
+    const std::string spellings[] = {"t.scr", "./t.scr", dir.file("t.scr"),
+                                     "link.scr", "sub/../t.scr"};
+    std::vector<std::vector<std::string>> runs;
+    for (int k = 0; k < merges; ++k) {
+      const std::string source = "s" + std::to_string(k) + ".scr";
+      dir.write(source, score_file_bytes_of(
+                            one_result("u" + std::to_string(k), 2000 + k)));
+      runs.push_back({"-m", spellings[k % 5], source});
+    }
+    const std::vector<int> statuses = run_together(dir.path(), runs);
+    EXPECT_EQ(statuses, std::vector<int>(merges, 0));
+    const score_book result = book_of(dir.read("t.scr"));
+    int kept = 0;
+    for (int k = 0; k < merges; ++k)
+      kept += has_name(result[0], "u" + std::to_string(k));
+    EXPECT_EQ(kept, merges) << "round " << round;
+    complete_rounds += kept == merges;
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("link.scr").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  std::printf("%d merges at once, %d rounds: %d rounds kept every entry\n",
+              merges, rounds, complete_rounds);
+}
+
+// A merge stuck while it holds the lock: its source is a FIFO nobody writes.
+TEST(Concurrency, AKilledMergeBlocksNobody) {
+  scratch_dir dir;
+  dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
+  dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const started_run stuck = start_tarvo(dir.path(), {"-m", "t.scr", "fifo"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const started_run second =
+      start_tarvo(dir.path(), {"-m", "./t.scr", "s.scr"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int wstatus = 0;
+  EXPECT_EQ(waitpid(second.pid, &wstatus, WNOHANG), 0) << "did not wait";
+  EXPECT_EQ(
+      error_output_so_far(second),
+      "tarvo: ./t.scr: " + std::string(texts::waiting_for_merge.sjis) + "\n");
+  ASSERT_EQ(kill(stuck.pid, SIGKILL), 0);
+  const run_result killed = wait_tarvo(stuck);
+  EXPECT_EQ(killed.status, -1);
+  const auto before = std::chrono::steady_clock::now();
+  const run_result r = wait_tarvo(second);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));
+  EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "old"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo", "s.scr", "t.scr"}));
+  // A later run is not blocked.
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "t.scr"}).err, "");
+}
+
+TEST(Concurrency, WhereTheTargetCannotBeLockedTheMergeGoesOn) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL"}) {
+    scratch_dir dir;
+    dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
+    dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
+    const run_result r = run_tarvo(
+        dir.path(), {"-m", "t.scr", "s.scr"},
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock",
+         "-e", std::string("inject=flock:error=") + error});
+    EXPECT_EQ(r.status, 0) << error;
+    EXPECT_EQ(r.err,
+              "tarvo: t.scr: " + std::string(texts::cannot_lock.sjis) + "\n")
+        << error;
+    EXPECT_TRUE(r.out.ends_with(std::string(texts::done.sjis) + "\n"));
+    EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));
+  }
+}
+
+TEST(Concurrency, DryRunsAndDisplaysTakeNoLock) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  scratch_dir dir;
+  dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-mt", "t.scr"}, {"t.scr"}}) {
+    const run_result r =
+        run_tarvo(dir.path(), args,
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=flock", "-e", "inject=flock:error=ENOLCK"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
