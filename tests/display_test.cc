@@ -55,7 +55,10 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
       banner("text.txt", texts::not_score_file_display.sjis) +
       banner("sub", texts::cannot_read.sjis) + rule;
   EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, "");
+  // The reason of each failure to read, not of what a file holds.
+  EXPECT_EQ(r.err,
+            "tarvo: missing.scr: No such file or directory\n"
+            "tarvo: sub: Is a directory\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -117,7 +120,10 @@ TEST_F(Display, MoreThan32FilesAreCutWithANotice) {
   }
   const run_result r = run_tarvo(dir.path(), args);
   EXPECT_EQ(r.out, expected + rule);
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
+  std::string reasons;
+  for (int i = 0; i < 32; ++i)
+    reasons += "tarvo: m" + std::to_string(i) + ": No such file or directory\n";
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n" + reasons);
 }
 
 std::string cp932_to_utf8(const std::string& in) {

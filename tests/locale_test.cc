@@ -92,7 +92,10 @@ TEST_F(Utf8Locale, CLocaleBeatsLang) {
 
 TEST_F(Utf8Locale, TheNoticeOnStandardErrorIsUtf8) {
   std::vector<std::string> args;
-  for (int i = 0; i < 33; ++i) args.push_back("m" + std::to_string(i));
+  for (int i = 0; i < 33; ++i) {
+    args.push_back("m" + std::to_string(i));
+    dir.write(args.back(), dir.read("a.scr"));
+  }
   const run_result r = run_tarvo(dir.path(), args, {}, "", c_utf8);
   EXPECT_EQ(r.err, "ファイルは最大32個までです\n");
 }

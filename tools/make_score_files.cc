@@ -99,7 +99,7 @@ void save(const std::string& path, const score_book& book) {
 void save_bytes(const std::string& path, std::string_view bytes) {
   const std::span<const std::uint8_t> data(
       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (!platform::replace_file(path, data)) fail("cannot write " + path);
+  if (platform::replace_file(path, data) != 0) fail("cannot write " + path);
 }
 
 std::string encoded(const score_book& book) {

@@ -1,5 +1,6 @@
 #include "app/display_run.h"
 
+#include "app/notes.h"
 #include "app/status_note.h"
 #include "ranking/game_table_listing.h"
 #include "score/score_file.h"
@@ -27,12 +28,15 @@ void print_selected_games(console& out, const score_book& book, int game) {
 }
 
 int run_display(const run_settings& settings, score_book& working_book,
-                console& out) {
+                console& out, console& err) {
   bool all_shown = true;
   for (const std::string& path : settings.files) {
     out.put(equals_rule).put("[").put_path(path);
-    const load_status status = load_score_file(path, working_book);
-    if (put_status(out, status))
+    int error = 0;
+    const load_status status = load_score_file(path, working_book, &error);
+    const bool shown = put_status(out, status);
+    if (status == load_status::cannot_open) note_failure(out, err, path, error);
+    if (shown)
       print_selected_games(out, working_book, settings.game);
     else
       all_shown = false;

@@ -6,10 +6,10 @@
 #include "score/score_entry.h"
 
 // Shows every listed file: a banner with its path and status, then its
-// rankings. Returns the exit status: 0 when every file was shown and all
-// output written, 1 otherwise.
+// rankings; why a file could not be read goes to `err`. Returns the exit
+// status: 0 when every file was shown and all output written, 1 otherwise.
 int run_display(const run_settings& settings, score_book& working_book,
-                console& out);
+                console& out, console& err);
 
 // Appends the rankings of the selected game, or of all seven.
 void print_selected_games(console& out, const score_book& book, int game);

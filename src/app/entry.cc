@@ -29,6 +29,6 @@ int program_entry(int arg_count, const char* const* arg_vector,
   }
   console listing(out, form);
   if (settings.mode_flags == 0)
-    return run_display(settings, working_book, listing);
+    return run_display(settings, working_book, listing, messages);
   return run_merge(settings, working_book, accumulator, listing, messages);
 }

@@ -1,4 +1,6 @@
-// Whole-file reading and atomic replacement, the only file access tarvo does.
+// Whole-file reading, safe replacement and keeping a copy: the only file
+// access tarvo does. Failures are told by the errno value of the step that
+// failed, 0 meaning success.
 #ifndef TARVO_PLATFORM_FILE_IO_H
 #define TARVO_PLATFORM_FILE_IO_H
 
@@ -9,17 +11,11 @@
 
 namespace platform {
 
-enum class read_result {
-  ok,
-  not_found,  // no such file (ENOENT)
-  failed,     // any other failure to open or read
-};
-
 // Reads the first bytes of the file at `path` into `buffer`, up to its size,
 // and sets `length` to the number read. A shorter file fills it in part.
-read_result read_file_prefix(const std::string& path,
-                             std::span<std::uint8_t> buffer,
-                             std::size_t& length);
+// ENOENT tells that there is no such file.
+int read_file_prefix(const std::string& path, std::span<std::uint8_t> buffer,
+                     std::size_t& length);
 
 // The file a chain of symbolic links ends at; `path` itself when it is none.
 // A link may point at a file that does not exist yet: writing creates it,
@@ -30,13 +26,30 @@ bool resolve_links(std::string path, std::string& resolved);
 // The directory part of a path: "." when it has none.
 std::string directory_of(const std::string& path);
 
-// Replaces the file at `path` with `bytes`, or leaves it as it was. The new
-// content goes to a fresh hidden file in the same directory, which is synced
-// and renamed over the target, so a reader sees the old file or the new one
-// and never a part. A symbolic link is followed and stays; the target keeps
-// its permission bits, a new one gets 0666 less the umask. Only regular files
-// are replaced. Returns false on any failure.
-bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+// Replaces the file at `path` with `bytes`, or leaves it as it was. A
+// symbolic link is followed and stays. Only regular files are replaced
+// (EPERM for anything else).
+//
+// The new content goes to a fresh hidden file in the same directory, which
+// gets the target's permission bits, owner and group (a new file: 0666 less
+// the umask), is synced and renamed over the target, so a reader sees the
+// old file or the new one and never a part. Where a rename would change what
+// the file is (it has other hard links, its owner or group cannot be given
+// to the new file, or the directory cannot be written but the file can) the
+// bytes are written in place instead: in one write at offset 0, the file cut
+// to their length and synced; when a step after the write fails, the old
+// bytes are written back.
+//
+// SIGINT, SIGTERM and SIGHUP wait while the file is replaced; one that came
+// before the new file is in place removes the temporary file, leaves the
+// target as it was, and then ends the process as it would have.
+int replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Keeps the bytes of the file at `path` (links followed) unchanged in a new
+// file beside it, named NAME.bak, or NAME.bak.1, NAME.bak.2, ... the first
+// that is free, with the file's permission bits; written and synced. Sets
+// `copy_path` to its name.
+int keep_copy(const std::string& path, std::string& copy_path);
 
 }  // namespace platform
 

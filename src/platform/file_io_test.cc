@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +32,7 @@ TEST(ReplaceFile, ReplacesKeepingModeAndLeavesNoTemporary) {
   scratch_dir dir;
   dir.write("t", "old");
   ASSERT_EQ(chmod(dir.file("t").c_str(), 0640), 0);
-  ASSERT_TRUE(platform::replace_file(dir.file("t"), bytes_of("new bytes")));
+  ASSERT_EQ(platform::replace_file(dir.file("t"), bytes_of("new bytes")), 0);
   EXPECT_EQ(dir.read("t"), "new bytes");
   EXPECT_EQ(mode_of(dir.file("t")), 0640u);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
@@ -40,9 +41,9 @@ TEST(ReplaceFile, ReplacesKeepingModeAndLeavesNoTemporary) {
 TEST(ReplaceFile, NewFileGetsTheUmaskMode) {
   scratch_dir dir;
   const mode_t old = umask(027);
-  const bool ok = platform::replace_file(dir.file("n"), bytes_of("x"));
+  const int error = platform::replace_file(dir.file("n"), bytes_of("x"));
   umask(old);
-  ASSERT_TRUE(ok);
+  ASSERT_EQ(error, 0);
   EXPECT_EQ(mode_of(dir.file("n")), 0640u);
 }
 
@@ -51,7 +52,7 @@ TEST(ReplaceFile, WritesThroughASymbolicLinkAndKeepsIt) {
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
   dir.write("real/t", "old");
   ASSERT_EQ(symlink("real/t", dir.file("link").c_str()), 0);
-  ASSERT_TRUE(platform::replace_file(dir.file("link"), bytes_of("new")));
+  ASSERT_EQ(platform::replace_file(dir.file("link"), bytes_of("new")), 0);
   struct stat st;
   ASSERT_EQ(lstat(dir.file("link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -62,11 +63,11 @@ TEST(ReplaceFile, WritesThroughASymbolicLinkAndKeepsIt) {
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
   scratch_dir dir;
   ASSERT_EQ(mkdir(dir.file("d").c_str(), 0700), 0);
-  EXPECT_FALSE(platform::replace_file(dir.file("d"), bytes_of("x")));
-  EXPECT_FALSE(platform::replace_file(dir.file("missing/t"), bytes_of("x")));
+  EXPECT_NE(platform::replace_file(dir.file("d"), bytes_of("x")), 0);
+  EXPECT_NE(platform::replace_file(dir.file("missing/t"), bytes_of("x")), 0);
   // A special file, which /dev/zero shows can read as scores, stays one.
   ASSERT_EQ(mkfifo(dir.file("p").c_str(), 0600), 0);
-  EXPECT_FALSE(platform::replace_file(dir.file("p"), bytes_of("x")));
+  EXPECT_NE(platform::replace_file(dir.file("p"), bytes_of("x")), 0);
   struct stat st;
   ASSERT_EQ(lstat(dir.file("p").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -85,7 +86,7 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileIntact) {
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
     const std::string big(2240, 'n');
-    _exit(platform::replace_file(dir.file("t"), bytes_of(big)) ? 0 : 1);
+    _exit(platform::replace_file(dir.file("t"), bytes_of(big)) == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -101,13 +102,13 @@ TEST(ReadFilePrefix, ToldApart) {
   std::uint8_t buffer[4];
   std::size_t n = 99;
   EXPECT_EQ(platform::read_file_prefix(dir.file("f"), buffer, n),
-            platform::read_result::ok);
+            0);
   EXPECT_EQ(n, 4u);
   EXPECT_EQ(platform::read_file_prefix(dir.file("none"), buffer, n),
-            platform::read_result::not_found);
+            ENOENT);
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(platform::read_file_prefix(dir.path(), buffer, n),
-            platform::read_result::failed);
+            EISDIR);
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ merged_list interleave(const game_table& w, const game_table& a) {
   return list;
 }
 
+// Tied results can meet out of step: X, Z on one side and Z, X on the
+// other interleave to X, Z, X. A result already in the list is kept once,
+// wherever it stands again, so that syncing two files both ways does not
+// breed copies. The placeholder and empty names are left alone.
+void drop_repeated_results(merged_list& list) {
+  for (int s = 0; s < list_size; ++s) {
+    const std::string_view name = name_of(list[s]);
+    if (name.empty() || name == texts::nobody.sjis) continue;
+    for (int t = s + 1; t < list_size; ++t)
+      if (list[t].score == list[s].score && same_result(list[t], list[s]))
+        remove(list[t]);
+  }
+}
+
 void drop_entries_named(merged_list& list, std::string_view name) {
   for (score_entry& e : list)
     if (name_of(e) == name) remove(e);
@@ -63,6 +77,7 @@ void keep_first_of_each_name(merged_list& list) {
 void merge_game(const game_table& working, game_table& accumulated,
                 std::uint16_t mode_flags) {
   merged_list list = interleave(working, accumulated);
+  drop_repeated_results(list);
   if ((mode_flags & drop_no_name) != 0)
     drop_entries_named(list, texts::no_name.sjis);
   if ((mode_flags & one_per_name) != 0) keep_first_of_each_name(list);

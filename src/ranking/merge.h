@@ -12,8 +12,10 @@ inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
 
 // Merges `working` into `accumulated` and keeps the best ten there. Both are
 // taken in their stored order. An identical result at the heads of both
-// enters once; on equal score and time the accumulated entry goes first.
-// Entries with an empty name are dropped.
+// enters once, and a result equal to one before it in the merged ranking
+// (name, points, play time and date) is kept once, wherever it stands; on
+// equal score and time the accumulated entry goes first. Entries with an
+// empty name are dropped.
 void merge_game(const game_table& working, game_table& accumulated,
                 std::uint16_t mode_flags);
 

@@ -63,8 +63,10 @@ TEST(MergeGame, Cases) {
 
   const merge_case cases[] = {
       {"an identical copy comes back unchanged", full, full, 1, full},
-      {"the duplicate rule looks only at the heads", table({Y, X}),
-       table({X, Y}), 1, table({X, Y, X})},
+      {"a result out of step with its twin is kept once", table({Y, X}),
+       table({X, Y}), 1, table({X, Y})},
+      {"a table that holds copies loses them, merged with itself",
+       table({X, Y, X, Y}), table({X, Y, X, Y}), 1, table({X, Y})},
       {"equal score: the smaller time first", table({a100}), table({b90}), 1,
        table({b90, a100})},
       {"equal score and time: the accumulated entry first", table({w_same}),
@@ -131,6 +133,35 @@ TEST(MergeGame, OnePerNameNeverRemovesTheEmptyPlaceholder) {
   for (score_entry& e : shifted) e.time = 5;  // not identical: all twenty enter
   const game_table got = merged(empty, shifted, 1 | one_per_name);
   EXPECT_EQ(got, shifted);
+}
+
+}  // namespace
+
+namespace {
+
+// Two files synced both ways, round after round, hold the same tied
+// results in another order: they stay X, Z.
+TEST(MergeGame, SyncingBothWaysBreedsNoCopies) {
+  const score_entry Z = make_entry("Z", 50);
+  game_table one = table({X, Z});
+  game_table two = table({Z, X});
+  for (int round = 0; round < 3; ++round) {
+    game_table merged_one = one;
+    merge_game(two, merged_one, 1);
+    game_table merged_two = two;
+    merge_game(merged_one, merged_two, 1);
+    one = merged_one;
+    two = merged_two;
+  }
+  EXPECT_EQ(one, table({X, Z}));
+  EXPECT_EQ(two, table({Z, X}));
+}
+
+TEST(MergeGame, ThePlaceholderIsNotKeptOnce) {
+  score_entry placeholder = empty_entry;
+  placeholder.time = 5;
+  EXPECT_EQ(merged(table({placeholder, placeholder}), table({X, placeholder})),
+            table({X, placeholder, placeholder}));
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 
 // Reads the file into the book; see decode_score_book for what the book then
 // holds. Any failure to open or read gives cannot_open with an empty book;
-// `missing`, when given, tells whether that was because no such file exists.
+// `error`, when given, gets the errno of that failure (ENOENT when there is
+// no such file), else 0.
 load_status load_score_file(const std::string& path, score_book& book,
-                            bool* missing = nullptr);
+                            int* error = nullptr);
 
 // Writes the book as a full 2240-byte file in place of the old one, which is
-// left as it was on any failure. Returns 0 on success, 1 on failure.
-int save_score_file(const std::string& path, const score_book& book);
+// left as it was on any failure (platform::replace_file). Returns 0 on
+// success, 1 on failure; `error`, when given, gets the errno of the step
+// that failed.
+int save_score_file(const std::string& path, const score_book& book,
+                    int* error = nullptr);
 
 #endif

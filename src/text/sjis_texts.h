@@ -98,6 +98,18 @@ inline constexpr sjis_text cannot_lock{
     "\xdc\x82\xb9\x82\xf1\x81j",
     "ロックできません（同時の併合からは守られません）"};
 
+// Around the name of the copy kept of a damaged target.
+inline constexpr sjis_text copy_kept_before{
+    "\x93\xe0\x97"
+    "e\x82\xaa\x95s\x90\xb3\x82\xc8\x82\xcc\x82\xc5\x81"
+    "A\x8c\xb3\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xf0",
+    "内容が不正なので、元のファイルを"};
+inline constexpr sjis_text copy_kept_after{
+    "\x82\xc9\x8e"
+    "c\x82\xb5\x82\xdc\x82\xb5\x82\xbd",
+    "に残しました"};
+
 inline constexpr std::array<sjis_text, 7> game_names = {
     game_name_1, game_name_2, game_name_3, game_name_4,
     game_name_5, game_name_6, game_name_7};
@@ -127,7 +139,9 @@ inline constexpr std::array all = {game_name_1,
                                    cannot_write,
                                    too_many_files,
                                    waiting_for_merge,
-                                   cannot_lock};
+                                   cannot_lock,
+                                   copy_kept_before,
+                                   copy_kept_after};
 
 }  // namespace texts
 

@@ -1,0 +1,16 @@
+#include "app/notes.h"
+
+#include <cstring>
+
+void note_failure(console& out, console& err, const std::string& path,
+                  int error) {
+  out.write_out();
+  err.put("tarvo: ").put_raw_path(path).put(": ").put(std::strerror(error));
+  err.put("\n").write_out();
+}
+
+void note_about(console& out, console& err, const std::string& path,
+                const texts::sjis_text& text) {
+  out.write_out();
+  err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n").write_out();
+}

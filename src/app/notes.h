@@ -1,0 +1,21 @@
+#ifndef TARVO_APP_NOTES_H
+#define TARVO_APP_NOTES_H
+
+#include <string>
+
+#include "app/console.h"
+
+// Lines on standard error about one file, "tarvo: PATH: ...". What standard
+// output holds is written out first, so that on a terminal a note comes
+// after what was said of the file there.
+
+// Why the system failed on the file: its text for the errno value. The path
+// is shown as given, made safe.
+void note_failure(console& out, console& err, const std::string& path,
+                  int error);
+
+// One of the program's texts about the file, shown as the runs show it.
+void note_about(console& out, console& err, const std::string& path,
+                const texts::sjis_text& text);
+
+#endif
