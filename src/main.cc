@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
-  int status = program_entry(args.arg_count, args.arg_vector, settings,
-                             working_book, accumulator, stdout, stderr, form);
+  int status =
+      program_entry(args.arg_count, args.arg_vector, args.from_pattern.data(),
+                    settings, working_book, accumulator, stdout, stderr, form);
   if (std::fclose(stdout) != 0) status = 1;
   return status;
 }

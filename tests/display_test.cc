@@ -82,7 +82,10 @@ TEST_F(Display, OpenedAsTypedShownNormalized) {
   const run_result r = run_tarvo(
       dir.path(),
       {"-n1", "Scores/A.SCR", "Scores\\A.SCR", "scores/a.scr", "SCORES/A.SCR"});
+  // Only the first reaches a file; of the others, which reach none, the last
+  // equals one before it with letters folded.
   EXPECT_EQ(r.out, banner("scores/a.scr") + tables(book_a, 1) +
+                       banner("scores/a.scr", texts::cannot_read.sjis) +
                        banner("scores/a.scr", texts::cannot_read.sjis) + rule);
   EXPECT_EQ(r.status, 1);
 }

@@ -9,13 +9,14 @@
 #include "text/sjis_texts.h"
 
 int program_entry(int arg_count, const char* const* arg_vector,
-                  run_settings& settings, score_book& working_book,
-                  score_book& accumulator, std::FILE* out, std::FILE* err,
-                  text_form form) {
+                  const bool* from_pattern, run_settings& settings,
+                  score_book& working_book, score_book& accumulator,
+                  std::FILE* out, std::FILE* err, text_form form) {
   const std::span<const char* const> args(
       arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
   console messages(err, form);
-  switch (parse_options(args, settings)) {
+  const std::span<const bool> names(from_pattern + 1, args.size());
+  switch (parse_options(args, settings, names, platform::identify_file)) {
     case parse_outcome::usage:
       messages.put(usage_text);
       messages.finish();

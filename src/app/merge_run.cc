@@ -17,8 +17,7 @@ enum class target_state { existing, damaged, created, refused };
 
 // Reads the target and reports it; an existing target seeds the accumulator.
 target_state read_target(const std::string& path, score_book& working_book,
-                         score_book& accumulator, console& out,
-                         console& err) {
+                         score_book& accumulator, console& out, console& err) {
   out.put_path(path);
   int error = 0;
   const load_status status = load_score_file(path, working_book, &error);

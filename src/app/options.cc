@@ -11,7 +11,7 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] SCOREFILE [SCOREFILE..]\r\n";
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--] SCOREFILE [SCOREFILE..]\r\n";
 
 namespace {
 
@@ -19,17 +19,23 @@ char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A path with its ASCII letters made small, and a hash of that: two paths
-// are the same file for the list when these are equal.
+// What the list compares a path by: the file it reaches, or, when it
+// reaches none, the path with its ASCII letters made small, and a hash of
+// that.
 struct path_key {
+  std::optional<platform::file_id> file;
   std::string folded;
-  std::size_t hash;
+  std::size_t hash = 0;
 
-  explicit path_key(std::string_view path) : folded(path) {
+  path_key(std::string_view path, file_identifier identify) {
+    if (identify != nullptr) file = identify(std::string(path));
+    if (file) return;
+    folded = path;
     for (char& c : folded) c = ascii_lower(c);
     hash = std::hash<std::string>{}(folded);
   }
   bool operator==(const path_key& other) const {
+    if (file || other.file) return file == other.file;
     return hash == other.hash && folded == other.folded;
   }
 };
@@ -74,9 +80,9 @@ int game_number(std::string_view text) {
 // Returns true when the list has just become full. `keys` holds the folded
 // form of each listed path.
 bool add_file(std::string_view path, run_settings& settings,
-              std::vector<path_key>& keys) {
+              std::vector<path_key>& keys, file_identifier identify) {
   if (settings.files.size() == max_files) return false;
-  path_key key(path);
+  path_key key(path, identify);
   if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
   keys.push_back(std::move(key));
   settings.files.emplace_back(path);
@@ -86,18 +92,28 @@ bool add_file(std::string_view path, run_settings& settings,
 }  // namespace
 
 parse_outcome parse_options(std::span<const char* const> args,
-                            run_settings& settings) {
+                            run_settings& settings,
+                            std::span<const bool> from_pattern,
+                            file_identifier identify) {
   bool full = false;
+  bool options_ended = false;
   std::vector<path_key> keys;
   keys.reserve(max_files);
   settings.files.reserve(max_files);
-  for (const char* arg : args) {
-    const std::string_view text = arg;
-    if (text.empty() || text[0] != '-') {
-      full = add_file(text, settings, keys) || full;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view text = args[i];
+    const bool a_name = i < from_pattern.size() && from_pattern[i];
+    if (options_ended || a_name || text.empty() || text[0] != '-') {
+      full = add_file(text, settings, keys, identify) || full;
       continue;
     }
     if (text.size() == 1) continue;
+    // "--" ends the options; alone at the end it names no file, and is
+    // taken as any other unknown option.
+    if (text == "--" && i + 1 < args.size()) {
+      options_ended = true;
+      continue;
+    }
     if (text[1] == 'm')
       settings.mode_flags = merge_flags(text.substr(2));
     else if (text[1] == 'n')

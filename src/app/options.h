@@ -2,10 +2,13 @@
 #ifndef TARVO_APP_OPTIONS_H
 #define TARVO_APP_OPTIONS_H
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/run_settings.h"
+#include "platform/file_io.h"
 
 enum class parse_outcome {
   run,         // settings filled, go on
@@ -16,8 +19,19 @@ enum class parse_outcome {
 // The two lines of the usage text, each ending in CR LF.
 extern const std::string_view usage_text;
 
+// Tells which file a path reaches (platform::identify_file in the program).
+using file_identifier =
+    std::optional<platform::file_id> (*)(const std::string&);
+
 // Fills the settings from the arguments (the program's path excluded).
+// An argument whose `from_pattern` entry is set, and every argument after
+// the first "--", is a file whatever its first byte. Two arguments are the
+// same file when both reach a file and it is one file; when neither
+// reaches a file, when their paths are equal with ASCII letters folded.
+// Without an `identify`, no path reaches a file.
 parse_outcome parse_options(std::span<const char* const> args,
-                            run_settings& settings);
+                            run_settings& settings,
+                            std::span<const bool> from_pattern = {},
+                            file_identifier identify = nullptr);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,10 +100,68 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] SCOREFILE [SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--] SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
+}
+
+}  // namespace
+
+namespace {
+
+parsed parse_with(const std::vector<std::string>& words,
+                  const std::vector<bool>& from_pattern = {},
+                  file_identifier identify = nullptr) {
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
+  const std::unique_ptr<bool[]> names(new bool[words.size() + 1]());
+  for (std::size_t i = 0; i < from_pattern.size(); ++i)
+    names[i] = from_pattern[i];
+  parsed p{};
+  p.outcome =
+      parse_options(args, p.settings, {names.get(), words.size()}, identify);
+  return p;
+}
+
+TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
+  parsed p = parse_with({"-m.scr", "a.scr"}, {true, true});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.mode_flags, 0);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-m.scr", "a.scr"}));
+
+  p = parse_with({"-n3", "--", "-m", "-x", "--", "b"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.mode_flags, 0);
+  EXPECT_EQ(p.settings.files,
+            (std::vector<std::string>{"-m", "-x", "--", "b"}));
+
+  // "--" with no file after it is the usage case, as any unknown option.
+  EXPECT_EQ(parse_with({"--"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse_with({"a", "--"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse_with({"-mt", "a", "-m.scr"}, {false, false, false})
+                .settings.mode_flags,
+            1);
+}
+
+// Paths that reach a file: "f*" the same file f, "g*" the file g; others
+// reach none.
+std::optional<platform::file_id> fake_identify(const std::string& path) {
+  if (path.starts_with("f")) return platform::file_id{1, 10};
+  if (path.starts_with("g")) return platform::file_id{1, 20};
+  return std::nullopt;
+}
+
+TEST(ParseOptions, TheSameFileIsListedOnce) {
+  const parsed p = parse_with({"f.scr", "./no", "f-link", "fsub/../f.scr", "g",
+                               "./NO", "n", "N", "g2", "F.SCR"},
+                              {}, fake_identify);
+  // Two that reach one file are one; two that reach none are one when
+  // equal with letters folded; one that reaches a file is never the same
+  // as one that reaches none.
+  EXPECT_EQ(p.settings.files,
+            (std::vector<std::string>{"f.scr", "./no", "g", "n", "F.SCR"}));
 }
 
 }  // namespace

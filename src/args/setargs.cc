@@ -17,11 +17,13 @@ constexpr char shared_empty[] = "";
 // Entries collect here, entry 0 first, until the vector is made at the end.
 class slot_table {
  public:
-  void append(std::string_view directory, std::string_view name) {
+  void append(std::string_view directory, std::string_view name,
+              bool from_pattern = false) {
     char* block =
         static_cast<char*>(xmalloc(directory.size() + name.size() + 1));
     char* end = std::copy(directory.begin(), directory.end(), block);
     *std::copy(name.begin(), name.end(), end) = '\0';
+    from_pattern_[count_] = from_pattern;
     push(block);
   }
 
@@ -43,12 +45,15 @@ class slot_table {
     const std::size_t bytes = sizeof(const char*) * (count_ + 1);
     auto vector = static_cast<const char**>(xmalloc(bytes));
     std::memcpy(vector, slots_.data(), bytes);
-    return {count_, vector};
+    arg_list list(count_, vector);
+    list.from_pattern = from_pattern_;
+    return list;
   }
 
  private:
   std::array<const char*, max_arg_entries + 1>
       slots_;  // only [0, count_] are read
+  std::array<bool, max_arg_entries + 1> from_pattern_{};
   int count_ = 0;
 };
 
@@ -69,7 +74,7 @@ void expand_pattern(const std::string& token, std::uint8_t attributes,
     std::string name(search.found_name());
     // A FAT directory keeps a leading 0xE5 as 0x05.
     if (!name.empty() && name[0] == '\x05') name[0] = '\xe5';
-    slots.append(directory, name);
+    slots.append(directory, name, true);
   } while (search.search_next());
   slots.sort_from(first);
 }
@@ -77,7 +82,9 @@ void expand_pattern(const std::string& token, std::uint8_t attributes,
 }  // namespace
 
 arg_list::arg_list(arg_list&& other) noexcept
-    : arg_count(other.arg_count), arg_vector(other.arg_vector) {
+    : arg_count(other.arg_count),
+      arg_vector(other.arg_vector),
+      from_pattern(other.from_pattern) {
   other.arg_count = 0;
   other.arg_vector = nullptr;
 }

@@ -4,6 +4,7 @@
 #ifndef TARVO_ARGS_SETARGS_H
 #define TARVO_ARGS_SETARGS_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,6 +30,8 @@ class arg_list {
 
   int arg_count = 0;
   const char** arg_vector = nullptr;
+  // Entry i is a name that a pattern gave: a file, whatever its first byte.
+  std::array<bool, max_arg_entries + 1> from_pattern{};
 };
 
 // The program's path as entry 0: a copy of `path`, or the shared empty

@@ -95,7 +95,9 @@ int read_all(int fd, std::vector<std::uint8_t>& bytes) {
   }
 }
 
-int sync_file(int fd) { return retry([&] { return fsync(fd); }) == 0 ? 0 : errno; }
+int sync_file(int fd) {
+  return retry([&] { return fsync(fd); }) == 0 ? 0 : errno;
+}
 
 // Makes a new name in the directory durable. The file is complete and in
 // place whether or not this succeeds, so its failure is not the write's.
@@ -116,8 +118,7 @@ int write_temporary(int fd, std::span<const std::uint8_t> bytes,
                     const struct stat* old) {
   int error = write_all(fd, bytes);
   // fchown before fchmod: changing the owner clears set-user-ID bits.
-  if (error == 0 && old != nullptr &&
-      fchown(fd, old->st_uid, old->st_gid) != 0)
+  if (error == 0 && old != nullptr && fchown(fd, old->st_uid, old->st_gid) != 0)
     error = errno == EPERM || errno == EINVAL ? owner_refused : errno;
   const mode_t mode =
       old != nullptr ? old->st_mode & 07777 : 0666 & ~current_umask();
@@ -181,6 +182,12 @@ int replace_by_rename(const std::string& target,
 
 }  // namespace
 
+std::optional<file_id> identify_file(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return file_id{st.st_dev, st.st_ino};
+}
+
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -225,8 +232,7 @@ int read_file_prefix(const std::string& path, std::span<std::uint8_t> buffer,
   return error != 0 ? error : closed;
 }
 
-int replace_file(const std::string& path,
-                 std::span<const std::uint8_t> bytes) {
+int replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   const held_signals signals;
   std::string target;
   if (!resolve_links(path, target)) return ELOOP;
@@ -245,7 +251,8 @@ int keep_copy(const std::string& path, std::string& copy_path) {
   const held_signals signals;
   std::string target;
   if (!resolve_links(path, target)) return ELOOP;
-  const int in = retry([&] { return open(target.c_str(), O_RDONLY | O_CLOEXEC); });
+  const int in =
+      retry([&] { return open(target.c_str(), O_RDONLY | O_CLOEXEC); });
   if (in == -1) return errno;
   std::vector<std::uint8_t> bytes;
   struct stat st;

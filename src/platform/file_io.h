@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,6 +17,16 @@ namespace platform {
 // ENOENT tells that there is no such file.
 int read_file_prefix(const std::string& path, std::span<std::uint8_t> buffer,
                      std::size_t& length);
+
+// Which file a path reaches: its device and inode, links followed.
+struct file_id {
+  std::uint64_t device;
+  std::uint64_t inode;
+  friend bool operator==(const file_id&, const file_id&) = default;
+};
+
+// The file the path reaches, or nothing when it reaches none.
+std::optional<file_id> identify_file(const std::string& path);
 
 // The file a chain of symbolic links ends at; `path` itself when it is none.
 // A link may point at a file that does not exist yet: writing creates it,

@@ -101,14 +101,11 @@ TEST(ReadFilePrefix, ToldApart) {
   dir.write("f", "abcdef");
   std::uint8_t buffer[4];
   std::size_t n = 99;
-  EXPECT_EQ(platform::read_file_prefix(dir.file("f"), buffer, n),
-            0);
+  EXPECT_EQ(platform::read_file_prefix(dir.file("f"), buffer, n), 0);
   EXPECT_EQ(n, 4u);
-  EXPECT_EQ(platform::read_file_prefix(dir.file("none"), buffer, n),
-            ENOENT);
+  EXPECT_EQ(platform::read_file_prefix(dir.file("none"), buffer, n), ENOENT);
   EXPECT_EQ(n, 0u);
-  EXPECT_EQ(platform::read_file_prefix(dir.path(), buffer, n),
-            EISDIR);
+  EXPECT_EQ(platform::read_file_prefix(dir.path(), buffer, n), EISDIR);
 }
 
 }  // namespace
