@@ -126,10 +126,11 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
   return pid;
 }
 
-int exit_status_of(pid_t pid) {
+void wait_for(pid_t pid, run_result& r) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
 }
 
 std::string read_whole(const std::string& path) {
@@ -151,7 +152,7 @@ run_result run_tarvo(const std::string& cwd,
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
 
   run_result r;
-  r.status = exit_status_of(exec_tarvo(cwd, args, prefix, out_fd, err_fd, env));
+  wait_for(exec_tarvo(cwd, args, prefix, out_fd, err_fd, env), r);
   if (stdout_path.empty()) {
     lseek(out_fd, 0, SEEK_SET);
     r.out = slurp_fd(out_fd);
@@ -182,7 +183,7 @@ started_run start_tarvo(const std::string& cwd,
 
 run_result wait_tarvo(const started_run& run) {
   run_result r;
-  r.status = exit_status_of(run.pid);
+  wait_for(run.pid, r);
   r.out = read_whole(run.out_file);
   r.err = read_whole(run.err_file);
   unlink(run.out_file.c_str());

@@ -14,6 +14,7 @@ struct run_result {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended it, if one did
 };
 
 // A fresh directory, removed with everything in it at the end of the test.
