@@ -31,10 +31,25 @@ class FaultInjection : public ::testing::Test {
     source = score_file_bytes_of(sample_book("b"));
   }
 
-  // A directory holding the target and one source.
+  // A directory holding the target and one source; with `in_place`, the
+  // target has a second name, so that it is written in place.
   void lay_out(const scratch_dir& dir) const {
     dir.write("a.scr", old_target);
     dir.write("b.scr", source);
+    if (in_place)
+      ASSERT_EQ(link(dir.file("a.scr").c_str(), dir.file("h.scr").c_str()), 0);
+  }
+
+  std::vector<std::string> names() const {
+    if (in_place) return {"a.scr", "b.scr", "h.scr"};
+    return {"a.scr", "b.scr"};
+  }
+
+  // The target, also under its second name when it has one.
+  std::string target_of(const scratch_dir& dir) const {
+    const std::string now = dir.read("a.scr");
+    if (in_place && dir.read("h.scr") != now) return "names differ";
+    return now;
   }
 
   // Every system call of a clean merge, in order, with its result.
@@ -73,20 +88,26 @@ class FaultInjection : public ::testing::Test {
                       "trace=" + syscall, "-e", "inject=" + inject});
   }
 
+  void fail_each(const std::vector<syscall_at>& steps) const;
+  void kill_everywhere() const;
+
   std::string old_target;
   std::string source;
+  bool in_place = false;
 };
 
-// The calls that make up the replacement: creating the temporary file, and
-// every call on its descriptor or its name until it is renamed.
+// The calls that make up the replacement: creating the temporary file (or
+// opening the target to write it in place), and every call on its
+// descriptor or its name until it is renamed (or closed).
 std::vector<syscall_at> replacement_steps(
-    const std::vector<std::pair<syscall_at, std::string>>& calls) {
+    const std::vector<std::pair<syscall_at, std::string>>& calls,
+    const char* opening = "O_EXCL") {
   std::vector<syscall_at> steps;
   std::string fd;
   for (const auto& [at, line] : calls) {
     const std::size_t result = line.rfind(") = ");
     if (fd.empty() && at.name == "openat" &&
-        line.find("O_EXCL") != std::string::npos &&
+        line.find(opening) != std::string::npos &&
         result != std::string::npos) {
       fd = line.substr(result + 4);
       steps.push_back(at);
@@ -94,6 +115,8 @@ std::vector<syscall_at> replacement_steps(
       steps.push_back(at);
     } else if (!fd.empty() && line.find("(" + fd + ")") != std::string::npos) {
       steps.push_back(at);  // close(fd), fsync(fd)
+      // Written in place, the file is done with when it is closed.
+      if (at.name == "close" && std::string(opening) != "O_EXCL") break;
     } else if (!fd.empty() && at.name.rfind("rename", 0) == 0) {
       steps.push_back(at);
       break;
@@ -102,17 +125,9 @@ std::vector<syscall_at> replacement_steps(
   return steps;
 }
 
-TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
-  const std::vector<syscall_at> steps = replacement_steps(trace_merge());
-  std::vector<std::string> names;
-  for (const syscall_at& s : steps) names.push_back(s.name);
-  // openat, write, fchmod, fsync, close, rename: each must be there.
-  for (const char* wanted : {"openat", "write", "fchmod", "fsync", "close"})
-    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
-        << wanted;
-  ASSERT_GE(steps.size(), 6u);
-  EXPECT_EQ(steps.back().name.rfind("rename", 0), 0u);
-
+// Each step of the replacement fails in turn: the merge says so, and the
+// target is the old file under every name, with no temporary file left.
+void FaultInjection::fail_each(const std::vector<syscall_at>& steps) const {
   int intact = 0;
   for (const syscall_at& step : steps) {
     scratch_dir dir;
@@ -124,22 +139,25 @@ TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
         << r.out;
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr"}));
-    if (dir.read("a.scr") == old_target) ++intact;
+    EXPECT_EQ(r.err, "tarvo: a.scr: Input/output error\n");
+    EXPECT_EQ(dir.names(), names());
+    if (target_of(dir) == old_target) ++intact;
   }
   EXPECT_EQ(intact, static_cast<int>(steps.size()));
-  std::printf("replacement steps failed in turn: %zu, target intact: %d\n",
-              steps.size(), intact);
+  std::printf("%s: replacement steps failed in turn: %zu, target intact: %d\n",
+              in_place ? "in place" : "by rename", steps.size(), intact);
 }
 
-TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
+// Killed at every system call of a merge, the target is the old file or the
+// whole new one under every name.
+void FaultInjection::kill_everywhere() const {
   const auto calls = trace_merge();
   std::string new_target;
   {
     scratch_dir dir;
     lay_out(dir);
     ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
-    new_target = dir.read("a.scr");
+    new_target = target_of(dir);
   }
   ASSERT_NE(new_target, old_target);
   int kills = 0;
@@ -161,7 +179,7 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
     SCOPED_TRACE(inject);
     EXPECT_EQ(r.status, -1);  // killed, not exited
     ++kills;
-    const std::string now = dir.read("a.scr");
+    const std::string now = target_of(dir);
     EXPECT_TRUE(now == old_target || now == new_target);
     old_seen += now == old_target;
     new_seen += now == new_target;
@@ -170,8 +188,43 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
   EXPECT_TRUE(locked);
   EXPECT_GT(old_seen, 0);
   EXPECT_GT(new_seen, 0);
-  std::printf("killed at %d calls: old target %d times, new target %d times\n",
-              kills, old_seen, new_seen);
+  std::printf(
+      "%s: killed at %d calls: old target %d times, new target %d times\n",
+      in_place ? "in place" : "by rename", kills, old_seen, new_seen);
+}
+
+TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
+  const std::vector<syscall_at> steps = replacement_steps(trace_merge());
+  std::vector<std::string> names;
+  for (const syscall_at& s : steps) names.push_back(s.name);
+  for (const char* wanted :
+       {"openat", "write", "fchown", "fchmod", "fsync", "close"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
+        << wanted;
+  ASSERT_GE(steps.size(), 7u);
+  EXPECT_EQ(steps.back().name.rfind("rename", 0), 0u);
+  fail_each(steps);
+}
+
+TEST_F(FaultInjection, EveryFailedStepInPlaceLeavesTheTargetIntact) {
+  in_place = true;
+  const std::vector<syscall_at> steps =
+      replacement_steps(trace_merge(), "O_RDWR");
+  std::vector<std::string> names;
+  for (const syscall_at& s : steps) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"openat", "pread64", "pread64",
+                                             "pwrite64", "ftruncate", "fsync",
+                                             "close"}));
+  fail_each(steps);
+}
+
+TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
+  kill_everywhere();
+}
+
+TEST_F(FaultInjection, KilledAtAnyCallInPlaceTheTargetIsOldOrWholeNew) {
+  in_place = true;
+  kill_everywhere();
 }
 
 }  // namespace

@@ -152,7 +152,15 @@ int write_in_place(const std::string& target,
     if (error != 0) (void)put_in_place(fd, old);
   }
   const int closed = close_file(fd);
-  return error != 0 ? error : closed;
+  if (error != 0 || closed == 0) return error;
+  // A failure reported is the old file, though the descriptor is gone.
+  const int again =
+      retry([&] { return open(target.c_str(), O_WRONLY | O_CLOEXEC); });
+  if (again != -1) {
+    (void)put_in_place(again, old);
+    (void)close(again);
+  }
+  return closed;
 }
 
 int replace_by_rename(const std::string& target,
