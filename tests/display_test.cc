@@ -1,6 +1,5 @@
 // The display run, end to end: stdout, stderr and exit status byte for byte.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -129,27 +128,12 @@ TEST_F(Display, MoreThan32FilesAreCutWithANotice) {
   EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n" + reasons);
 }
 
-std::string cp932_to_utf8(const std::string& in) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string src = in;
-  std::string out(in.size() * 3 + 16, '\0');
-  char* from = src.data();
-  char* to = out.data();
-  std::size_t left = src.size();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
-
 TEST_F(Display, TheListingReadsAsJapaneseThroughIconv) {
   score_book book = book_a;
   book[0][0] = entry(std::string(texts::no_name.sjis), 812, 3725);
   dir.write("j.scr", score_file_bytes_of(book));
   const run_result r = run_tarvo(dir.path(), {"-n1", "j.scr"});
-  const std::string utf8 = cp932_to_utf8(r.out);
+  const std::string utf8 = iconv_bytes(r.out, "CP932", "UTF-8");
   EXPECT_NE(utf8.find("<カルキュー>\n"
                       "順位  名  前            点  使用時間    日  付  \n"),
             std::string::npos);

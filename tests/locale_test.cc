@@ -2,7 +2,6 @@
 // UTF-8 with the columns where they were, paths as the locale's bytes, and
 // patterns that match characters.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,32 +17,11 @@ const environment c_utf8 = {{"LC_ALL", "C.UTF-8"}};
 const environment ja_utf8 = {{"LANG", "ja_JP.UTF-8"}};
 
 std::string cp932_to_utf8(const std::string& in) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string src = in;
-  std::string out(in.size() * 3 + 16, '\0');
-  char* from = src.data();
-  char* to = out.data();
-  std::size_t left = src.size();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
+  return iconv_bytes(in, "CP932", "UTF-8");
 }
 
 std::string sjis(const char* utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string src = utf8;
-  std::string out(src.size() * 2, '\0');
-  char* from = src.data();
-  char* to = out.data();
-  std::size_t left = src.size();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
+  return iconv_bytes(utf8, "UTF-8", "CP932");
 }
 
 class Utf8Locale : public ::testing::Test {

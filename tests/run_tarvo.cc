@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +195,23 @@ run_result wait_tarvo(const started_run& run) {
 
 std::string error_output_so_far(const started_run& run) {
   return read_whole(run.err_file);
+}
+
+std::string iconv_bytes(const std::string& in, const char* from,
+                        const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string src = in;
+  std::string out(in.size() * 4 + 16, '\0');
+  char* source = src.data();
+  char* dest = out.data();
+  std::size_t left = src.size();
+  std::size_t room = out.size();
+  EXPECT_NE(iconv(cd, &source, &left, &dest, &room),
+            static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
 }
 
 std::string score_file_bytes_of(const score_book& book) {

@@ -67,6 +67,11 @@ run_result wait_tarvo(const started_run& run);
 // What it has written to standard error so far.
 std::string error_output_so_far(const started_run& run);
 
+// The bytes converted by iconv(3) from one encoding to another; a test
+// fails where iconv refuses them.
+std::string iconv_bytes(const std::string& in, const char* from,
+                        const char* to);
+
 // Score files made with the program's own writer.
 std::string score_file_bytes_of(const score_book& book);
 score_book book_of(const std::string& bytes);
