@@ -36,8 +36,9 @@ class FaultInjection : public ::testing::Test {
   void lay_out(const scratch_dir& dir) const {
     dir.write("a.scr", old_target);
     dir.write("b.scr", source);
-    if (in_place)
+    if (in_place) {
       ASSERT_EQ(link(dir.file("a.scr").c_str(), dir.file("h.scr").c_str()), 0);
+    }
   }
 
   std::vector<std::string> names() const {

@@ -1,6 +1,7 @@
 #include "ranking/merge.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "text/sjis_texts.h"
@@ -48,13 +49,26 @@ merged_list interleave(const game_table& w, const game_table& a) {
 // other interleave to X, Z, X. A result already in the list is kept once,
 // wherever it stands again, so that syncing two files both ways does not
 // breed copies. The placeholder and empty names are left alone.
+bool repeats_an_earlier_result(const merged_list& list, int t) {
+  const std::string_view name = name_of(list[t]);
+  if (name.empty() || name == texts::nobody.sjis) return false;
+  for (int s = 0; s < t; ++s)
+    if (list[s].score == list[t].score && same_result(list[s], list[t]))
+      return true;
+  return false;
+}
+
 void drop_repeated_results(merged_list& list) {
-  for (int s = 0; s < list_size; ++s) {
-    const std::string_view name = name_of(list[s]);
-    if (name.empty() || name == texts::nobody.sjis) continue;
-    for (int t = s + 1; t < list_size; ++t)
-      if (list[t].score == list[s].score && same_result(list[t], list[s]))
-        remove(list[t]);
+  // Only an entry whose points and play time hash like an earlier one's can
+  // repeat it, which spares the comparisons nearly always.
+  std::uint64_t seen = 0;
+  for (int t = 0; t < list_size; ++t) {
+    const auto key = static_cast<std::uint32_t>(list[t].score) * 40503u ^
+                     static_cast<std::uint32_t>(list[t].time);
+    const std::uint64_t bit = std::uint64_t{1} << (key * 2654435761u >> 26);
+    if ((seen & bit) != 0 && repeats_an_earlier_result(list, t))
+      remove(list[t]);
+    seen |= bit;
   }
 }
 
