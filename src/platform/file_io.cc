@@ -270,7 +270,7 @@ int keep_copy(const std::string& path, std::string& copy_path) {
   int out = -1;
   for (int n = 0; out == -1; ++n) {
     copy_path = target + ".bak";
-    if (n > 0) copy_path += "." + std::to_string(n);
+    if (n > 0) copy_path.append(".").append(std::to_string(n));
     out = retry([&] {
       return open(copy_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   0600);
