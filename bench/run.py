@@ -30,6 +30,7 @@ TARGETS = {
     "pattern": 1.0,
     "usage": 1.3,
     "display UTF-8": 1.3,
+    "display --json": 3.0,
 }
 MEMORY_TARGET = 1.5
 
@@ -136,6 +137,7 @@ def main():
         ("pattern", [TARVO, "many/*.scr"], [ls, "many"], None),
         ("usage", [TARVO], [true], None),
         ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
+        ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -152,7 +154,8 @@ def main():
             r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
-            " usage: true; display UTF-8 (LC_ALL=C.UTF-8): the same display in the C locale."
+            " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
+            " in the C locale."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  for (const char* t : {"score_file", "codec_round_trip", "merge",
-                        "command_text", "options", "cp932_display"})
+  for (const char* t :
+       {"score_file", "codec_round_trip", "merge", "command_text", "options",
+        "cp932_display", "json_document"})
     mkdir((dir + "/" + t).c_str(), 0755);
 
   const std::string full = file_bytes(sample_book());
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
   write(dir + "/options/display", joined({"-n7", "x", "-", "y"}));
   write(dir + "/options/usage", joined({"a", "-x"}));
 
+  // The games byte, the path's length, the path, then the file.
+  write(dir + "/json_document/full", std::string("\0\5a.scr", 7) + full);
+  write(dir + "/json_document/one_game_odd_path",
+        std::string("\3\4\xff\\\"\x01", 6) + full.substr(0, 3 * 320));
   write(dir + "/cp932_display/name", std::string(texts::no_name.sjis));
   write(dir + "/cp932_display/classes",
         "\xb1\xdf\xf0\x40\x85\x40\x8e\x30\x80\xa0\xfd\x1b\x7f\x8e");

@@ -4,9 +4,21 @@
 
 #include "app/console.h"
 #include "app/display_run.h"
+#include "app/json_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
 #include "text/sjis_texts.h"
+
+namespace {
+
+// Writes one text to the console and ends the program with `status`, or 1
+// when the text could not be written.
+int say(console& to, std::string_view text, int status) {
+  to.put(text);
+  return to.finish() ? status : 1;
+}
+
+}  // namespace
 
 int program_entry(int arg_count, const char* const* arg_vector,
                   const bool* from_pattern, run_settings& settings,
@@ -15,12 +27,21 @@ int program_entry(int arg_count, const char* const* arg_vector,
   const std::span<const char* const> args(
       arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
   console messages(err, form);
+  console listing(out, form);
   const std::span<const bool> names(from_pattern + 1, args.size());
   switch (parse_options(args, settings, names, platform::identify_file)) {
     case parse_outcome::usage:
       messages.put(usage_text);
       messages.finish();
       return 0;
+    case parse_outcome::help:
+      return say(listing, usage_text, 0);
+    case parse_outcome::version:
+      return say(listing, version_text, 0);
+    case parse_outcome::json_with_merge:
+      messages.put(json_with_merge_text);
+      messages.finish();
+      return 2;
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
       messages.finish();
@@ -28,7 +49,7 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::run:
       break;
   }
-  console listing(out, form);
+  if (settings.json) return run_json(settings, working_book, listing, messages);
   if (settings.mode_flags == 0)
     return run_display(settings, working_book, listing, messages);
   return run_merge(settings, working_book, accumulator, listing, messages);

@@ -11,7 +11,15 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--] SCOREFILE [SCOREFILE..]\r\n";
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
+    "[SCOREFILE..]\r\n";
+
+const std::string_view version_text =
+    "tarvo 1.40\n"
+    "shows, merges and repairs the score files of seven solitaire games\n";
+
+const std::string_view json_with_merge_text =
+    "tarvo: --json shows files; it does not go with -m\n";
 
 namespace {
 
@@ -108,6 +116,12 @@ parse_outcome parse_options(std::span<const char* const> args,
       continue;
     }
     if (text.size() == 1) continue;
+    if (text == "--json") {
+      settings.json = true;
+      continue;
+    }
+    if (text == "--help") return parse_outcome::help;
+    if (text == "--version") return parse_outcome::version;
     // "--" ends the options; alone at the end it names no file, and is
     // taken as any other unknown option.
     if (text == "--" && i + 1 < args.size()) {
@@ -121,6 +135,8 @@ parse_outcome parse_options(std::span<const char* const> args,
     else
       return parse_outcome::usage;
   }
+  if (settings.json && settings.mode_flags != 0)
+    return parse_outcome::json_with_merge;
   if (settings.files.empty()) return parse_outcome::usage;
   return full ? parse_outcome::run_notice : parse_outcome::run;
 }

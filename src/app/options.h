@@ -11,13 +11,22 @@
 #include "platform/file_io.h"
 
 enum class parse_outcome {
-  run,         // settings filled, go on
-  run_notice,  // as run, after the notice that the list is full
-  usage,       // print the usage text and end with status 0
+  run,              // settings filled, go on
+  run_notice,       // as run, after the notice that the list is full
+  usage,            // print the usage text and end with status 0
+  help,             // --help: the usage text on standard output, status 0
+  version,          // --version: the version on standard output, status 0
+  json_with_merge,  // --json and -m: refused with status 2
 };
 
 // The two lines of the usage text, each ending in CR LF.
 extern const std::string_view usage_text;
+
+// What --version prints.
+extern const std::string_view version_text;
+
+// What a --json with -m is refused with.
+extern const std::string_view json_with_merge_text;
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

@@ -100,7 +100,8 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--] SCOREFILE [SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
+      "[SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
@@ -162,6 +163,28 @@ TEST(ParseOptions, TheSameFileIsListedOnce) {
   // as one that reaches none.
   EXPECT_EQ(p.settings.files,
             (std::vector<std::string>{"f.scr", "./no", "g", "n", "F.SCR"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, LongOptions) {
+  parsed p = parse({"a", "--json", "-n2"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.json);
+  EXPECT_EQ(p.settings.game, 2);
+  EXPECT_EQ(parse({"-mt", "--json", "a"}).outcome,
+            parse_outcome::json_with_merge);
+  EXPECT_EQ(parse({"--json", "a", "-m"}).outcome,
+            parse_outcome::json_with_merge);
+  EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
+  EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
+  EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse({"--json"}).outcome, parse_outcome::usage);
+  p = parse({"--", "--json", "--help"});
+  EXPECT_FALSE(p.settings.json);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
 }
 
 }  // namespace

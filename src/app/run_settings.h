@@ -17,6 +17,7 @@ inline constexpr std::size_t max_files = 32;
 struct run_settings {
   std::uint16_t mode_flags = 0;  // 0: display run
   int game = 0;                  // 0: all seven; 1-7: that game only
+  bool json = false;             // the display as a JSON document
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;

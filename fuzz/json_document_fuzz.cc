@@ -1,0 +1,35 @@
+// Any bytes as a score file, and as the path it was read from: the JSON
+// document is one that a strict reader accepts, and ends with a line end.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "json_check.h"
+#include "ranking/json_listing.h"
+#include "score/score_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  // The first byte picks the games, the second the length of the path that
+  // follows it (up to 40 bytes); the rest is the file.
+  if (size < 2) return 0;
+  const int game = data[0] % 8;
+  const std::size_t path_size = std::min<std::size_t>(data[1] % 41, size - 2);
+  const std::string_view path(reinterpret_cast<const char*>(data) + 2,
+                              path_size);
+  const std::size_t skip = 2 + path_size;
+  score_book book;
+  const load_status status =
+      decode_score_book(std::span(data + skip, size - skip), book);
+  text_buffer out;
+  out.append(json_document_start);
+  append_json_file(out, true, path, status, book, game);
+  append_json_file(out, false, "", load_status::cannot_open, book, game);
+  out.append(json_document_end);
+  FUZZ_CHECK(json_check::accepts(out.view()));
+  FUZZ_CHECK(out.view().ends_with("]}\n"));
+  return 0;
+}

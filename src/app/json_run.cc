@@ -1,0 +1,25 @@
+#include "app/json_run.h"
+
+#include "app/notes.h"
+#include "ranking/json_listing.h"
+#include "score/score_file.h"
+
+int run_json(const run_settings& settings, score_book& working_book,
+             console& out, console& err) {
+  bool all_shown = true;
+  bool first = true;
+  out.put(json_document_start);
+  for (const std::string& path : settings.files) {
+    int error = 0;
+    const load_status status = load_score_file(path, working_book, &error);
+    append_json_file(out.text, first, path, status, working_book,
+                     settings.game);
+    if (status == load_status::cannot_open) note_failure(out, err, path, error);
+    all_shown = all_shown && (status == load_status::ok ||
+                              status == load_status::old_version);
+    first = false;
+    out.flush();
+  }
+  out.put(json_document_end);
+  return out.finish() && all_shown ? 0 : 1;
+}

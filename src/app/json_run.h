@@ -1,0 +1,17 @@
+#ifndef TARVO_APP_JSON_RUN_H
+#define TARVO_APP_JSON_RUN_H
+
+#include "app/console.h"
+#include "app/run_settings.h"
+#include "score/score_entry.h"
+
+// The display run as one JSON document on `out`, in UTF-8 whatever the
+// locale:
+//   {"files": [{"path": "...", "status": "ok", "games": [...]}, ...]}
+// The status is ok, old_version, damaged, not_score_file or cannot_open;
+// "games" is empty unless the file is shown. Why a file could not be read
+// goes to `err`. Returns the display run's exit status.
+int run_json(const run_settings& settings, score_book& working_book,
+             console& out, console& err);
+
+#endif

@@ -1,0 +1,138 @@
+#include "ranking/json_listing.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "ranking/digits.h"
+#include "ranking/play_time.h"
+#include "text/json_string.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// The most one entry takes: its fixed text, the numbers, and six bytes for
+// each stored byte of the name and the date.
+constexpr std::size_t entry_room = 160 + (16 + 9) * json_per_stored_byte;
+constexpr std::size_t game_room = 200 + rank_count * entry_room;
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// A number in decimal, two digits at a time: every entry has three.
+char* put_number(char* out, std::int32_t value) {
+  std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                              : static_cast<std::uint32_t>(value);
+  // The number ends in the middle, so that twelve bytes can always be
+  // copied from its start: a copy of known size is no call.
+  char digits[24] = {};
+  char* const end = digits + 12;
+  char* p = end;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, two_digits[n % 100].data(), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, two_digits[n].data(), 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (value < 0) *--p = '-';
+  std::memcpy(out, p, 12);
+  return out + (end - p);
+}
+
+// Printable ASCII other than the quote and the backslash stands in a JSON
+// string as it is, which is what dates and many names are made of.
+// The field's stored bytes are those before its first NUL, and its last
+// byte is always one.
+template <std::size_t N>
+char* put_field(char* out, const std::array<char, N>& field) {
+  std::size_t n = 0;
+  bool plain = true;
+  for (; n < N - 1 && field[n] != '\0'; ++n) {
+    const auto c = static_cast<unsigned char>(field[n]);
+    plain &= c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+  }
+  if (!plain) return put_json_cp932(out, {field.data(), n});
+  std::memcpy(out, field.data(), N - 1);  // the room holds all of it
+  return out + n;
+}
+
+char* put_entry(char* out, int rank, const score_entry& e) {
+  out = put(out, "        {\"rank\": ");
+  out = put_number(out, rank);
+  out = put(out, ", \"name\": \"");
+  out = put_field(out, e.name);
+  out = put(out, "\", \"score\": ");
+  out = put_number(out, e.score);
+  out = put(out, ", \"seconds\": ");
+  out = put_number(out, e.time);
+  out = put(out, ", \"time\": \"");
+  put_play_time(out, e.time);
+  out = put(out + 8, "\", \"date\": \"");
+  out = put_field(out, e.date);
+  return put(out, "\"}");
+}
+
+char* put_game(char* out, const score_book& book, int g) {
+  out = put(out, "\n     {\"game\": ");
+  out = put_number(out, g);
+  out = put(out, ", \"title\": \"");
+  out = put(out, texts::game_names[static_cast<std::size_t>(g - 1)].japanese);
+  out = put(out, "\",\n      \"ranking\": [\n");
+  const game_table& table = book[static_cast<std::size_t>(g - 1)];
+  for (int k = 1; k <= rank_count; ++k) {
+    out = put_entry(out, k, table[static_cast<std::size_t>(k - 1)]);
+    out = put(out, k < rank_count ? ",\n" : "\n      ]}");
+  }
+  return out;
+}
+
+std::string_view status_name(load_status status) {
+  switch (status) {
+    case load_status::ok:
+      return "ok";
+    case load_status::cannot_open:
+      return "cannot_open";
+    case load_status::damaged:
+      return "damaged";
+    case load_status::old_version:
+      return "old_version";
+    case load_status::not_score_file:
+      return "not_score_file";
+  }
+  return "cannot_open";
+}
+
+}  // namespace
+
+void append_json_file(text_buffer& out, bool first, std::string_view path,
+                      load_status status, const score_book& book, int game) {
+  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
+  append_json_utf8(out, path);
+  out.append(", \"status\": \"").append(status_name(status));
+  out.append("\",\n   \"games\": ");
+  if (status == load_status::ok || status == load_status::old_version)
+    append_json_games(out, book, game);
+  else
+    out.append("[]");
+  out.push_back('}');
+}
+
+void append_json_games(text_buffer& out, const score_book& book, int game) {
+  out.append("[");
+  bool first = true;
+  for (int g = 1; g <= game_count; ++g) {
+    if (game != 0 && game != g) continue;
+    char* at = out.room(game_room);
+    if (!first) *at++ = ',';
+    out.commit(put_game(at, book, g));
+    first = false;
+  }
+  out.append("\n   ]");
+}
