@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "text/sjis_bytes.h"
@@ -30,6 +31,17 @@ inline constexpr std::array<char16_t, lead_count* trail_count> pairs = {
 constexpr char16_t pair(unsigned char lead, unsigned char trail) {
   return pairs[lead_index(lead) * trail_count + trail_index(trail)];
 }
+
+// For each byte, its row in `pairs` plus 1 when it is a lead byte, else 0:
+// the conversions look a byte up once to tell both.
+inline constexpr auto lead_rows = [] {
+  std::array<std::uint8_t, 256> rows{};
+  for (int b = 0; b < 256; ++b)
+    if (is_sjis_lead_byte(static_cast<unsigned char>(b)))
+      rows[b] = static_cast<std::uint8_t>(
+          lead_index(static_cast<unsigned char>(b)) + 1);
+  return rows;
+}();
 
 // The user-defined area, whose characters are Unicode's private use ones.
 constexpr bool is_user_defined_lead(unsigned char lead) {

@@ -76,22 +76,13 @@ constexpr auto json_after_lead = [] {
   return table;
 }();
 
-constexpr auto lead_rows = [] {
-  std::array<std::uint8_t, 256> rows{};
-  for (int b = 0; b < 256; ++b)
-    if (is_sjis_lead_byte(static_cast<unsigned char>(b)))
-      rows[b] = static_cast<std::uint8_t>(
-          cp932::lead_index(static_cast<unsigned char>(b)) + 1);
-  return rows;
-}();
-
 }  // namespace
 
 char* put_json_cp932(char* out, std::string_view field) {
   const auto* p = reinterpret_cast<const unsigned char*>(field.data());
   const std::size_t n = field.size();
   for (std::size_t i = 0; i < n;) {
-    const unsigned row = lead_rows[p[i]];
+    const unsigned row = cp932::lead_rows[p[i]];
     const unsigned next = i + 1 < n ? p[i + 1] : 0;
     const json_char& j =
         row == 0 ? json_singles[p[i]] : json_after_lead[(row - 1) * 256 + next];

@@ -46,16 +46,6 @@ constexpr auto shown_singles = [] {
   return table;
 }();
 
-// Row r - 1 of a lead byte, 0 for any other byte.
-constexpr auto lead_rows = [] {
-  std::array<std::uint8_t, 256> rows{};
-  for (int b = 0; b < 256; ++b)
-    if (is_sjis_lead_byte(static_cast<unsigned char>(b)))
-      rows[b] = static_cast<std::uint8_t>(
-          cp932::lead_index(static_cast<unsigned char>(b)) + 1);
-  return rows;
-}();
-
 // A lead byte's row, by the byte after it: a mapped pair as its character;
 // a pair of the user-defined area or an unmapped one as "??"; before a byte
 // that is no trail byte, the lead byte alone as "?".
@@ -91,7 +81,7 @@ char* put_shown_cp932(char* out, std::string_view field) {
   const auto* p = reinterpret_cast<const unsigned char*>(field.data());
   const std::size_t n = field.size();
   for (std::size_t i = 0; i < n;) {
-    const unsigned row = lead_rows[p[i]];
+    const unsigned row = cp932::lead_rows[p[i]];
     const unsigned next = i + 1 < n ? p[i + 1] : 0;
     const shown_char s = row == 0 ? shown_singles[p[i]]
                                   : shown_after_lead[(row - 1) * 256 + next];
