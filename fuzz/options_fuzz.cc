@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const std::string& w : words) args.push_back(w.c_str());
   run_settings settings;
   const parse_outcome outcome = parse_options(args, settings);
-  if (outcome == parse_outcome::usage) return 0;
+  if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
+      outcome == parse_outcome::version)
+    return 0;
+  FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
+             (settings.json && settings.mode_flags != 0));
+  if (outcome == parse_outcome::json_with_merge) return 0;
   FUZZ_CHECK(!settings.files.empty() && settings.files.size() <= max_files);
   FUZZ_CHECK((outcome == parse_outcome::run_notice) ==
              (settings.files.size() == max_files));
