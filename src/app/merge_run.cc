@@ -67,12 +67,8 @@ platform::target_lock lock_target(const std::string& path, console& out,
 int keep_damaged_target(const std::string& path, console& out, console& err) {
   std::string copy;
   const int error = platform::keep_copy(path, copy);
-  if (error != 0) return error;
-  out.write_out();
-  err.put("tarvo: ").put_raw_path(path).put(": ").put(texts::copy_kept_before);
-  err.put(" ").put_raw_path(copy).put(" ").put(texts::copy_kept_after);
-  err.put("\n").write_out();
-  return 0;
+  if (error == 0) note_copy_kept(out, err, path, copy);
+  return error;
 }
 
 // Writes the result to the target; true when it is in place.

@@ -9,6 +9,14 @@ void note_failure(console& out, console& err, const std::string& path,
   err.put("\n").write_out();
 }
 
+void note_copy_kept(console& out, console& err, const std::string& path,
+                    const std::string& copy) {
+  out.write_out();
+  err.put("tarvo: ").put_raw_path(path).put(": ").put(texts::copy_kept_before);
+  err.put(" ").put_raw_path(copy).put(" ").put(texts::copy_kept_after);
+  err.put("\n").write_out();
+}
+
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text) {
   out.write_out();

@@ -18,4 +18,8 @@ void note_failure(console& out, console& err, const std::string& path,
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text);
 
+// Where the bytes of a damaged target were kept; both paths as given.
+void note_copy_kept(console& out, console& err, const std::string& path,
+                    const std::string& copy);
+
 #endif
