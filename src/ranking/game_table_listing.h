@@ -17,9 +17,7 @@ void print_game_table(text_buffer& out, const score_book& book, int g);
 void print_game_table(text_buffer& out, const score_book& book, int g,
                       shown_names& names);
 
-// One entry line of the listing, rank k counted from 1, in either form.
+// One entry line of the Shift-JIS listing, rank k counted from 1.
 void append_entry_line(text_buffer& out, int k, const score_entry& entry);
-void append_entry_line(text_buffer& out, int k, const score_entry& entry,
-                       shown_names& names);
 
 #endif

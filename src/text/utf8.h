@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 // Writes c (below 0x110000, no surrogate) at out; returns the end.
@@ -25,11 +24,6 @@ constexpr char* put_utf8(char* out, char32_t c) {
     *out++ = static_cast<char>(0x80 | (c & 0x3f));
   }
   return out;
-}
-
-inline void append_utf8(std::string& out, char32_t c) {
-  char bytes[4];
-  out.append(bytes, put_utf8(bytes, c));
 }
 
 // The length of the well-formed UTF-8 sequence that starts `text` (no
