@@ -6,11 +6,15 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build release test demo examples asan-test fuzz fuzz-build seeds cp932-table install deb lint bench clean
+.PHONY: all deps build release test demo examples asan-test fuzz fuzz-build seeds cp932-table install deb lint bench clean
 
 all: build
 
-build:
+# Packages a fresh machine may lack (tools/packages).
+deps:
+	@tools/deps
+
+build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -28,7 +32,7 @@ demo: build
 examples: build
 	./$(BUILD)/make_score_files examples examples
 
-asan-test:
+asan-test: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON -DTARVO_STATIC=OFF \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -42,7 +46,7 @@ install: release
 deb: release
 	cd build-release && cpack -G DEB
 
-release:
+release: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
 
@@ -52,7 +56,7 @@ lint:
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 
-fuzz-build:
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTARVO_FUZZ=ON -DTARVO_TESTS=OFF -DTARVO_STATIC=OFF \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"

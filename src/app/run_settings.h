@@ -18,6 +18,10 @@ struct run_settings {
   std::uint16_t mode_flags = 0;  // 0: display run
   int game = 0;                  // 0: all seven; 1-7: that game only
   bool json = false;             // the display as a JSON document
+  int wait_seconds = 60;         // --wait: how long a write waits for a lock
+  bool import = false;           // --import DOC: the rankings from data
+  std::string import_path;       // DOC, "-" for standard input
+  bool edit = false;             // --edit: the rankings in the user's editor
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;

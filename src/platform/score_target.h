@@ -1,0 +1,70 @@
+// The one file a run writes: a merge's target, an import's or an edit's.
+// It is opened once, and what is replaced is what was read.
+#ifndef TARVO_PLATFORM_SCORE_TARGET_H
+#define TARVO_PLATFORM_SCORE_TARGET_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// What taking the target found.
+enum class target_state {
+  read,          // a regular file: opened, locked and read
+  missing,       // no such file: the run may create it
+  not_regular,   // a directory, FIFO, device or socket: refused, not read
+  cannot_open,   // it could not be opened, locked or read: error() says why
+  lock_timeout,  // another run held its lock for longer than the wait
+};
+
+// How a replacement ended.
+enum class replace_result {
+  done,     // the new bytes are in place (the commit point was passed)
+  changed,  // the name no longer means the file read: nothing written
+  failed,   // nothing written; error() says why
+};
+
+class score_target {
+ public:
+  virtual ~score_target() = default;
+
+  // Opens the target, takes the lock that runs writing the same file take
+  // in turn, and reads its first bytes into `prefix` (up to its size);
+  // `length` gets the number read. Called once.
+  virtual target_state take(std::span<std::uint8_t> prefix,
+                            std::size_t& length) = 0;
+
+  // The errno value of the last failure.
+  virtual int error() const = 0;
+
+  // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
+  // NAME.bak.1, ...), with the target's owner, group and mode. `copy_path`
+  // gets the copy's name, also when making it failed. 0 or the errno.
+  virtual int keep_copy(std::string& copy_path) = 0;
+
+  // Puts `bytes` in place of the file taken, or creates the file where it
+  // was missing. A signal held by a held_signals scope that came before the
+  // commit point cancels it (failed, EINTR).
+  virtual replace_result replace(std::span<const std::uint8_t> bytes) = 0;
+
+  // Lets the lock go; nothing is written after this.
+  virtual void release() = 0;
+};
+
+struct target_options {
+  int wait_seconds = 60;          // how long to wait for another run's lock
+  std::function<void()> on_wait;  // called once, when a wait begins to show
+};
+
+// The target at `path` (as given; symbolic links to it are followed), not
+// opened yet.
+std::unique_ptr<score_target> make_score_target(const std::string& path,
+                                                const target_options& options);
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,33 @@
+// Rankings read back from data: a document of the shape --json prints, put
+// onto a score book.
+#ifndef TARVO_RANKING_JSON_IMPORT_H
+#define TARVO_RANKING_JSON_IMPORT_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "score/score_entry.h"
+
+// One fault of a document: where it is ("files[0].games[2].ranking[3].name",
+// with "LINE:COLUMN" where the parser knows it) and what it is, in plain
+// English. The run shows it as "tarvo: DOC: WHERE: WHAT".
+struct import_problem {
+  std::string where;
+  std::string what;
+};
+
+struct import_result {
+  // The target's book with the document's games put in; meaningful only
+  // when there are no problems.
+  score_book book;
+  std::vector<import_problem> problems;  // every fault found, in order
+};
+
+// Puts the rankings of the document `text` onto `target`, the book read
+// from the file to be written: every game the document lists, or only game
+// `game` when it is 1-7.
+import_result import_document(std::string_view text, const score_book& target,
+                              int game);
+
+#endif
