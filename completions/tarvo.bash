@@ -1,0 +1,42 @@
+# bash completion for tarvo                                -*- shell-script -*-
+# Options, then file names; after "--" only file names.
+
+_tarvo()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local i
+    for ((i = 1; i < cword; i++)); do
+        if [[ ${words[i]} == -- ]]; then
+            _filedir
+            return
+        fi
+    done
+
+    case $prev in
+        --wait)
+            # SECONDS: nothing to offer.
+            return
+            ;;
+        --import)
+            # The document: a file, or - for standard input.
+            _filedir
+            [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-m -mn -mu -mt -mnu -n1 -n2 -n3 -n4 -n5 -n6 -n7
+            --json --wait= --import --edit --help --version --' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+
+    _filedir
+} &&
+    complete -F _tarvo tarvo
+
+# ex: filetype=sh
