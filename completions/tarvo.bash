@@ -29,8 +29,9 @@ _tarvo()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-m -mn -mu -mt -mnu -n1 -n2 -n3 -n4 -n5 -n6 -n7
-            --json --wait= --import --edit --help --version --' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W '-m -mn -mu -mt -mnu
+            -n1 -n2 -n3 -n4 -n5 -n6 -n7 --json --wait= --import --edit
+            --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
