@@ -25,13 +25,13 @@ TEST(PathComponents, OnlySlashesSeparate) {
   EXPECT_EQ(split("a/"), (strings{"a|/", "|"}));
   // "/" is never part of a Shift-JIS character: 0x95 0x5C is one, not a
   // separator, and neither is it in UTF-8.
-  EXPECT_EQ(split("\x95\\/\xe3\x83\x86"), (strings{"\x95\\|/", "\xe3\x83\x86|"}));
+  EXPECT_EQ(split("\x95\\/\xe3\x83\x86"),
+            (strings{"\x95\\|/", "\xe3\x83\x86|"}));
 }
 
 class utf8_matcher final : public directory_search {
  public:
-  bool search_first(std::string_view, std::string_view,
-                    std::uint8_t) override {
+  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
     return false;
   }
   bool search_next() override { return false; }
@@ -45,10 +45,10 @@ class utf8_matcher final : public directory_search {
 TEST(HasWildcard, Table) {
   const utf8_matcher matcher;
   const std::pair<const char*, bool> cases[] = {
-      {"a.scr", false}, {"*", true},        {"a?", true},     {"[ab]", true},
-      {"[", false},     {"[ab", false},     {"[]", false},    {"[!]", false},
-      {"[^]", false},   {"[]a]", true},     {"[!]a]", true},  {"]", false},
-      {"a[]]", true},   {"x[[]", true},     {"[テ]", true},   {"\\[a]", true},
+      {"a.scr", false}, {"*", true},    {"a?", true},    {"[ab]", true},
+      {"[", false},     {"[ab", false}, {"[]", false},   {"[!]", false},
+      {"[^]", false},   {"[]a]", true}, {"[!]a]", true}, {"]", false},
+      {"a[]]", true},   {"x[[]", true}, {"[テ]", true},  {"\\[a]", true},
       {"a\\b:c", false}};
   for (const auto& [component, wildcard] : cases)
     EXPECT_EQ(has_wildcard(component, matcher), wildcard) << component;

@@ -114,8 +114,8 @@ void expand_pattern(const std::string& token, std::uint8_t attributes,
     slots.append({}, token);
     return;
   }
-  std::vector<std::string> paths = {
-      token.substr(0, static_cast<std::size_t>(part->text.data() - token.data()))};
+  std::vector<std::string> paths = {token.substr(
+      0, static_cast<std::size_t>(part->text.data() - token.data()))};
   for (; part + 1 != parts.end() && !paths.empty(); ++part)
     paths = step_into(paths, *part, search);
   const int first = slots.count();

@@ -82,10 +82,18 @@ TEST(ExpandArgs, PatternsBecomeTheirSortedNamesInPlace) {
 TEST(ExpandArgs, ColonsBackslashesAndEveryFirstByteBelongToNames) {
   fake_search search;
   search.listings["c:\\x\\*.dat"] = {"c:\\x\\b.dat"};
-  search.listings["*abc"] = {"\xe5" "abc", "\x05" "abc"};
+  search.listings["*abc"] = {
+      "\xe5"
+      "abc",
+      "\x05"
+      "abc"};
   search.listings["a\\b:c/*"] = {"x"};
   EXPECT_EQ(expand("c:\\x\\*.dat *abc a\\b:c/*", search),
-            (strings{"/bin/tarvo", "c:\\x\\b.dat", "\x05" "abc", "\xe5" "abc",
+            (strings{"/bin/tarvo", "c:\\x\\b.dat",
+                     "\x05"
+                     "abc",
+                     "\xe5"
+                     "abc",
                      "a\\b:c/x"}));
 }
 
@@ -124,9 +132,8 @@ TEST(ExpandArgs, DirectoryWildcards) {
   search.listings["b/s*"] = {"s"};
   EXPECT_EQ(expand("b/s*//x/t.scr b/*/none/*", search),
             (strings{"/bin/tarvo", "b/s//x/t.scr", "b/*/none/*"}));
-  EXPECT_EQ(search.searched,
-            (strings{"b/s* (dirs)", "b/* (dirs)", "b/s/none/*", "b/s-t/none/*",
-                     "b/n/none/*"}));
+  EXPECT_EQ(search.searched, (strings{"b/s* (dirs)", "b/* (dirs)", "b/s/none/*",
+                                      "b/s-t/none/*", "b/n/none/*"}));
 }
 
 TEST(ExpandArgs, ProgramPathUpTo125Bytes) {

@@ -28,8 +28,10 @@ strings found(const std::string& directory, const std::string& pattern,
 
 TEST(DirectorySearch, EntriesOfEachKindLinksFollowed) {
   scratch_dir dir;
-  for (const char* name : {"b.scr", "A.scr", ".hidden.scr", "c.txt", "a\\b.scr",
-                           "x:y.scr", "\x05" "abc.scr"})
+  for (const char* name :
+       {"b.scr", "A.scr", ".hidden.scr", "c.txt", "a\\b.scr", "x:y.scr",
+        "\x05"
+        "abc.scr"})
     dir.write(name, "x");
   ASSERT_EQ(mkdir(dir.file("d.scr").c_str(), 0755), 0);
   ASSERT_EQ(symlink("b.scr", dir.file("link.scr").c_str()), 0);
@@ -39,9 +41,10 @@ TEST(DirectorySearch, EntriesOfEachKindLinksFollowed) {
 
   // Every name the directory holds, as it holds it: the dot names are the
   // caller's to leave out.
-  EXPECT_EQ(found(p, "*.scr"),
-            (strings{"\x05" "abc.scr", ".hidden.scr", "A.scr", "a\\b.scr",
-                     "b.scr", "link.scr", "x:y.scr"}));
+  EXPECT_EQ(found(p, "*.scr"), (strings{"\x05"
+                                        "abc.scr",
+                                        ".hidden.scr", "A.scr", "a\\b.scr",
+                                        "b.scr", "link.scr", "x:y.scr"}));
   EXPECT_EQ(found(p, "?.scr"), (strings{"A.scr", "b.scr"}));
   EXPECT_EQ(found(p, "[ab]*"), (strings{"a\\b.scr", "b.scr"}));
   EXPECT_EQ(found(p, "*", directories_mask),
