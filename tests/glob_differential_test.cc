@@ -131,8 +131,11 @@ std::string random_pattern(const std::vector<strings>& paths, bool utf8,
       p += (i > 0 ? "/" : "") + random_component(near[i], utf8, rng);
     // The last component never takes a dot name; "[:", "[=" and "[." are
     // each matcher's own; in UTF-8 bash reads a pattern with a byte that is
-    // no character a byte at a time.
+    // no character a byte at a time; and "." or ".." would leave the tree.
+    const std::string walled = "/" + p + "/";
     if (p.substr(p.rfind('/') + 1).starts_with('.') ||
+        walled.find("/./") != std::string::npos ||
+        walled.find("/../") != std::string::npos ||
         p.find("[:") != std::string::npos ||
         p.find("[=") != std::string::npos ||
         p.find("[.") != std::string::npos ||
