@@ -157,33 +157,34 @@ TEST(Expansion, DirectoryWildcards) {
   ASSERT_EQ(symlink("nowhere", dir.file("backup/2026-10").c_str()), 0);
   const strings t = {"backup/2026-01/t.scr", "backup/2026-02-x/t.scr",
                      "backup/2026-02/t.scr", "backup/2026-09/t.scr"};
-  check(dir,
-        {
-            {"backup/*/t.scr", t, t},
-            {"*/20??-0?/t.scr",
-             {"backup/2026-01/t.scr", "backup/2026-02/t.scr",
-              "backup/2026-09/t.scr"},
-             {"backup/2026-01/t.scr", "backup/2026-02/t.scr",
-              "backup/2026-09/t.scr"}},
-            {"backup/*2/*",
-             {"backup/2026-02/t.scr", "backup/2026-02/u.scr"},
-             {"backup/2026-02/t.scr", "backup/2026-02/u.scr"}},
-            {"backup/.*/*", {"backup/.old/t.scr"}, {"backup/.old/t.scr"}},
-            {"backup/*/.t.scr",
-             {"backup/2026-01/.t.scr", "backup/2026-09/.t.scr"},
-             {"backup/2026-01/.t.scr", "backup/2026-09/.t.scr"}},
-            {"backup/*/none", {"backup/*/none"}, {"backup/*/none"}},
-            {"backup/2026-1*/*", {"backup/2026-1*/*"}, {"backup/2026-1*/*"}},
-            {"*/", {"*/"}, {"*/"}},
-            // Japanese and invalid UTF-8 directory names.
-            {"???/*", {"???/*"}, {"スコア/テ.scr"}},
-            {"???/?.scr", {"???/?.scr"}, {"スコア/テ.scr"}},
-            {"?????????/*", {"スコア/テ.scr"}, {"?????????/*"}},
-            {"??/a.scr",
-             {"\xe3\x83/a.scr", "\xff\xfe/a.scr"},
-             {"\xe3\x83/a.scr", "\xff\xfe/a.scr"}},
-            {"[\xff]*/*", {"\xff\xfe/a.scr"}, {"\xff\xfe/a.scr"}},
-        });
+  check(
+      dir,
+      {
+          {"backup/*/t.scr", t, t},
+          {"*/20\?\?-0\?/t.scr",
+           {"backup/2026-01/t.scr", "backup/2026-02/t.scr",
+            "backup/2026-09/t.scr"},
+           {"backup/2026-01/t.scr", "backup/2026-02/t.scr",
+            "backup/2026-09/t.scr"}},
+          {"backup/*2/*",
+           {"backup/2026-02/t.scr", "backup/2026-02/u.scr"},
+           {"backup/2026-02/t.scr", "backup/2026-02/u.scr"}},
+          {"backup/.*/*", {"backup/.old/t.scr"}, {"backup/.old/t.scr"}},
+          {"backup/*/.t.scr",
+           {"backup/2026-01/.t.scr", "backup/2026-09/.t.scr"},
+           {"backup/2026-01/.t.scr", "backup/2026-09/.t.scr"}},
+          {"backup/*/none", {"backup/*/none"}, {"backup/*/none"}},
+          {"backup/2026-1*/*", {"backup/2026-1*/*"}, {"backup/2026-1*/*"}},
+          {"*/", {"*/"}, {"*/"}},
+          // Japanese and invalid UTF-8 directory names.
+          {"\?\?\?/*", {"\?\?\?/*"}, {"スコア/テ.scr"}},
+          {"\?\?\?/\?.scr", {"\?\?\?/\?.scr"}, {"スコア/テ.scr"}},
+          {"\?\?\?\?\?\?\?\?\?/*", {"スコア/テ.scr"}, {"\?\?\?\?\?\?\?\?\?/*"}},
+          {"\?\?/a.scr",
+           {"\xe3\x83/a.scr", "\xff\xfe/a.scr"},
+           {"\xe3\x83/a.scr", "\xff\xfe/a.scr"}},
+          {"[\xff]*/*", {"\xff\xfe/a.scr"}, {"\xff\xfe/a.scr"}},
+      });
 }
 
 // 1022 arguments are the most, whatever pattern gives them: 2 x 511 fit.
