@@ -20,6 +20,7 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
 TARVO = os.path.join(BUILD, "tarvo")
 MAKER = os.path.join(BUILD, "make_score_files")
 WORK = os.path.join(HERE, "work")
+TREE = os.path.join(WORK, "tree")
 WALL_ROUNDS = int(os.environ.get("BENCH_ROUNDS", "30"))
 
 # (instructions ratio, peak memory ratio against cat) at most
@@ -28,6 +29,7 @@ TARGETS = {
     "merge -mt": 4.0,
     "merge -m": 4.0,
     "pattern": 1.0,
+    "d*/*.scr": 1.0,
     "usage": 1.3,
     "display UTF-8": 1.3,
     "display --json": 3.0,
@@ -46,20 +48,36 @@ def make_inputs():
     os.makedirs(many)
     subprocess.run([MAKER, "many", files, "32"], check=True)
     subprocess.run([MAKER, "many", many, "1000"], check=True)
+    make_tree(os.path.join(many, "s0000.scr"))
     names = sorted(os.listdir(files))
     return [os.path.join("files", n) for n in names], many
+
+
+def make_tree(score_file):
+    """100 directories of 100 files, 10 of each a score file: the pattern
+    'd*/*.scr' gives 1,000 names, as many as the one-directory pattern and
+    within the 1,022 arguments tarvo takes."""
+    with open(score_file, "rb") as f:
+        scores = f.read()
+    for d in range(100):
+        directory = os.path.join(TREE, "d%02d" % d)
+        os.makedirs(directory)
+        for i in range(100):
+            name = "s%02d.scr" % i if i % 10 == 0 else "n%02d.bak" % i
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(scores if name.endswith(".scr") else b"old\n")
 
 
 def reset_target(paths):
     shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
 
 
-def instructions(cmd, env, before=None):
+def instructions(cmd, env, before=None, cwd=WORK):
     if before:
         before()
     out = subprocess.run(
         ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
-        cwd=WORK, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
         text=True, errors="replace", check=False)
     m = re.search(r"Collected : (\d+)", out.stderr)
     if not m:
@@ -67,19 +85,19 @@ def instructions(cmd, env, before=None):
     return int(m.group(1))
 
 
-def peak_memory(cmd, env, before=None):
+def peak_memory(cmd, env, before=None, cwd=WORK):
     """Peak resident kilobytes of one run, as /usr/bin/time -v tells it."""
     if before:
         before()
     out = os.path.join(WORK, "time.out")
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd, cwd=WORK,
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd, cwd=cwd,
                    env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=False)
     with open(out) as f:
         return int(f.read().split()[-1])
 
 
-def wall_time(cmd, env, before=None):
+def wall_time(cmd, env, before=None, cwd=WORK):
     """Wall seconds of one run."""
     if before:
         before()
@@ -87,7 +105,7 @@ def wall_time(cmd, env, before=None):
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
-        os.chdir(WORK)
+        os.chdir(cwd)
         os.dup2(devnull, 1)
         os.dup2(devnull, 2)
         try:
@@ -103,17 +121,18 @@ def wall_time(cmd, env, before=None):
 def measure(case):
     name, cmd, ref, before = case[:4]
     env = case[4] if len(case) > 4 else C_ENV
+    cwd = case[5] if len(case) > 5 else WORK
     ratios = []
     for _ in range(WALL_ROUNDS):
-        t = wall_time(cmd, env, before)
-        r = wall_time(ref, C_ENV)
+        t = wall_time(cmd, env, before, cwd)
+        r = wall_time(ref, C_ENV, None, cwd)
         ratios.append(t / r)
-    peaks = [peak_memory(cmd, env, before) for _ in range(3)]
-    ref_peaks = [peak_memory(ref, C_ENV) for _ in range(3)]
+    peaks = [peak_memory(cmd, env, before, cwd) for _ in range(3)]
+    ref_peaks = [peak_memory(ref, C_ENV, None, cwd) for _ in range(3)]
     return {
         "name": name,
-        "instr": instructions(cmd, env, before),
-        "ref_instr": instructions(ref, C_ENV),
+        "instr": instructions(cmd, env, before, cwd),
+        "ref_instr": instructions(ref, C_ENV, None, cwd),
         "wall": statistics.median(ratios),
         "peak": max(peaks),
         "ref_peak": max(ref_peaks),
@@ -128,6 +147,7 @@ def main():
     cat = shutil.which("cat")
     ls = shutil.which("ls")
     true = shutil.which("true")
+    find = shutil.which("find")
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -135,6 +155,8 @@ def main():
         ("merge -m", [TARVO, "-m"] + target_paths, [cat] + target_paths,
          lambda: reset_target(paths)),
         ("pattern", [TARVO, "many/*.scr"], [ls, "many"], None),
+        ("d*/*.scr", [TARVO, "d*/*.scr"], [find, ".", "-path", "./d*/*.scr"],
+         None, C_ENV, TREE),
         ("usage", [TARVO], [true], None),
         ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
         ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
@@ -154,6 +176,8 @@ def main():
             r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
+            " d*/*.scr: find . -path './d*/*.scr' over the same 100 directories of 100 files"
+            " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
             " in the C locale."
             " tarvo runs with LC_ALL=C unless the case says otherwise")

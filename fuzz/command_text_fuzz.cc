@@ -14,11 +14,16 @@ namespace {
 
 class no_match final : public directory_search {
  public:
-  bool search_first(std::string_view, std::size_t, std::uint8_t) override {
+  bool search_first(std::string_view, std::string_view,
+                    std::uint8_t) override {
     return false;
   }
   bool search_next() override { return false; }
   std::string_view found_name() const override { return {}; }
+  bool exists(std::string_view, std::uint8_t) override { return false; }
+  bool matches(std::string_view, std::string_view) const override {
+    return false;
+  }
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 arg_list build_arguments(int argc, char** argv, text_form form) {
   platform::posix_directory_search search(form);
   return setargv(platform::command_text(argc, argv), search,
-                 platform::program_path(), platform::major_version, form);
+                 platform::program_path(), platform::major_version);
 }
 
 }  // namespace

@@ -7,13 +7,15 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == '\n'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
+bool is_wildcard(char c) { return c == '*' || c == '?' || c == '['; }
 
 // Bytes that mean nothing to the splitter in any quote state; runs of them
 // are copied whole.
 constexpr auto is_plain = [] {
   std::array<bool, 256> plain{};
   plain.fill(true);
-  for (const unsigned char c : {' ', '\t', '\n', '\'', '"', '\\', '*', '?'})
+  for (const unsigned char c :
+       {' ', '\t', '\n', '\'', '"', '\\', '*', '?', '['})
     plain[c] = false;
   return plain;
 }();
@@ -48,7 +50,7 @@ bool next_token(std::string_view text, std::size_t& pos, std::string& token,
       continue;
     }
     const char c = text[pos];
-    if (quote == '\0' && (c == '*' || c == '?')) is_pattern = true;
+    if (quote == '\0' && is_wildcard(c)) is_pattern = true;
     if (quote != '\0' && c == quote) {
       quote = '\0';
       ++pos;

@@ -13,8 +13,9 @@ std::string_view trimmed_command_text(std::string_view text);
 
 // Reads the next token of `text` from `pos` into `token`, quotes and
 // escaping backslashes removed, and moves `pos` past it. Sets `is_pattern`
-// when an asterisk or a question mark stood outside quotes. False when only
-// separators are left.
+// when an asterisk, a question mark or a "[" stood outside quotes (whether
+// the token holds a wildcard is then the pattern's matcher's to say). False
+// when only separators are left.
 bool next_token(std::string_view text, std::size_t& pos, std::string& token,
                 bool& is_pattern);
 

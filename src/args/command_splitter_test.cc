@@ -49,6 +49,7 @@ TEST(Splitter, Table) {
       {"'*.dat'", {"*.dat"}},
       {"'a b'*", {"!a b*"}},
       {"a?c", {"!a?c"}},
+      {"[ab] '[a]' [ '['x", {"![ab]", "[a]", "![", "[x"}},
       {"'a\tb\nc'", {"a\tb\nc"}},
       // An open quote runs to the end; blanks after it are trimmed first,
       // but a final LF stays.

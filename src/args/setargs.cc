@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "args/command_splitter.h"
-#include "args/directory_part.h"
+#include "args/path_pattern.h"
 #include "platform/process.h"
 
 namespace {
@@ -57,26 +58,73 @@ class slot_table {
   int count_ = 0;
 };
 
-// A pattern stands, where it was typed, for the sorted names it matches,
-// each after the pattern's directory part; with no match, for itself.
+// The paths that a directory component takes each of `paths` to: for a
+// wildcard, each directory whose name it matches; otherwise the component
+// as typed, left for the next search to find or not.
+std::vector<std::string> step_into(const std::vector<std::string>& paths,
+                                   const path_component& part,
+                                   directory_search& search) {
+  std::vector<std::string> next;
+  const bool wildcard = has_wildcard(part.text, search);
+  for (const std::string& path : paths) {
+    if (!wildcard) {
+      next.push_back(path);
+      next.back().append(part.text).append(part.separators);
+      continue;
+    }
+    for (bool more = search.search_first(path, part.text, directories_mask);
+         more; more = search.search_next()) {
+      const std::string_view name = search.found_name();
+      if (!may_take_name(name, part.text, false)) continue;
+      next.push_back(path);
+      next.back().append(name).append(part.separators);
+    }
+  }
+  return next;
+}
+
+// The names that the last component gives in `directory`, appended.
+void append_last(const std::string& directory, const path_component& part,
+                 std::uint8_t attributes, directory_search& search,
+                 slot_table& slots) {
+  if (!has_wildcard(part.text, search)) {
+    if (search.exists(directory + std::string(part.text), attributes))
+      slots.append(directory, part.text, true);
+    return;
+  }
+  for (bool more = search.search_first(directory, part.text, attributes); more;
+       more = search.search_next()) {
+    const std::string_view name = search.found_name();
+    if (may_take_name(name, part.text, true))
+      slots.append(directory, name, true);
+  }
+}
+
+// A pattern stands, where it was typed, for the paths it matches, sorted by
+// their bytes: up to its first component with a wildcard the path is taken
+// as typed, then each component with a wildcard is matched against the
+// directory it stands in. A pattern that matches nothing, or holds no
+// wildcard after all, stands for itself.
 void expand_pattern(const std::string& token, std::uint8_t attributes,
-                    text_form form, directory_search& search,
-                    slot_table& slots) {
-  const std::size_t directory_length =
-      directory_part_length(token.c_str(), form);
-  if (!search.search_first(token, directory_length, attributes)) {
+                    directory_search& search, slot_table& slots) {
+  const std::vector<path_component> parts = path_components(token);
+  auto part = parts.begin();
+  while (part != parts.end() && !has_wildcard(part->text, search)) ++part;
+  if (part == parts.end()) {
     slots.append({}, token);
     return;
   }
-  const std::string_view directory(token.data(), directory_length);
+  std::vector<std::string> paths = {token.substr(
+      0, static_cast<std::size_t>(part->text.data() - token.data()))};
+  for (; part + 1 != parts.end() && !paths.empty(); ++part)
+    paths = step_into(paths, *part, search);
   const int first = slots.count();
-  do {
-    std::string name(search.found_name());
-    // A FAT directory keeps a leading 0xE5 as 0x05.
-    if (!name.empty() && name[0] == '\x05') name[0] = '\xe5';
-    slots.append(directory, name, true);
-  } while (search.search_next());
-  slots.sort_from(first);
+  for (const std::string& directory : paths)
+    append_last(directory, parts.back(), attributes, search, slots);
+  if (slots.count() == first)
+    slots.append({}, token);
+  else
+    slots.sort_from(first);
 }
 
 }  // namespace
@@ -107,7 +155,7 @@ const char* copy_program_path(std::string_view path, int platform_version) {
 
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
-                     int platform_version, text_form form) {
+                     int platform_version) {
   text = trimmed_command_text(text);
   slot_table slots;
   slots.push(copy_program_path(program_path, platform_version));
@@ -117,7 +165,7 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
   bool is_pattern = false;
   while (next_token(text, pos, token, is_pattern)) {
     if (is_pattern)
-      expand_pattern(token, attributes, form, search, slots);
+      expand_pattern(token, attributes, search, slots);
     else
       slots.append({}, token);
   }
@@ -125,10 +173,9 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
 }
 
 arg_list setargv(std::string_view command_tail, directory_search& search,
-                 std::string_view program_path, int platform_version,
-                 text_form form) {
-  return expand_args(command_tail, 0, search, program_path, platform_version,
-                     form);
+                 std::string_view program_path, int platform_version) {
+  return expand_args(command_tail, regular_files_mask, search, program_path,
+                     platform_version);
 }
 
 int compare_names(const char* a, const char* b) {

@@ -1,5 +1,5 @@
 // Building the argument list from the raw command text: splitting, quoting,
-// and wildcard arguments replaced by the sorted names of the files they
+// and wildcard arguments replaced by the sorted paths of the files they
 // match.
 #ifndef TARVO_ARGS_SETARGS_H
 #define TARVO_ARGS_SETARGS_H
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "args/directory_search.h"
-#include "text/text_form.h"
 
 // At most this many entries, entry 0 included; the null after them is not
 // counted.
@@ -38,19 +37,19 @@ class arg_list {
 // string on a platform older than version 3 or for a path over 125 bytes.
 const char* copy_program_path(std::string_view path, int platform_version);
 
-// Splits the text and expands its patterns. `program_path` and
-// `platform_version` give entry 0; `form` is the form of the locale's text,
-// in which the directory part of a pattern is found. Ends the process with
-// status 1 and a message on standard error when the list would reach 1024
-// entries or the heap is exhausted.
+// Splits the text and expands its patterns, `attributes` asking for the
+// kind of entry the last component of a pattern takes. `program_path` and
+// `platform_version` give entry 0. Ends the process with status 1 and a
+// message on standard error when the list would reach 1024 entries or the
+// heap is exhausted.
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
-                     int platform_version, text_form form = text_form::sjis);
+                     int platform_version);
 
-// Start-up: builds the list from the command tail with attribute mask 0.
+// Start-up: builds the list from the command tail with attribute mask 0,
+// regular files.
 arg_list setargv(std::string_view command_tail, directory_search& search,
-                 std::string_view program_path, int platform_version,
-                 text_form form = text_form::sjis);
+                 std::string_view program_path, int platform_version);
 
 // Orders names by unsigned byte value, at the first byte where they differ:
 // negative, zero or positive. A string sorts before every longer one that

@@ -3,21 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "args/utf8_pattern.h"
+
 namespace {
 
-// Answers each pattern with the names listed for it, in the order given.
+// Answers each search with the names listed for its directory and pattern,
+// in the order given, and matches as the UTF-8 matcher does.
 class fake_search final : public directory_search {
  public:
-  std::map<std::string, std::vector<std::string>> matches;
-  std::vector<std::pair<std::string, std::size_t>> asked;
+  std::map<std::string, std::vector<std::string>> listings;  // dir + pattern
+  std::set<std::string> files;        // the paths that exist
+  std::vector<std::string> searched;  // dir + pattern of each search
 
-  bool search_first(std::string_view pattern, std::size_t directory_length,
-                    std::uint8_t) override {
-    asked.emplace_back(std::string(pattern), directory_length);
-    current_ = &matches[std::string(pattern)];
+  bool search_first(std::string_view directory, std::string_view pattern,
+                    std::uint8_t attributes) override {
+    const std::string key = std::string(directory) + std::string(pattern);
+    searched.push_back(key + (attributes == directories_mask ? " (dirs)" : ""));
+    current_ = &listings[key];
     next_ = 0;
     return search_next();
   }
@@ -27,6 +33,12 @@ class fake_search final : public directory_search {
     return true;
   }
   std::string_view found_name() const override { return name_; }
+  bool exists(std::string_view path, std::uint8_t) override {
+    return files.contains(std::string(path));
+  }
+  bool matches(std::string_view pattern, std::string_view name) const override {
+    return utf8_pattern_matches(pattern, name);
+  }
 
  private:
   const std::vector<std::string>* current_ = nullptr;
@@ -34,45 +46,94 @@ class fake_search final : public directory_search {
   std::string name_;
 };
 
-std::vector<std::string> expand(std::string_view text, fake_search& search,
-                                std::string_view program = "/bin/tarvo") {
+using strings = std::vector<std::string>;
+
+strings expand(std::string_view text, fake_search& search,
+               std::string_view program = "/bin/tarvo") {
   const arg_list list = expand_args(text, 0, search, program, 3);
-  std::vector<std::string> args;
+  strings args;
   for (int i = 0; i < list.arg_count; ++i)
     args.emplace_back(list.arg_vector[i]);
   EXPECT_EQ(list.arg_vector[list.arg_count], nullptr);
   return args;
 }
 
-using strings = std::vector<std::string>;
-
 TEST(ExpandArgs, PlainArgumentsAndEntryZero) {
   fake_search search;
   EXPECT_EQ(expand("", search), strings{"/bin/tarvo"});
   EXPECT_EQ(expand(" a  'b c' ", search), (strings{"/bin/tarvo", "a", "b c"}));
-  EXPECT_TRUE(search.asked.empty());
+  EXPECT_TRUE(search.searched.empty());
 }
 
 TEST(ExpandArgs, PatternsBecomeTheirSortedNamesInPlace) {
   fake_search search;
-  search.matches["data/*.dat"] = {"B.DAT", "a.dat",        "A.DAT",
-                                  "1.dat", "\x83\x41.dat", "A.DA"};
-  search.matches["b*"] = {"bz", "ba"};
+  search.listings["data/*.dat"] = {"B.DAT", "a.dat",        "A.DAT",
+                                   "1.dat", "\x83\x41.dat", "A.DA"};
+  search.listings["b*"] = {"bz", "ba"};
   EXPECT_EQ(expand("x data/*.dat y b* '*.none' *.none z", search),
             (strings{"/bin/tarvo", "x", "data/1.dat", "data/A.DA", "data/A.DAT",
                      "data/B.DAT", "data/a.dat", "data/\x83\x41.dat", "y", "ba",
                      "bz", "*.none", "*.none", "z"}));
   // The quoted one was never searched for.
-  ASSERT_EQ(search.asked.size(), 3u);
-  EXPECT_EQ(search.asked[0],
-            std::make_pair(std::string("data/*.dat"), std::size_t{5}));
+  EXPECT_EQ(search.searched, (strings{"data/*.dat", "b*", "*.none"}));
 }
 
-TEST(ExpandArgs, DirectoryPartAsTypedAndFatLeadByte) {
+// Only "/" separates, and a name is entered as the directory gives it.
+TEST(ExpandArgs, ColonsBackslashesAndEveryFirstByteBelongToNames) {
   fake_search search;
-  search.matches["c:\\x\\*.dat"] = {"\x05Z.DAT", "\xe4.DAT"};
-  EXPECT_EQ(expand("c:\\x\\*.dat", search),
-            (strings{"/bin/tarvo", "c:\\x\\\xe4.DAT", "c:\\x\\\xe5Z.DAT"}));
+  search.listings["c:\\x\\*.dat"] = {"c:\\x\\b.dat"};
+  search.listings["*abc"] = {
+      "\xe5"
+      "abc",
+      "\x05"
+      "abc"};
+  search.listings["a\\b:c/*"] = {"x"};
+  EXPECT_EQ(expand("c:\\x\\*.dat *abc a\\b:c/*", search),
+            (strings{"/bin/tarvo", "c:\\x\\b.dat",
+                     "\x05"
+                     "abc",
+                     "\xe5"
+                     "abc",
+                     "a\\b:c/x"}));
+}
+
+TEST(ExpandArgs, BracketsAsTheMatcherReadsThem) {
+  fake_search search;
+  search.listings["[ab].scr"] = {"b.scr", "a.scr"};
+  search.listings["d/[]a]"] = {"]"};
+  search.listings["[!]a]"] = {"b"};
+  search.listings["x[[]"] = {"x["};
+  // "[" alone, "[]" and "[!]" have no closing "]": no search at all.
+  EXPECT_EQ(expand("[ab].scr d/[]a] [!]a] x[[] [ab [] [!] d[/e] '[a]'", search),
+            (strings{"/bin/tarvo", "a.scr", "b.scr", "d/]", "b", "x[", "[ab",
+                     "[]", "[!]", "d[/e]", "[a]"}));
+  EXPECT_EQ(search.searched, (strings{"[ab].scr", "d/[]a]", "[!]a]", "x[[]"}));
+}
+
+TEST(ExpandArgs, DirectoryWildcards) {
+  fake_search search;
+  // Dot names come from a search; "." and ".." never count.
+  search.listings["b/*"] = {"s", ".", "..", ".old", "s-t", "n"};
+  search.listings["b/.*"] = {".", "..", ".old"};
+  search.listings["b/s/*.scr"] = {"z.scr", ".x.scr", "a.scr"};
+  search.listings["b/s-t/*.scr"] = {"a.scr"};
+  search.listings["b/.old/*.scr"] = {"o.scr"};
+  search.files = {"b/s/t.scr", "b/.old/t.scr", "b/n/t.scr"};
+  // Sorted by the whole path: "s-t/" before "s/", as "-" is before "/".
+  EXPECT_EQ(expand("b/*/*.scr", search),
+            (strings{"/bin/tarvo", "b/s-t/a.scr", "b/s/a.scr", "b/s/z.scr"}));
+  EXPECT_EQ(expand("b/.*/*.scr b/*/t.scr b/.*/t.scr", search),
+            (strings{"/bin/tarvo", "b/.old/o.scr", "b/n/t.scr", "b/s/t.scr",
+                     "b/.old/t.scr"}));
+  EXPECT_EQ(search.searched[0], "b/* (dirs)");
+  // A literal component after a wildcard is taken as typed, separators too.
+  search.searched.clear();
+  search.files = {"b/s//x/t.scr"};
+  search.listings["b/s*"] = {"s"};
+  EXPECT_EQ(expand("b/s*//x/t.scr b/*/none/*", search),
+            (strings{"/bin/tarvo", "b/s//x/t.scr", "b/*/none/*"}));
+  EXPECT_EQ(search.searched, (strings{"b/s* (dirs)", "b/* (dirs)", "b/s/none/*",
+                                      "b/s-t/none/*", "b/n/none/*"}));
 }
 
 TEST(ExpandArgs, ProgramPathUpTo125Bytes) {
@@ -92,10 +153,18 @@ TEST(ExpandArgs, AtMost1022Arguments) {
   EXPECT_EXIT(expand(text + "b", search), ::testing::ExitedWithCode(1),
               "^setargv: too many args\r\n$");
   // Expanded names count the same way.
-  search.matches["*"] = strings(2, "n");
+  search.listings["*"] = strings(2, "n");
   text.resize(text.size() - 2);
   EXPECT_EQ(expand(text, search).size(), 1022u);
   EXPECT_EXIT(expand(text + "*", search), ::testing::ExitedWithCode(1),
+              "^setargv: too many args\r\n$");
+  // So do the names under a directory wildcard.
+  search.listings["*"] = {"d", "e"};
+  search.listings["d/*"] = strings(511, "n");
+  search.listings["e/*"] = strings(511, "n");
+  EXPECT_EQ(expand("*/*", search).size(), 1023u);
+  search.listings["e/*"].push_back("n");
+  EXPECT_EXIT(expand("*/*", search), ::testing::ExitedWithCode(1),
               "^setargv: too many args\r\n$");
 }
 

@@ -13,7 +13,7 @@ enum class place { inside, outside, either };
 // quotes and out.
 place place_of(char c) {
   if (c == ' ' || c == '\t' || c == '\n') return place::inside;
-  if (c == '*' || c == '?') return place::outside;
+  if (c == '*' || c == '?' || c == '[') return place::outside;
   return place::either;
 }
 

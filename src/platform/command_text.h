@@ -7,9 +7,9 @@ namespace platform {
 
 // The raw command text of the process, rebuilt from the arguments Linux has
 // already split (argv[1] onward). The argument splitter turns it back into
-// the same arguments byte for byte, while every asterisk and question mark
-// stays outside quotes, so that an argument holding one is a pattern that
-// the argument module expands.
+// the same arguments byte for byte, while every asterisk, question mark and
+// "[" stays outside quotes, so that an argument holding one is a pattern
+// that the argument module expands.
 std::string command_text(int argc, const char* const* argv);
 
 }  // namespace platform

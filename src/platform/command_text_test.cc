@@ -13,11 +13,15 @@ namespace {
 
 class no_match final : public directory_search {
  public:
-  bool search_first(std::string_view, std::size_t, std::uint8_t) override {
+  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
     return false;
   }
   bool search_next() override { return false; }
   std::string_view found_name() const override { return {}; }
+  bool exists(std::string_view, std::uint8_t) override { return false; }
+  bool matches(std::string_view, std::string_view) const override {
+    return false;
+  }
 };
 
 std::vector<std::string> round_trip(const std::vector<std::string>& args) {
@@ -38,7 +42,7 @@ TEST(CommandText, HardCasesRoundTrip) {
       {" ", "\t", "\n", " a ", "\n\n"},
       {"'", "\"", "''", "\"'\"", "it's"},
       {"\\", "\\\\", "a\\", "\\'", "\\\"", "\\ ", " \\", "\\ \\", "x\\'y z"},
-      {"*", "?", "a b*", "* *", "\\*", "'*'"},
+      {"*", "?", "a b*", "* *", "\\*", "'*'", "a [b]", "[ ]", "\\["},
       {"\x95\\", "\x95\\'", "\x95\\ x", "\xe3\x81\x82 \xe3\x81\x84"},
       {"\r", "a\rb", std::string(5000, 'l')},
   };
@@ -46,7 +50,7 @@ TEST(CommandText, HardCasesRoundTrip) {
 }
 
 TEST(CommandText, RandomArgumentListsRoundTrip) {
-  const std::string alphabet = " \t\n'\"\\*?ab\x95\x5c\x81\xe5\r:/";
+  const std::string alphabet = " \t\n'\"\\*?[]ab\x95\x5c\x81\xe5\r:/";
   std::mt19937 rng(20261220);
   for (int trial = 0; trial < 20000; ++trial) {
     std::vector<std::string> args(rng() % 6);
@@ -60,7 +64,7 @@ TEST(CommandText, RandomArgumentListsRoundTrip) {
 }
 
 TEST(CommandText, AnArgumentWithAWildcardIsAPattern) {
-  for (const char* arg : {"a b*", "'?", "\\ *", "\n*"}) {
+  for (const char* arg : {"a b*", "'?", "\\ *", "\n*", "a [b]", "\\ ["}) {
     const char* argv[] = {"tarvo", arg};
     const std::string text = platform::command_text(2, argv);
     std::size_t pos = 0;
