@@ -2,18 +2,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "ranking/digits.h"
+#include "ranking/iso_date.h"
 #include "ranking/play_time.h"
 #include "text/json_string.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-// The most one entry takes: its fixed text, the numbers, and six bytes for
-// each stored byte of the name and the date.
-constexpr std::size_t entry_room = 160 + (16 + 9) * json_per_stored_byte;
+// The most one entry takes: its fixed text, the numbers, the ISO date, and
+// six bytes for each stored byte of the name and the date.
+constexpr std::size_t entry_room = 220 + (16 + 9) * json_per_stored_byte;
 constexpr std::size_t game_room = 200 + rank_count * entry_room;
 
 char* put(char* out, std::string_view text) {
@@ -63,6 +65,22 @@ char* put_field(char* out, const std::array<char, N>& field) {
   return out + n;
 }
 
+// The empty entry up to the terminators: what lies after a field's first
+// NUL is no part of it.
+bool is_vacant(const score_entry& e) {
+  return e.score == empty_entry.score && e.time == empty_entry.time &&
+         field_text(e.name) == field_text(empty_entry.name) &&
+         field_text(e.date) == field_text(empty_entry.date);
+}
+
+char* put_date_iso(char* out, const score_entry& e) {
+  out = put(out, ", \"date_iso\": ");
+  *out = '"';
+  if (!put_iso_date(out + 1, field_text(e.date))) return put(out, "null");
+  out[11] = '"';
+  return out + 12;
+}
+
 char* put_entry(char* out, int rank, const score_entry& e) {
   out = put(out, "        {\"rank\": ");
   out = put_number(out, rank);
@@ -76,7 +94,9 @@ char* put_entry(char* out, int rank, const score_entry& e) {
   put_play_time(out, e.time);
   out = put(out + 8, "\", \"date\": \"");
   out = put_field(out, e.date);
-  return put(out, "\"}");
+  out = put_date_iso(put(out, "\""), e);
+  if (is_vacant(e)) out = put(out, ", \"vacant\": true");
+  return put(out, "}");
 }
 
 char* put_game(char* out, const score_book& book, int g) {
@@ -109,14 +129,33 @@ std::string_view status_name(load_status status) {
   return "cannot_open";
 }
 
+// Only a file that could not be read has a reason.
+std::optional<std::string_view> reason_of(load_status status,
+                                          std::string_view reason) {
+  if (status != load_status::cannot_open) return std::nullopt;
+  return reason;
+}
+
+// {"path": "...", "status": "..." and, when there is a reason, "error".
+void append_file_head(text_buffer& out, bool first, std::string_view path,
+                      std::string_view status,
+                      std::optional<std::string_view> reason) {
+  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
+  append_json_utf8(out, path);
+  out.append(", \"status\": \"").append(status).push_back('"');
+  if (!reason) return;
+  out.append(", \"error\": ");
+  append_json_utf8(out, *reason);
+}
+
 }  // namespace
 
 void append_json_file(text_buffer& out, bool first, std::string_view path,
-                      load_status status, const score_book& book, int game) {
-  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
-  append_json_utf8(out, path);
-  out.append(", \"status\": \"").append(status_name(status));
-  out.append("\",\n   \"games\": ");
+                      load_status status, std::string_view reason,
+                      const score_book& book, int game) {
+  append_file_head(out, first, path, status_name(status),
+                   reason_of(status, reason));
+  out.append(",\n   \"games\": ");
   if (status == load_status::ok || status == load_status::old_version)
     append_json_games(out, book, game);
   else
@@ -135,4 +174,24 @@ void append_json_games(text_buffer& out, const score_book& book, int game) {
     first = false;
   }
   out.append("\n   ]");
+}
+
+void append_json_merged(text_buffer& out, std::string_view path,
+                        const score_book& book, int game) {
+  append_file_head(out, true, path, "merged", std::nullopt);
+  out.append(",\n   \"games\": ");
+  append_json_games(out, book, game);
+  out.push_back('}');
+}
+
+void append_json_source(text_buffer& out, bool first, std::string_view path,
+                        load_status status, std::string_view reason) {
+  append_file_head(out, first, path, status_name(status),
+                   reason_of(status, reason));
+  out.push_back('}');
+}
+
+void append_json_missing_target(text_buffer& out, std::string_view path) {
+  append_file_head(out, true, path, "missing", std::nullopt);
+  out.push_back('}');
 }
