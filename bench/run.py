@@ -31,6 +31,7 @@ TARGETS = {
     "usage": 1.3,
     "display UTF-8": 1.3,
     "display --json": 3.0,
+    "merge -mt --json": 3.0,
 }
 MEMORY_TARGET = 1.5
 
@@ -138,6 +139,8 @@ def main():
         ("usage", [TARVO], [true], None),
         ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
         ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
+        ("merge -mt --json", [TARVO, "-mt", "--json"] + paths,
+         [TARVO, "-mt"] + paths, None),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -155,7 +158,7 @@ def main():
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
-            " in the C locale."
+            " in the C locale; merge -mt --json: merge -mt of the same files."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

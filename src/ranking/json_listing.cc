@@ -66,19 +66,19 @@ char* put_field(char* out, const std::array<char, N>& field) {
 }
 
 // The empty entry up to the terminators: what lies after a field's first
-// NUL is no part of it.
+// NUL is no part of it. The placeholder's name and date with their NULs are
+// compared whole, which is the same and costs no search for the NUL.
+constexpr std::size_t vacant_name_size = texts::nobody.sjis.size() + 1;
+static_assert(vacant_name_size <= 17);
+constexpr std::size_t vacant_date_size = 10;
+static_assert(field_text(empty_entry.date).size() + 1 == vacant_date_size);
+
 bool is_vacant(const score_entry& e) {
   return e.score == empty_entry.score && e.time == empty_entry.time &&
-         field_text(e.name) == field_text(empty_entry.name) &&
-         field_text(e.date) == field_text(empty_entry.date);
-}
-
-char* put_date_iso(char* out, const score_entry& e) {
-  out = put(out, ", \"date_iso\": ");
-  *out = '"';
-  if (!put_iso_date(out + 1, field_text(e.date))) return put(out, "null");
-  out[11] = '"';
-  return out + 12;
+         std::memcmp(e.name.data(), empty_entry.name.data(),
+                     vacant_name_size) == 0 &&
+         std::memcmp(e.date.data(), empty_entry.date.data(),
+                     vacant_date_size) == 0;
 }
 
 char* put_entry(char* out, int rank, const score_entry& e) {
@@ -93,8 +93,25 @@ char* put_entry(char* out, int rank, const score_entry& e) {
   out = put(out, ", \"time\": \"");
   put_play_time(out, e.time);
   out = put(out + 8, "\", \"date\": \"");
-  out = put_field(out, e.date);
-  out = put_date_iso(put(out, "\""), e);
+  // The nine stored bytes: the form fails on any NUL among them. A date of
+  // the form is plain ASCII, nine bytes, and is copied as it is.
+  char iso[10];
+  const bool has_iso = put_iso_date(iso, {e.date.data(), 9});
+  if (has_iso) {
+    std::memcpy(out, e.date.data(), 9);
+    out += 9;
+  } else {
+    out = put_field(out, e.date);
+  }
+  out = put(out, "\", \"date_iso\": ");
+  if (has_iso) {
+    *out = '"';
+    std::memcpy(out + 1, iso, 10);
+    out[11] = '"';
+    out += 12;
+  } else {
+    out = put(out, "null");
+  }
   if (is_vacant(e)) out = put(out, ", \"vacant\": true");
   return put(out, "}");
 }
