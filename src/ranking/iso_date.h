@@ -33,7 +33,9 @@ inline bool put_iso_date(char* out, std::string_view stored) {
   const bool leap_day = month == 2 && yy % 4 == 0;
   if (month - 1 > 11 || day == 0 || day > days[month - 1] + unsigned{leap_day})
     return false;
-  std::memcpy(out, yy >= 69 ? "19" : "20", 2);
+  const bool last_century = yy >= 69;
+  out[0] = last_century ? '1' : '2';
+  out[1] = last_century ? '9' : '0';
   std::memcpy(out + 2, p + 1, 2);
   out[4] = '-';
   std::memcpy(out + 5, p + 4, 2);
