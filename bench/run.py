@@ -33,6 +33,7 @@ TARGETS = {
     "usage": 1.3,
     "display UTF-8": 1.3,
     "display --json": 3.0,
+    "merge -mt --json": 3.0,
 }
 MEMORY_TARGET = 1.5
 
@@ -160,6 +161,8 @@ def main():
         ("usage", [TARVO], [true], None),
         ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
         ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
+        ("merge -mt --json", [TARVO, "-mt", "--json"] + paths,
+         [TARVO, "-mt"] + paths, None),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -179,7 +182,7 @@ def main():
             " d*/*.scr: find . -path './d*/*.scr' over the same 100 directories of 100 files"
             " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
-            " in the C locale."
+            " in the C locale; merge -mt --json: merge -mt of the same files."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

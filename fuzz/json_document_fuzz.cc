@@ -1,5 +1,6 @@
 // Any bytes as a score file, and as the path it was read from: the JSON
-// document is one that a strict reader accepts, and ends with a line end.
+// documents of the display and of a merge's dry run are ones that a strict
+// reader accepts, and end with a line end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       decode_score_book(std::span(data + skip, size - skip), book);
   text_buffer out;
   out.append(json_document_start);
-  append_json_file(out, true, path, status, book, game);
-  append_json_file(out, false, "", load_status::cannot_open, book, game);
+  append_json_file(out, true, path, status, path, book, game);
+  append_json_file(out, false, "", load_status::cannot_open, "", book, game);
   out.append(json_document_end);
   FUZZ_CHECK(json_check::accepts(out.view()));
   FUZZ_CHECK(out.view().ends_with("]}\n"));
+
+  out.clear();
+  out.append(json_document_start);
+  append_json_merged(out, path, book, game);
+  out.append(json_sources_start);
+  append_json_missing_target(out, path);
+  append_json_source(out, false, path, status, path);
+  append_json_source(out, false, "", load_status::cannot_open, path);
+  out.append(json_document_end);
+  FUZZ_CHECK(json_check::accepts(out.view()));
   return 0;
 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       outcome == parse_outcome::version)
     return 0;
   FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
-             (settings.json && settings.mode_flags != 0));
+             (settings.json && settings.mode_flags != 0 &&
+              (settings.mode_flags & test_output) == 0));
   if (outcome == parse_outcome::json_with_merge) return 0;
   FUZZ_CHECK(!settings.files.empty() && settings.files.size() <= max_files);
   FUZZ_CHECK((outcome == parse_outcome::run_notice) ==

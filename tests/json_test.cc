@@ -1,10 +1,14 @@
 // --json, end to end: every document is read back by python3's json,
-// strictly, and compared with what the files hold; --help and --version.
+// strictly, validated against docs/tarvo.schema.json and compared with what
+// the files hold; -mt --json; --help and --version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,10 +71,40 @@ std::string time_text(int t) {
   return buf;
 }
 
-// The flat lines a file's entry in the document must give.
-std::string expected(const std::string& path, const char* status,
-                     const score_book* book = nullptr, int only = 0) {
-  std::string out = "file " + hex(utf32(path, "UTF-8")) + " " + status + "\n";
+// The stored date as strptime's %y reads it, when it is exactly 'YY/MM/DD
+// and a day that timegm keeps as it is.
+std::string iso_date(std::string_view stored) {
+  const std::string date(stored);
+  if (date.size() != 9 || date[0] != '\'' || date[3] != '/' || date[6] != '/')
+    return "null";
+  for (const int i : {1, 2, 4, 5, 7, 8})
+    if (date[i] < '0' || date[i] > '9') return "null";
+  std::tm tm{};
+  if (strptime(date.c_str() + 1, "%y/%m/%d", &tm) == nullptr) return "null";
+  std::tm kept = tm;
+  const std::time_t t = timegm(&kept);
+  std::tm back{};
+  gmtime_r(&t, &back);
+  if (back.tm_mday != tm.tm_mday || back.tm_mon != tm.tm_mon) return "null";
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &back);
+  return buf;
+}
+
+bool vacant(const score_entry& e) {
+  return field_text(e.name) == field_text(empty_entry.name) && e.score == 0 &&
+         e.time == 86399 && field_text(e.date) == "'00/00/00";
+}
+
+const std::string no_such_file = " error=No such file or directory";
+
+// The flat lines a file's entry in the document must give; `status` is the
+// status and what follows it on the line.
+std::string expected(const std::string& path, const std::string& status,
+                     const score_book* book = nullptr, int only = 0,
+                     const char* kind = "file") {
+  std::string out =
+      kind + (" " + hex(utf32(path, "UTF-8"))) + " " + status + "\n";
   if (book == nullptr) return out;
   for (int g = 1; g <= 7; ++g) {
     if (only != 0 && only != g) continue;
@@ -82,7 +116,8 @@ std::string expected(const std::string& path, const char* status,
       out += "entry " + std::to_string(k) + " " +
              field_hex(field_text(e.name)) + " " + std::to_string(e.score) +
              " " + std::to_string(e.time) + " " + time_text(e.time) + " " +
-             field_hex(field_text(e.date)) + "\n";
+             field_hex(field_text(e.date)) + " " +
+             iso_date(field_text(e.date)) + (vacant(e) ? " vacant" : "") + "\n";
     }
   }
   return out;
@@ -109,22 +144,41 @@ class Json : public ::testing::Test {
     for (int k = 0; k < 8; ++k) book[1][k] = entry(names[k], 500 - k, k);
     book[2][0] = entry("x", -32768, 16777215, "'2\xb1/\x8e\x52");
     book[2][1] = entry("y", 32767, 0, "\x8e");
+    const char* dates[] = {"'69/01/01", "'68/12/31", "'00/02/29", "'23/02/29",
+                           "'21/04/31", "'20/13/01", "'20/11/2",  "20/11/27",
+                           "'2O/11/27", "'00/00/00"};
+    for (int k = 0; k < 10; ++k) book[3][k] = entry("d", 90 - k, k, dates[k]);
+    // The empty entry whatever follows its terminators, and three that
+    // differ from it in one thing.
+    book[4][0] = empty_entry;
+    book[4][0].name[15] = 'x';
+    for (int k = 1; k < 4; ++k) book[4][k] = empty_entry;
+    book[4][1].score = 1;
+    book[4][2].time = 86398;
+    book[4][3].name[1] = '[';
     dir.write("a.scr", score_file_bytes_of(book));
   }
 
-  // The document of a run, read back strictly and flattened.
-  std::string flat(const run_result& r) {
-    dir.write("out.json", r.out);
-    const std::string command = std::string("python3 ") + TARVO_SOURCE_DIR +
-                                "/tests/json_flatten.py " +
-                                dir.file("out.json");
+  // What tests/json_flatten.py prints for the arguments.
+  static std::string python(const std::string& args, int want_status = 0) {
+    const std::string command = std::string("/usr/bin/python3 ") +
+                                TARVO_SOURCE_DIR + "/tests/json_flatten.py " +
+                                args;
     std::string lines;
     FILE* p = popen(command.c_str(), "r");
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
       lines.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << r.out;
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, want_status)
+        << command;
     return lines;
+  }
+
+  // The document of a run, read back strictly, validated and flattened.
+  std::string flat(const run_result& r) {
+    dir.write("out.json", r.out);
+    return python(dir.file("out.json"));
   }
 
   scratch_dir dir;
@@ -150,7 +204,8 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
                          expected("old.scr", "old_version", &old) +
                          expected("damaged.scr", "damaged") +
                          expected("text.txt", "not_score_file") +
-                         expected("missing.scr", "cannot_open") + not_utf8);
+                         expected("missing.scr", "cannot_open" + no_such_file) +
+                         not_utf8);
   EXPECT_EQ(r.err, "tarvo: missing.scr: No such file or directory\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -188,14 +243,14 @@ TEST_F(Json, ThirtyTwoFilesAtMostWithTheNotice) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Json, RefusedWithAMerge) {
+TEST_F(Json, RefusedWithAMergeThatWrites) {
   const std::string before = dir.read("a.scr");
-  for (const char* merge : {"-m", "-mt", "-mnu"}) {
+  for (const char* merge : {"-m", "-mnu", "-mU"}) {
     const run_result r =
         run_tarvo(dir.path(), {merge, "a.scr", "--json", "new.scr"});
     EXPECT_EQ(r.status, 2) << merge;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tarvo: --json shows files; it does not go with -m\n");
+    EXPECT_EQ(r.err, "tarvo: --json goes with -m only in a dry run (-mt)\n");
   }
   EXPECT_EQ(dir.read("a.scr"), before);
   EXPECT_FALSE(dir.exists("new.scr"));
@@ -205,7 +260,7 @@ TEST_F(Json, RefusedWithAMerge) {
 
 TEST_F(Json, HelpAndVersionOnStandardOutput) {
   run_result r = run_tarvo(dir.path(), {"a.scr", "--help"});
-  EXPECT_EQ(r.out, std::string(usage_text));
+  EXPECT_EQ(r.out, std::string(help_text));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"--version", "a.scr"});
@@ -218,6 +273,224 @@ TEST_F(Json, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(r.err, std::string(usage_text));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(run_tarvo(dir.path(), {"--help"}, {}, "/dev/full").status, 1);
+  // A trailing "--" ends the options; only no file at all is the usage case.
+  r = run_tarvo(dir.path(), {"-n1", "a.scr", "--"});
+  EXPECT_EQ(r.out, run_tarvo(dir.path(), {"-n1", "a.scr"}).out);
+  EXPECT_EQ(r.status, 0);
+  r = run_tarvo(dir.path(), {"-n1", "--"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(usage_text));
+}
+
+// The dry run of a merge as data: the same files read, the same result as
+// the merge writes, and nothing written.
+class MergeJson : public Json {
+ protected:
+  void SetUp() override {
+    Json::SetUp();
+    if (IsSkipped()) return;
+    // The target alone has what -mn and -mu take out.
+    book[5][4] = book[5][1];
+    book[5][4].score = 10;
+    book[6][2] = entry(sjis("名無しの権兵衛"), 897, 1);
+    dir.write("a.scr", score_file_bytes_of(book));
+    other = sample_book("q");
+    for (game_table& t : other)
+      for (int k = 0; k < 10; k += 2) t[k].score += 5;
+    other[2][0] = entry(sjis("名無しの権兵衛"), 900, 1);
+    other[2][1] = book[2][3];  // in both: kept once
+    dir.write("b.scr", score_file_bytes_of(other));
+  }
+
+  // What a merge that writes puts into a copy of the target.
+  score_book written(const std::string& flags,
+                     const std::vector<std::string>& sources, int game = 0) {
+    dir.write("copy.scr", dir.read("a.scr"));
+    std::vector<std::string> args = {flags, "copy.scr"};
+    if (game != 0) args.push_back("-n" + std::to_string(game));
+    args.insert(args.end(), sources.begin(), sources.end());
+    EXPECT_EQ(run_tarvo(dir.path(), args).status, 0);
+    return book_of(dir.read("copy.scr"));
+  }
+
+  score_book other;
+};
+
+TEST_F(MergeJson, TheResultTheMergeWritesWithItsSources) {
+  const std::pair<const char*, const char*> runs[] = {
+      {"-mt", "-m"}, {"-mnut", "-mnu"}, {"-mTU", "-mU"}};
+  for (const auto& [flags, writes] : runs) {
+    const score_book result = written(writes, {"b.scr"});
+    const std::vector<std::string> before = dir.names();
+    const run_result r =
+        run_tarvo(dir.path(), {flags, "a.scr", "--json", "b.scr"});
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_EQ(flat(r), expected("a.scr", "merged", &result) +
+                           expected("a.scr", "ok", nullptr, 0, "source") +
+                           expected("b.scr", "ok", nullptr, 0, "source"))
+        << flags;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_EQ(book_of(dir.read("a.scr")), book);
+  // -n: only that game is merged and shown; UTF-8 whatever the locale.
+  const score_book result = written("-mu", {"b.scr"}, 3);
+  const std::vector<std::string> args = {"-n3", "-mut", "a.scr", "b.scr",
+                                         "--json"};
+  const run_result r = run_tarvo(dir.path(), args);
+  EXPECT_EQ(flat(r), expected("a.scr", "merged", &result, 3) +
+                         expected("a.scr", "ok", nullptr, 0, "source") +
+                         expected("b.scr", "ok", nullptr, 0, "source"));
+  EXPECT_EQ(run_tarvo(dir.path(), args, {}, "", {{"LC_ALL", "C.UTF-8"}}).out,
+            r.out);
+}
+
+TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
+  std::string damaged = score_file_bytes_of(other);
+  damaged[5 * 32 + 3] ^= 1;
+  dir.write("damaged.scr", damaged);
+  dir.write("old.scr", score_file_bytes_of(other).substr(0, 3 * 320));
+  dir.write("text.txt", "no scores");
+  const std::vector<std::string> files = {"new.scr", "b.scr",    "damaged.scr",
+                                          "old.scr", "text.txt", "none.scr"};
+  // A missing target is merged as empty, as the merge creates it.
+  std::vector<std::string> args = {"-mn", "copy.scr"};
+  args.insert(args.end(), files.begin() + 1, files.end());
+  run_tarvo(dir.path(), args);
+  const score_book result = book_of(dir.read("copy.scr"));
+
+  args = {"-mtn", "--json"};
+  args.insert(args.end(), files.begin(), files.end());
+  const run_result r = run_tarvo(dir.path(), args);
+  EXPECT_EQ(flat(r),
+            expected("new.scr", "merged", &result) +
+                expected("new.scr", "missing", nullptr, 0, "source") +
+                expected("b.scr", "ok", nullptr, 0, "source") +
+                expected("damaged.scr", "damaged", nullptr, 0, "source") +
+                expected("old.scr", "old_version", nullptr, 0, "source") +
+                expected("text.txt", "not_score_file", nullptr, 0, "source") +
+                expected("none.scr", "cannot_open" + no_such_file, nullptr, 0,
+                         "source"));
+  EXPECT_FALSE(dir.exists("new.scr"));
+  // Standard error and the exit status are those of -mt.
+  args.erase(args.begin() + 1);
+  const run_result mt = run_tarvo(dir.path(), args);
+  EXPECT_EQ(r.err, mt.err);
+  EXPECT_EQ(r.err, "tarvo: none.scr: No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(mt.status, 1);
+}
+
+TEST_F(MergeJson, ARefusedTargetEndsTheSourcesAndTheRun) {
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  dir.write("text.txt", "no scores");
+  for (const char* target : {"text.txt", "sub"}) {
+    const run_result r =
+        run_tarvo(dir.path(), {"-mt", target, "b.scr", "none.scr", "--json"});
+    const std::string status = std::string(target) == "sub"
+                                   ? "cannot_open error=Is a directory"
+                                   : "not_score_file";
+    EXPECT_EQ(flat(r), expected(target, status, nullptr, 0, "source"));
+    EXPECT_TRUE(r.out.starts_with("{\"files\": [\n],")) << r.out;
+    EXPECT_EQ(r.err, run_tarvo(dir.path(), {"-mt", target, "b.scr"}).err);
+    EXPECT_EQ(r.status, 1);
+  }
+  EXPECT_EQ(dir.read("text.txt"), "no scores");
+}
+
+TEST_F(MergeJson, ThirtyTwoFilesAtMostWithTheNotice) {
+  std::vector<std::string> args = {"-mt", "--json"};
+  std::string sources;
+  for (int i = 0; i < 33; ++i) {
+    args.push_back("f" + std::to_string(i));
+    dir.write(args.back(), dir.read(i % 2 == 0 ? "a.scr" : "b.scr"));
+    if (i < 32) sources += expected(args.back(), "ok", nullptr, 0, "source");
+  }
+  const score_book result = written("-m", {"f1"}, 1);
+  args.push_back("-n1");
+  const run_result r = run_tarvo(dir.path(), args);
+  EXPECT_EQ(flat(r), expected("f0", "merged", &result, 1) + sources);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Documents broken on purpose, one fault each: the schema rejects every one.
+TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
+  dir.write("old.scr", score_file_bytes_of(book).substr(0, 2 * 320));
+  const std::string display =
+      run_tarvo(dir.path(), {"--json", "a.scr", "old.scr", "none.scr"}).out;
+  const std::string merge =
+      run_tarvo(dir.path(), {"-mt", "--json", "new.scr", "a.scr", "none.scr"})
+          .out;
+  struct broken {
+    const char* what;
+    const std::string& document;
+    std::string from;
+    std::string to;
+  };
+  const broken cases[] = {
+      {"score too high", display, "\"score\": 702", "\"score\": 32768"},
+      {"score too low", display, "\"score\": -32768", "\"score\": -32769"},
+      {"score as text", display, "\"score\": 702", "\"score\": \"702\""},
+      {"negative seconds", display, "\"seconds\": 1653", "\"seconds\": -1"},
+      {"seconds too many", display, "\"seconds\": 16777215",
+       "\"seconds\": 16777216"},
+      {"rank 11", display, "\"rank\": 10", "\"rank\": 11"},
+      {"game 8", display, "\"game\": 7", "\"game\": 8"},
+      {"a bad time", display, "\"time\": \"00:27:33\"",
+       "\"time\": \"00:60:33\""},
+      {"an unknown status", display, "\"status\": \"old_version\"",
+       "\"status\": \"old\""},
+      {"games of a damaged file", display, "\"status\": \"old_version\"",
+       "\"status\": \"damaged\""},
+      {"no error for cannot_open", display,
+       ", \"error\": \"No such file or directory\"", ""},
+      {"an error for ok", display, "\"status\": \"ok\"",
+       "\"status\": \"ok\", \"error\": \"x\""},
+      {"a key too many", display, "\"rank\": 1,",
+       "\"rank\": 1, \"best\": true,"},
+      {"no date_iso", display, ", \"date_iso\": \"2020-11-27\"", ""},
+      {"no real day", display, "\"2020-11-27\"", "\"2020-11-31\""},
+      {"a date_iso out of %y", display, "\"2020-11-27\"", "\"2070-11-27\""},
+      {"vacant false", display, "\"vacant\": true", "\"vacant\": false"},
+      {"an empty entry not vacant", display, ", \"vacant\": true", ""},
+      {"vacant on a result", display, "\"2020-11-27\"",
+       "\"2020-11-27\", \"vacant\": true"},
+      {"a key beside files", display, "{\"files\": [",
+       "{\"x\": 1, \"files\": ["},
+      {"the merged status", merge, "\"merged\"", "\"ok\""},
+      {"merged on a source", merge, "\"missing\"", "\"merged\""},
+      {"no sources", merge, "\"sources\"", "\"source\""},
+      {"games on a source", merge, "\"status\": \"missing\"",
+       "\"status\": \"missing\", \"games\": []"},
+  };
+  std::string paths;
+  std::string want;
+  int i = 0;
+  for (const broken& c : cases) {
+    std::string doc = c.document;
+    const std::size_t at = doc.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    doc.replace(at, c.from.size(), c.to);
+    const std::string name = "broken" + std::to_string(i++) + ".json";
+    dir.write(name, doc);
+    paths += " " + dir.file(name);
+  }
+  dir.write("display.json", display);
+  dir.write("merge.json", merge);
+  const std::string verdicts = python("--check " + dir.file("display.json") +
+                                      " " + dir.file("merge.json") + paths);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < verdicts.size();) {
+    const std::size_t end = verdicts.find('\n', at);
+    lines.push_back(verdicts.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), std::size(cases) + 2) << verdicts;
+  EXPECT_EQ(lines[0], "valid");
+  EXPECT_EQ(lines[1], "valid");
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_TRUE(lines[k + 2].starts_with("invalid: ")) << cases[k].what;
 }
 
 }  // namespace

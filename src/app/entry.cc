@@ -5,6 +5,7 @@
 #include "app/console.h"
 #include "app/display_run.h"
 #include "app/json_run.h"
+#include "app/merge_json_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
 #include "text/sjis_texts.h"
@@ -35,7 +36,7 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.finish();
       return 0;
     case parse_outcome::help:
-      return say(listing, usage_text, 0);
+      return say(listing, help_text, 0);
     case parse_outcome::version:
       return say(listing, version_text, 0);
     case parse_outcome::json_with_merge:
@@ -49,7 +50,11 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::run:
       break;
   }
-  if (settings.json) return run_json(settings, working_book, listing, messages);
+  if (settings.json && settings.mode_flags == 0)
+    return run_json(settings, working_book, listing, messages);
+  if (settings.json)
+    return run_merge_json(settings, working_book, accumulator, listing,
+                          messages);
   if (settings.mode_flags == 0)
     return run_display(settings, working_book, listing, messages);
   return run_merge(settings, working_book, accumulator, listing, messages);

@@ -1,5 +1,7 @@
 #include "app/json_run.h"
 
+#include <cstring>
+
 #include "app/notes.h"
 #include "ranking/json_listing.h"
 #include "score/score_file.h"
@@ -12,9 +14,11 @@ int run_json(const run_settings& settings, score_book& working_book,
   for (const std::string& path : settings.files) {
     int error = 0;
     const load_status status = load_score_file(path, working_book, &error);
-    append_json_file(out.text, first, path, status, working_book,
+    const bool unread = status == load_status::cannot_open;
+    append_json_file(out.text, first, path, status,
+                     unread ? std::strerror(error) : "", working_book,
                      settings.game);
-    if (status == load_status::cannot_open) note_failure(out, err, path, error);
+    if (unread) note_failure(out, err, path, error);
     all_shown = all_shown && (status == load_status::ok ||
                               status == load_status::old_version);
     first = false;

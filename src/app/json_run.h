@@ -8,9 +8,10 @@
 // The display run as one JSON document on `out`, in UTF-8 whatever the
 // locale:
 //   {"files": [{"path": "...", "status": "ok", "games": [...]}, ...]}
-// The status is ok, old_version, damaged, not_score_file or cannot_open;
-// "games" is empty unless the file is shown. Why a file could not be read
-// goes to `err`. Returns the display run's exit status.
+// The status is ok, old_version, damaged, not_score_file or cannot_open,
+// the last with its "error"; "games" is empty unless the file is shown. Why
+// a file could not be read also goes to `err`. Returns the display run's exit
+// status.
 int run_json(const run_settings& settings, score_book& working_book,
              console& out, console& err);
 

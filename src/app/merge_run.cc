@@ -86,15 +86,6 @@ bool save_result(const std::string& path, target_state state,
   return false;
 }
 
-void merge_selected_games(const run_settings& settings,
-                          const score_book& working_book,
-                          score_book& accumulator) {
-  for (int g = 1; g <= game_count; ++g) {
-    if (settings.game != 0 && settings.game != g) continue;
-    merge_game(working_book[g - 1], accumulator[g - 1], settings.mode_flags);
-  }
-}
-
 void print_result(const run_settings& settings, const score_book& book,
                   console& out) {
   out.put(texts::test_output).put("\n").put(equals_rule).put("[");
@@ -126,7 +117,8 @@ int run_merge(const run_settings& settings, score_book& working_book,
   const std::size_t first = state == target_state::created ? 1 : 0;
   for (std::size_t i = first; i < settings.files.size(); ++i) {
     if (read_source(settings.files[i], working_book, out, err))
-      merge_selected_games(settings, working_book, accumulator);
+      merge_books(working_book, accumulator, settings.game,
+                  settings.mode_flags);
     else
       all_merged = false;
     out.flush();

@@ -14,12 +14,35 @@ const std::string_view usage_text =
     "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
     "[SCOREFILE..]\r\n";
 
+const std::string_view help_text =
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
+    "[SCOREFILE..]\n"
+    "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all seven)\n"
+    "  -m              merge every file into the first, the target, keeping "
+    "the best ten\n"
+    "  -mn             merge, dropping every entry under the games' anonymous "
+    "name\n"
+    "  -mu             merge, keeping only each player's best entry\n"
+    "  -mt             merge, but print the result instead of writing it "
+    "(a dry run)\n"
+    "  --json          print the files, or the result of -mt, as one JSON "
+    "document\n"
+    "  --wait=SECONDS  how long a write waits for another run's lock "
+    "(default 60)\n"
+    "  --import DOC    write the rankings of a JSON document (- for standard "
+    "input) into the one TARGET\n"
+    "  --edit          edit the rankings of the one TARGET in $VISUAL or "
+    "$EDITOR\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "  --              end the options: every argument after it is a file\n";
+
 const std::string_view version_text =
     "tarvo 1.40\n"
     "shows, merges and repairs the score files of seven solitaire games\n";
 
 const std::string_view json_with_merge_text =
-    "tarvo: --json shows files; it does not go with -m\n";
+    "tarvo: --json goes with -m only in a dry run (-mt)\n";
 
 namespace {
 
@@ -122,9 +145,7 @@ parse_outcome parse_options(std::span<const char* const> args,
     }
     if (text == "--help") return parse_outcome::help;
     if (text == "--version") return parse_outcome::version;
-    // "--" ends the options; alone at the end it names no file, and is
-    // taken as any other unknown option.
-    if (text == "--" && i + 1 < args.size()) {
+    if (text == "--") {
       options_ended = true;
       continue;
     }
@@ -135,7 +156,8 @@ parse_outcome parse_options(std::span<const char* const> args,
     else
       return parse_outcome::usage;
   }
-  if (settings.json && settings.mode_flags != 0)
+  if (settings.json && settings.mode_flags != 0 &&
+      (settings.mode_flags & test_output) == 0)
     return parse_outcome::json_with_merge;
   if (settings.files.empty()) return parse_outcome::usage;
   return full ? parse_outcome::run_notice : parse_outcome::run;

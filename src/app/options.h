@@ -14,18 +14,22 @@ enum class parse_outcome {
   run,              // settings filled, go on
   run_notice,       // as run, after the notice that the list is full
   usage,            // print the usage text and end with status 0
-  help,             // --help: the usage text on standard output, status 0
+  help,             // --help: the help text on standard output, status 0
   version,          // --version: the version on standard output, status 0
-  json_with_merge,  // --json and -m: refused with status 2
+  json_with_merge,  // --json and a merge that writes: refused with status 2
 };
 
 // The two lines of the usage text, each ending in CR LF.
 extern const std::string_view usage_text;
 
+// What --help prints: the usage line, then a line for each option, each
+// ending in LF.
+extern const std::string_view help_text;
+
 // What --version prints.
 extern const std::string_view version_text;
 
-// What a --json with -m is refused with.
+// What a --json with a merge that writes (-m without t) is refused with.
 extern const std::string_view json_with_merge_text;
 
 // Tells which file a path reaches (platform::identify_file in the program).
@@ -34,7 +38,8 @@ using file_identifier =
 
 // Fills the settings from the arguments (the program's path excluded).
 // An argument whose `from_pattern` entry is set, and every argument after
-// the first "--", is a file whatever its first byte. Two arguments are the
+// the first "--", is a file whatever its first byte. --json goes with the
+// display and with -mt. Two arguments are the
 // same file when both reach a file and it is one file; when neither
 // reaches a file, when their paths are equal with ASCII letters folded.
 // Without an `identify`, no path reaches a file.

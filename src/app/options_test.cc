@@ -97,6 +97,34 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
   EXPECT_EQ(parse(args).outcome, parse_outcome::run);
 }
 
+TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
+  // The usage line is the usage text's, with LF.
+  const std::string_view usage_line =
+      usage_text.substr(usage_text.find("\r\n") + 2);
+  ASSERT_TRUE(usage_line.ends_with("\r\n"));
+  EXPECT_EQ(help_text.substr(0, usage_line.size() - 1),
+            std::string(usage_line.substr(0, usage_line.size() - 2)) + "\n");
+  EXPECT_EQ(help_text.find('\r'), std::string_view::npos);
+  ASSERT_TRUE(help_text.ends_with("\n"));
+  std::vector<std::string> options;
+  std::size_t at = help_text.find('\n') + 1;
+  while (at < help_text.size()) {
+    const std::size_t end = help_text.find('\n', at);
+    const std::string_view line = help_text.substr(at, end - at);
+    // "  OPTION  what it does"
+    EXPECT_TRUE(line.starts_with("  -")) << line;
+    const std::size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string_view::npos) << line;
+    EXPECT_NE(line.find_first_not_of(' ', gap), std::string_view::npos) << line;
+    options.emplace_back(line.substr(2, line.find(' ', 2) - 2));
+    at = end + 1;
+  }
+  EXPECT_EQ(options,
+            (std::vector<std::string>{"-n1", "-m", "-mn", "-mu", "-mt",
+                                      "--json", "--wait=SECONDS", "--import",
+                                      "--edit", "--help", "--version", "--"}));
+}
+
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
@@ -138,9 +166,12 @@ TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
   EXPECT_EQ(p.settings.files,
             (std::vector<std::string>{"-m", "-x", "--", "b"}));
 
-  // "--" with no file after it is the usage case, as any unknown option.
+  // A trailing "--" ends the options too; only no file at all is the usage
+  // case.
   EXPECT_EQ(parse_with({"--"}).outcome, parse_outcome::usage);
-  EXPECT_EQ(parse_with({"a", "--"}).outcome, parse_outcome::usage);
+  p = parse_with({"a", "--"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"a"}));
   EXPECT_EQ(parse_with({"-mt", "a", "-m.scr"}, {false, false, false})
                 .settings.mode_flags,
             1);
@@ -174,10 +205,19 @@ TEST(ParseOptions, LongOptions) {
   EXPECT_EQ(p.outcome, parse_outcome::run);
   EXPECT_TRUE(p.settings.json);
   EXPECT_EQ(p.settings.game, 2);
-  EXPECT_EQ(parse({"-mt", "--json", "a"}).outcome,
-            parse_outcome::json_with_merge);
-  EXPECT_EQ(parse({"--json", "a", "-m"}).outcome,
-            parse_outcome::json_with_merge);
+  // With a merge only as its dry run: any letters with t.
+  for (const char* dry : {"-mt", "-mnuT", "-mtx"}) {
+    p = parse({dry, "--json", "a", "b"});
+    EXPECT_EQ(p.outcome, parse_outcome::run) << dry;
+    EXPECT_TRUE(p.settings.json);
+    EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
+  }
+  for (const std::vector<std::string>& writes :
+       {std::vector<std::string>{"--json", "a", "-m"},
+        {"-mnu", "a", "--json"},
+        {"-mt", "--json", "-mn", "a"}})
+    EXPECT_EQ(parse(writes).outcome, parse_outcome::json_with_merge)
+        << writes[0];
   EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
   EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
   EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::usage);

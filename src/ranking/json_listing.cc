@@ -2,18 +2,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "ranking/digits.h"
+#include "ranking/iso_date.h"
 #include "ranking/play_time.h"
 #include "text/json_string.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-// The most one entry takes: its fixed text, the numbers, and six bytes for
-// each stored byte of the name and the date.
-constexpr std::size_t entry_room = 160 + (16 + 9) * json_per_stored_byte;
+// The most one entry takes: its fixed text, the numbers, the ISO date, and
+// six bytes for each stored byte of the name and the date.
+constexpr std::size_t entry_room = 220 + (16 + 9) * json_per_stored_byte;
 constexpr std::size_t game_room = 200 + rank_count * entry_room;
 
 char* put(char* out, std::string_view text) {
@@ -63,6 +65,22 @@ char* put_field(char* out, const std::array<char, N>& field) {
   return out + n;
 }
 
+// The empty entry up to the terminators: what lies after a field's first
+// NUL is no part of it. The placeholder's name and date with their NULs are
+// compared whole, which is the same and costs no search for the NUL.
+constexpr std::size_t vacant_name_size = texts::nobody.sjis.size() + 1;
+static_assert(vacant_name_size <= 17);
+constexpr std::size_t vacant_date_size = 10;
+static_assert(field_text(empty_entry.date).size() + 1 == vacant_date_size);
+
+bool is_vacant(const score_entry& e) {
+  return e.score == empty_entry.score && e.time == empty_entry.time &&
+         std::memcmp(e.name.data(), empty_entry.name.data(),
+                     vacant_name_size) == 0 &&
+         std::memcmp(e.date.data(), empty_entry.date.data(),
+                     vacant_date_size) == 0;
+}
+
 char* put_entry(char* out, int rank, const score_entry& e) {
   out = put(out, "        {\"rank\": ");
   out = put_number(out, rank);
@@ -75,8 +93,27 @@ char* put_entry(char* out, int rank, const score_entry& e) {
   out = put(out, ", \"time\": \"");
   put_play_time(out, e.time);
   out = put(out + 8, "\", \"date\": \"");
-  out = put_field(out, e.date);
-  return put(out, "\"}");
+  // The nine stored bytes: the form fails on any NUL among them. A date of
+  // the form is plain ASCII, nine bytes, and is copied as it is.
+  char iso[10];
+  const bool has_iso = put_iso_date(iso, {e.date.data(), 9});
+  if (has_iso) {
+    std::memcpy(out, e.date.data(), 9);
+    out += 9;
+  } else {
+    out = put_field(out, e.date);
+  }
+  out = put(out, "\", \"date_iso\": ");
+  if (has_iso) {
+    *out = '"';
+    std::memcpy(out + 1, iso, 10);
+    out[11] = '"';
+    out += 12;
+  } else {
+    out = put(out, "null");
+  }
+  if (is_vacant(e)) out = put(out, ", \"vacant\": true");
+  return put(out, "}");
 }
 
 char* put_game(char* out, const score_book& book, int g) {
@@ -109,14 +146,33 @@ std::string_view status_name(load_status status) {
   return "cannot_open";
 }
 
+// Only a file that could not be read has a reason.
+std::optional<std::string_view> reason_of(load_status status,
+                                          std::string_view reason) {
+  if (status != load_status::cannot_open) return std::nullopt;
+  return reason;
+}
+
+// {"path": "...", "status": "..." and, when there is a reason, "error".
+void append_file_head(text_buffer& out, bool first, std::string_view path,
+                      std::string_view status,
+                      std::optional<std::string_view> reason) {
+  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
+  append_json_utf8(out, path);
+  out.append(", \"status\": \"").append(status).push_back('"');
+  if (!reason) return;
+  out.append(", \"error\": ");
+  append_json_utf8(out, *reason);
+}
+
 }  // namespace
 
 void append_json_file(text_buffer& out, bool first, std::string_view path,
-                      load_status status, const score_book& book, int game) {
-  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
-  append_json_utf8(out, path);
-  out.append(", \"status\": \"").append(status_name(status));
-  out.append("\",\n   \"games\": ");
+                      load_status status, std::string_view reason,
+                      const score_book& book, int game) {
+  append_file_head(out, first, path, status_name(status),
+                   reason_of(status, reason));
+  out.append(",\n   \"games\": ");
   if (status == load_status::ok || status == load_status::old_version)
     append_json_games(out, book, game);
   else
@@ -135,4 +191,24 @@ void append_json_games(text_buffer& out, const score_book& book, int game) {
     first = false;
   }
   out.append("\n   ]");
+}
+
+void append_json_merged(text_buffer& out, std::string_view path,
+                        const score_book& book, int game) {
+  append_file_head(out, true, path, "merged", std::nullopt);
+  out.append(",\n   \"games\": ");
+  append_json_games(out, book, game);
+  out.push_back('}');
+}
+
+void append_json_source(text_buffer& out, bool first, std::string_view path,
+                        load_status status, std::string_view reason) {
+  append_file_head(out, first, path, status_name(status),
+                   reason_of(status, reason));
+  out.push_back('}');
+}
+
+void append_json_missing_target(text_buffer& out, std::string_view path) {
+  append_file_head(out, true, path, "missing", std::nullopt);
+  out.push_back('}');
 }

@@ -102,3 +102,11 @@ void merge_game(const game_table& working, game_table& accumulated,
   }
   for (; rank < rank_count; ++rank) accumulated[rank] = empty_entry;
 }
+
+void merge_books(const score_book& working, score_book& accumulated, int game,
+                 std::uint16_t mode_flags) {
+  for (int g = 1; g <= game_count; ++g) {
+    if (game != 0 && game != g) continue;
+    merge_game(working[g - 1], accumulated[g - 1], mode_flags);
+  }
+}

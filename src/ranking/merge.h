@@ -19,4 +19,9 @@ inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
 void merge_game(const game_table& working, game_table& accumulated,
                 std::uint16_t mode_flags);
 
+// merge_game for game `game` (1-7) of the two books, or for every game when
+// it is 0; the other games of `accumulated` are left as they are.
+void merge_books(const score_book& working, score_book& accumulated, int game,
+                 std::uint16_t mode_flags);
+
 #endif

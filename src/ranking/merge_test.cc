@@ -165,3 +165,21 @@ TEST(MergeGame, ThePlaceholderIsNotKeptOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MergeBooks, TheSelectedGameOrAll) {
+  score_book accumulated;
+  fill_with_empty(accumulated);
+  score_book working = accumulated;
+  for (game_table& t : working) t[0] = X;
+  const score_book before = accumulated;
+  score_book one = accumulated;
+  merge_books(working, one, 3, 1);
+  for (int g = 0; g < game_count; ++g)
+    EXPECT_EQ(one[g], g == 2 ? table({X}) : before[g]) << g;
+  merge_books(working, accumulated, 0, 1);
+  for (const game_table& t : accumulated) EXPECT_EQ(t, table({X}));
+}
+
+}  // namespace
