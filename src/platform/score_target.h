@@ -17,6 +17,7 @@ enum class target_state {
   read,          // a regular file: opened, locked and read
   missing,       // no such file: the run may create it
   not_regular,   // a directory, FIFO, device or socket: refused, not read
+                 // (error(): EISDIR for a directory, else EPERM)
   cannot_open,   // it could not be opened, locked or read: error() says why
   lock_timeout,  // another run held its lock for longer than the wait
 };
@@ -24,7 +25,8 @@ enum class target_state {
 // How a replacement ended.
 enum class replace_result {
   done,     // the new bytes are in place (the commit point was passed)
-  changed,  // the name no longer means the file read: nothing written
+  changed,  // the name no longer means the file read, or something now
+            // has the name of a missing one: nothing written
   failed,   // nothing written; error() says why
 };
 
@@ -34,7 +36,9 @@ class score_target {
 
   // Opens the target, takes the lock that runs writing the same file take
   // in turn, and reads its first bytes into `prefix` (up to its size);
-  // `length` gets the number read. Called once.
+  // `length` gets the number read. Called once. A missing target is locked
+  // through its directory until it is created; one whose directory is
+  // missing too is `missing`, and replacing it fails (ENOENT).
   virtual target_state take(std::span<std::uint8_t> prefix,
                             std::size_t& length) = 0;
 
@@ -42,13 +46,19 @@ class score_target {
   virtual int error() const = 0;
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
-  // NAME.bak.1, ...), with the target's owner, group and mode. `copy_path`
-  // gets the copy's name, also when making it failed. 0 or the errno.
+  // NAME.bak.1, ...), with the target's owner, group, mode and extended
+  // attributes, copied in blocks. `copy_path` gets the copy's name, also
+  // when making it failed, and stays empty when reading the target failed.
+  // 0 or the errno.
   virtual int keep_copy(std::string& copy_path) = 0;
 
   // Puts `bytes` in place of the file taken, or creates the file where it
-  // was missing. A signal held by a held_signals scope that came before the
-  // commit point cancels it (failed, EINTR).
+  // was missing: by renaming a new file with the target's owner, mode and
+  // extended attributes over it, or, where that would change what the file
+  // is (other hard links, an owner or attribute that cannot be given), by
+  // writing it in place. A signal held by a held_signals scope that came
+  // before the commit point (the rename or the write in place) cancels it
+  // (failed, EINTR); one after it does not.
   virtual replace_result replace(std::span<const std::uint8_t> bytes) = 0;
 
   // Lets the lock go; nothing is written after this.
@@ -58,6 +68,8 @@ class score_target {
 struct target_options {
   int wait_seconds = 60;          // how long to wait for another run's lock
   std::function<void()> on_wait;  // called once, when a wait begins to show
+  // Called once where the file system cannot lock: the run goes on without.
+  std::function<void()> on_unlocked;
 };
 
 // The target at `path` (as given; symbolic links to it are followed), not
