@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
       outcome == parse_outcome::version)
     return 0;
+  const bool edit_alone = settings.files.size() == 1 && !settings.json &&
+                          !settings.import && settings.mode_flags == 0;
+  FUZZ_CHECK((outcome == parse_outcome::edit_refused) ==
+             (settings.edit && !edit_alone));
+  if (outcome == parse_outcome::edit_refused) return 0;
   FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
              (settings.json && settings.mode_flags != 0));
   if (outcome == parse_outcome::json_with_merge) return 0;

@@ -11,7 +11,7 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--edit] [--] SCOREFILE "
     "[SCOREFILE..]\r\n";
 
 const std::string_view version_text =
@@ -20,6 +20,9 @@ const std::string_view version_text =
 
 const std::string_view json_with_merge_text =
     "tarvo: --json shows files; it does not go with -m\n";
+
+const std::string_view edit_refused_text =
+    "tarvo: --edit takes one score file, without -m, --json or --import\n";
 
 namespace {
 
@@ -120,6 +123,10 @@ parse_outcome parse_options(std::span<const char* const> args,
       settings.json = true;
       continue;
     }
+    if (text == "--edit") {
+      settings.edit = true;
+      continue;
+    }
     if (text == "--help") return parse_outcome::help;
     if (text == "--version") return parse_outcome::version;
     // "--" ends the options; alone at the end it names no file, and is
@@ -135,6 +142,9 @@ parse_outcome parse_options(std::span<const char* const> args,
     else
       return parse_outcome::usage;
   }
+  if (settings.edit && (settings.json || settings.import ||
+                        settings.mode_flags != 0 || settings.files.size() != 1))
+    return parse_outcome::edit_refused;
   if (settings.json && settings.mode_flags != 0)
     return parse_outcome::json_with_merge;
   if (settings.files.empty()) return parse_outcome::usage;

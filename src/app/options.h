@@ -17,6 +17,7 @@ enum class parse_outcome {
   help,             // --help: the usage text on standard output, status 0
   version,          // --version: the version on standard output, status 0
   json_with_merge,  // --json and -m: refused with status 2
+  edit_refused,     // --edit with -m, --json, --import or not one file: 2
 };
 
 // The two lines of the usage text, each ending in CR LF.
@@ -27,6 +28,9 @@ extern const std::string_view version_text;
 
 // What a --json with -m is refused with.
 extern const std::string_view json_with_merge_text;
+
+// What --edit is refused with when it does not go with the rest.
+extern const std::string_view edit_refused_text;
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

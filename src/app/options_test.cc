@@ -100,7 +100,7 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--edit] [--] SCOREFILE "
       "[SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
@@ -185,6 +185,30 @@ TEST(ParseOptions, LongOptions) {
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, EditTakesOneFileAndNothingThatWritesOrShows) {
+  parsed p = parse({"-n3", "--edit", "t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.edit);
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.files, std::vector<std::string>{"t.scr"});
+  // A file named twice is one file.
+  EXPECT_EQ(parse({"--edit", "t.scr", "T.SCR"}).outcome, parse_outcome::run);
+  const std::vector<std::vector<std::string>> refused = {
+      {"--edit"},
+      {"--edit", "a", "b"},
+      {"--edit", "-m", "a"},
+      {"-mt", "--edit", "a"},
+      {"--edit", "--json", "a"},
+  };
+  for (const auto& args : refused)
+    EXPECT_EQ(parse(args).outcome, parse_outcome::edit_refused) << args[1];
+  EXPECT_EQ(parse({"--", "--edit"}).settings.edit, false);
 }
 
 }  // namespace

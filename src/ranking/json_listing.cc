@@ -111,16 +111,33 @@ std::string_view status_name(load_status status) {
 
 }  // namespace
 
-void append_json_file(text_buffer& out, bool first, std::string_view path,
-                      load_status status, const score_book& book, int game) {
+namespace {
+
+void append_file_start(text_buffer& out, bool first, std::string_view path,
+                       std::string_view status) {
   out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
   append_json_utf8(out, path);
-  out.append(", \"status\": \"").append(status_name(status));
+  out.append(", \"status\": \"").append(status);
   out.append("\",\n   \"games\": ");
+}
+
+}  // namespace
+
+void append_json_file(text_buffer& out, bool first, std::string_view path,
+                      load_status status, const score_book& book, int game) {
+  append_file_start(out, first, path, status_name(status));
   if (status == load_status::ok || status == load_status::old_version)
     append_json_games(out, book, game);
   else
     out.append("[]");
+  out.push_back('}');
+}
+
+void append_json_file_shown(text_buffer& out, bool first,
+                            std::string_view path, std::string_view status,
+                            const score_book& book, int game) {
+  append_file_start(out, first, path, status);
+  append_json_games(out, book, game);
   out.push_back('}');
 }
 
