@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   run_settings settings;
   const parse_outcome outcome = parse_options(args, settings);
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
-      outcome == parse_outcome::version)
+      outcome == parse_outcome::version || outcome == parse_outcome::bad_wait)
     return 0;
   const bool edit_alone = settings.files.size() == 1 && !settings.json &&
                           !settings.import && settings.mode_flags == 0;

@@ -1,6 +1,7 @@
 #include "app/edit_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <span>
@@ -9,7 +10,8 @@
 
 #include "app/notes.h"
 #include "app/shell_word.h"
-#include "app/status_note.h"
+#include "app/target_save.h"
+#include "platform/held_signals.h"
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
@@ -100,12 +102,9 @@ class edit_run {
         session_(session),
         out_(out),
         err_(err),
-        target_path_(settings.files.front()) {
-    options_.wait_seconds = settings.wait_seconds;
-    options_.on_wait = [this] {
-      note_about(out_, err_, target_path_, texts::waiting_for_merge);
-    };
-  }
+        target_path_(settings.files.front()),
+        options_(target_options_for(target_path_, settings.wait_seconds, out,
+                                    err)) {}
 
   int run();
 
@@ -123,7 +122,6 @@ class edit_run {
   int save(const score_book& book);
   int save_failed();
   int finish(int status);
-  void put_target_line(const target_take& t);
 
   const run_settings& settings_;
   edit_session& session_;
@@ -170,36 +168,20 @@ int edit_run::finish(int status) {
   return written ? status : 1;
 }
 
-void edit_run::put_target_line(const target_take& t) {
-  out_.put_path(target_path_);
-  if (t.missing())
-    out_.put(texts::creating);
-  else
-    out_.put(texts::updating)
-        .put(status_note(t.status, texts::not_score_file_merge));
-  out_.put("\n");
-}
-
+// The target's line with why it is refused, as the other runs that write
+// say it.
 void edit_run::refuse(const target_take& t) {
-  out_.put_path(target_path_).put(texts::aborted);
-  if (t.state == platform::target_state::read)
-    out_.put(status_note(t.status, texts::not_score_file_merge));
-  else if (t.state == platform::target_state::cannot_open)
-    out_.put(texts::cannot_read);
-  out_.put("\n");
   switch (t.state) {
-    case platform::target_state::not_regular:
-      say_about(target_path_, "not a regular file");
-      break;
-    case platform::target_state::cannot_open:
-      note_failure(out_, err_, target_path_, t.error);
+    case platform::target_state::read:
+      report_target(target_path_, t.status, 0, out_, err_);
       break;
     case platform::target_state::lock_timeout:
-      say_about(target_path_, "another run held its lock for longer than " +
-                                  std::to_string(settings_.wait_seconds) +
-                                  " seconds");
+      out_.put_path(target_path_).put(texts::aborted).put("\n");
+      note_about(out_, err_, target_path_, texts::lock_wait_over);
       break;
     default:
+      report_target(target_path_, load_status::cannot_open, t.error, out_,
+                    err_);
       break;
   }
 }
@@ -316,46 +298,28 @@ int edit_run::save_failed() {
 }
 
 // Under the lock again: the target is written only when it is what the
-// text was made from.
+// text was made from. A signal that ends the run meanwhile does so once the
+// edit is told to be kept, or once it is in place and its file removed.
 int edit_run::save(const score_book& book) {
+  const platform::held_signals held;
   const std::unique_ptr<platform::score_target> target =
       session_.target(target_path_, options_);
   const target_take again = take(*target);
-  if (again.state != platform::target_state::read && !again.missing()) {
-    refuse(again);
-    return save_failed();
-  }
   if (!again.same_as(first_)) {
     target->release();
-    say_about(target_path_,
-              "changed since the edit began (another run wrote it); "
-              "nothing written");
-    return save_failed();
-  }
-  put_target_line(first_);
-  if (first_.status == load_status::damaged) {
-    std::string copy;
-    const int error = target->keep_copy(copy);
-    if (error != 0) {
-      out_.put(texts::cannot_write).put("\n");
-      note_failure(out_, err_, copy, error);
-      return save_failed();
-    }
-    note_copy_kept(out_, err_, target_path_, copy);
-  }
-  key_stream keys;
-  const score_file_bytes bytes = encode_score_book(book, keys);
-  const platform::replace_result replaced = target->replace(bytes);
-  if (replaced != platform::replace_result::done) {
-    out_.put(texts::cannot_write).put("\n");
-    if (replaced == platform::replace_result::changed)
-      say_about(target_path_, "the target changed while being written");
+    if (again.state == platform::target_state::read || again.missing())
+      say_about(target_path_,
+                "changed since the edit began (another run wrote it); "
+                "nothing written");
     else
-      note_failure(out_, err_, target_path_, target->error());
+      refuse(again);
     return save_failed();
   }
-  target->release();
-  out_.put(texts::done).put("\n");
+  const taken_target taken = report_target(
+      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
+      first_.missing() ? ENOENT : 0, out_, err_);
+  if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
+    return save_failed();
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);
   return finish(0);

@@ -438,11 +438,11 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
       {platform::target_state::cannot_open, {},
        aborted + std::string(texts::cannot_read.sjis) + "\n",
        "tarvo: t.scr: Permission denied\n"},
-      {platform::target_state::not_regular, {}, aborted + "\n",
-       "tarvo: t.scr: not a regular file\n"},
+      {platform::target_state::not_regular, {},
+       aborted + std::string(texts::cannot_read.sjis) + "\n",
+       "tarvo: t.scr: Permission denied\n"},
       {platform::target_state::lock_timeout, {}, aborted + "\n",
-       "tarvo: t.scr: another run held its lock for longer than 60 "
-       "seconds\n"},
+       "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
   };
   for (const refuse_case& c : cases) {
     fake_session fresh;

@@ -18,6 +18,7 @@ enum class parse_outcome {
   version,          // --version: the version on standard output, status 0
   json_with_merge,  // --json and -m: refused with status 2
   edit_refused,     // --edit with -m, --json, --import or not one file: 2
+  bad_wait,         // --wait= without a whole number: refused with status 2
 };
 
 // The two lines of the usage text, each ending in CR LF.
@@ -31,6 +32,9 @@ extern const std::string_view json_with_merge_text;
 
 // What --edit is refused with when it does not go with the rest.
 extern const std::string_view edit_refused_text;
+
+// What a --wait= that is no whole number of seconds is refused with.
+extern const std::string_view bad_wait_text;
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =
