@@ -26,6 +26,9 @@ constexpr int max_restarts = 100;
 
 constexpr int name_changed = -1;
 
+// A signal held before the commit point cancels the save.
+int signal_check() { return held_signal_pending() ? EINTR : 0; }
+
 constexpr mode_t new_file_mode = 0666;  // less the umask or a default ACL
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -205,10 +208,9 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   int error = file.create(place_.dir_fd, new_file_mode);
   if (error == 0) error = pwrite_all(file.fd(), bytes, 0);
   if (error == 0) error = sync_file(file.fd());
-  if (error == 0 && held_signal_pending()) error = EINTR;
   if (error != 0) return fail(error);
   // What was planted meanwhile under the name is never replaced.
-  error = file.put_as(place_.name, false);
+  error = file.put_as(place_.name, false, signal_check);
   if (error == EEXIST) return replace_result::changed;
   if (error != 0) return fail(error);
   (void)sync_file(place_.dir_fd);
@@ -225,11 +227,13 @@ replace_result posix_score_target::by_rename(
   if (error == 0) error = copy_attributes(fd_, read_, file.fd());
   if (error == attributes_refused) return in_place(bytes);
   if (error == 0) error = sync_file(file.fd());
-  if (error == 0 && held_signal_pending()) error = EINTR;
-  if (error == 0) error = check_name();
-  if (error != 0) return checked(error);
-  error = file.put_as(place_.name, true);  // the commit point
   if (error != 0) return fail(error);
+  // The commit point: the rename, once the last checks are passed.
+  error = file.put_as(place_.name, true, [this] {
+    const int signal = signal_check();
+    return signal != 0 ? signal : check_name();
+  });
+  if (error != 0) return checked(error);
   // The file is complete and in place whether or not this succeeds.
   (void)sync_file(place_.dir_fd);
   return replace_result::done;
