@@ -1,13 +1,16 @@
 // Merges into one target at the same time take turns: none loses what
 // another merged, a killed one blocks nobody, and where the target cannot
 // be locked the merge goes on and says so.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,34 +97,94 @@ TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheSpelling) {
               merges, rounds, complete_rounds);
 }
 
-// A merge stuck while it holds the lock: its source is a FIFO nobody writes.
-TEST(Concurrency, AKilledMergeBlocksNobody) {
+// Another process that holds the target's lock until it is killed.
+pid_t hold_lock(const std::string& path) {
+  int ready[2];
+  EXPECT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd == -1 || flock(fd, LOCK_EX) != 0) _exit(1);
+    (void)write(ready[1], "x", 1);
+    for (;;) pause();
+  }
+  char c;
+  EXPECT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  return pid;
+}
+
+double seconds_of(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
+  scratch_dir dir;
+  dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
+  dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
+  const std::string before = dir.read("t.scr");
+  const pid_t holder = hold_lock(dir.file("t.scr"));
+  const std::string gave_up =
+      "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n";
+  const std::string aborted = "t.scr" + std::string(texts::aborted.sjis) + "\n";
+  for (const char* wait : {"--wait=1", "--wait=0"}) {
+    run_result r;
+    const double took = seconds_of([&] {
+      r = run_tarvo(dir.path(), {"-m", wait, "t.scr", "s.scr"});
+    });
+    EXPECT_EQ(r.status, 1) << wait;
+    EXPECT_EQ(r.out, aborted) << wait;
+    EXPECT_EQ(r.err, gave_up) << wait;
+    if (std::string(wait) == "--wait=1") {
+      EXPECT_GE(took, 0.95);
+      EXPECT_LT(took, 3.0);
+    } else {
+      EXPECT_LT(took, 0.5);
+    }
+  }
+  EXPECT_EQ(dir.read("t.scr"), before);
+
+  // By default it waits, says so after about a second, and goes on once
+  // the holder is gone, however it went.
+  const started_run waiting =
+      start_tarvo(dir.path(), {"-m", "./t.scr", "s.scr"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int wstatus = 0;
+  EXPECT_EQ(waitpid(waiting.pid, &wstatus, WNOHANG), 0) << "did not wait";
+  EXPECT_EQ(
+      error_output_so_far(waiting),
+      "tarvo: ./t.scr: " + std::string(texts::waiting_for_merge.sjis) + "\n");
+  ASSERT_EQ(kill(holder, SIGKILL), 0);
+  ASSERT_EQ(waitpid(holder, &wstatus, 0), holder);
+  run_result r;
+  EXPECT_LT(seconds_of([&] { r = wait_tarvo(waiting); }), 1.0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));
+  EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "old"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"s.scr", "t.scr"}));
+}
+
+// A merge stuck reading a FIFO nobody writes has not taken the target yet.
+TEST(Concurrency, ASlowSourceHoldsNoLock) {
   scratch_dir dir;
   dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
   dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   const started_run stuck = start_tarvo(dir.path(), {"-m", "t.scr", "fifo"});
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const started_run second =
-      start_tarvo(dir.path(), {"-m", "./t.scr", "s.scr"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  int wstatus = 0;
-  EXPECT_EQ(waitpid(second.pid, &wstatus, WNOHANG), 0) << "did not wait";
-  EXPECT_EQ(
-      error_output_so_far(second),
-      "tarvo: ./t.scr: " + std::string(texts::waiting_for_merge.sjis) + "\n");
-  ASSERT_EQ(kill(stuck.pid, SIGKILL), 0);
-  const run_result killed = wait_tarvo(stuck);
-  EXPECT_EQ(killed.status, -1);
-  const auto before = std::chrono::steady_clock::now();
-  const run_result r = wait_tarvo(second);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
-  EXPECT_EQ(r.status, 0);
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "--wait=0", "t.scr", "s.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));
-  EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "old"));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo", "s.scr", "t.scr"}));
+  ASSERT_EQ(kill(stuck.pid, SIGKILL), 0);
+  EXPECT_EQ(wait_tarvo(stuck).status, -1);
   // A later run is not blocked.
-  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "t.scr"}).err, "");
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "t.scr"}).err, "");
 }
 
 TEST(Concurrency, WhereTheTargetCannotBeLockedTheMergeGoesOn) {

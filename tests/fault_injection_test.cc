@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -97,33 +98,37 @@ class FaultInjection : public ::testing::Test {
   bool in_place = false;
 };
 
-// The calls that make up the replacement: creating the temporary file (or
-// opening the target to write it in place), and every call on its
-// descriptor or its name until it is renamed (or closed).
+// The calls that make up the replacement: every call from the moment the
+// save holds the signals until the commit point (the rename, or closing the
+// file written in place), but those that cannot fail it.
 std::vector<syscall_at> replacement_steps(
-    const std::vector<std::pair<syscall_at, std::string>>& calls,
-    const char* opening = "O_EXCL") {
+    const std::vector<std::pair<syscall_at, std::string>>& calls) {
   std::vector<syscall_at> steps;
-  std::string fd;
+  bool saving = false;
+  std::string in_place_fd;
   for (const auto& [at, line] : calls) {
-    const std::size_t result = line.rfind(") = ");
-    if (fd.empty() && at.name == "openat" &&
-        line.find(opening) != std::string::npos &&
-        result != std::string::npos) {
-      fd = line.substr(result + 4);
-      steps.push_back(at);
-    } else if (!fd.empty() && line.find("(" + fd + ",") != std::string::npos) {
-      steps.push_back(at);
-    } else if (!fd.empty() && line.find("(" + fd + ")") != std::string::npos) {
-      steps.push_back(at);  // close(fd), fsync(fd)
-      // Written in place, the file is done with when it is closed.
-      if (at.name == "close" && std::string(opening) != "O_EXCL") break;
-    } else if (!fd.empty() && at.name.rfind("rename", 0) == 0) {
-      steps.push_back(at);
-      break;
+    if (!saving) {
+      saving = line.find("rt_sigprocmask(SIG_BLOCK") != std::string::npos;
+      continue;
     }
+    if (at.name == "rt_sigpending" || at.name == "getpid" || at.name == "brk")
+      continue;
+    steps.push_back(at);
+    const std::size_t result = line.rfind(") = ");
+    if (at.name == "openat" && line.find("/proc/self/fd/") != std::string::npos)
+      in_place_fd = line.substr(result + 4);
+    if (at.name.rfind("rename", 0) == 0) break;
+    if (!in_place_fd.empty() && at.name == "close" &&
+        line.find("(" + in_place_fd + ")") != std::string::npos)
+      break;
   }
   return steps;
+}
+
+std::vector<std::string> names_of(const std::vector<syscall_at>& steps) {
+  std::vector<std::string> names;
+  for (const syscall_at& s : steps) names.push_back(s.name);
+  return names;
 }
 
 // Each step of the replacement fails in turn: the merge says so, and the
@@ -182,6 +187,14 @@ void FaultInjection::kill_everywhere() const {
     ++kills;
     const std::string now = target_of(dir);
     EXPECT_TRUE(now == old_target || now == new_target);
+    EXPECT_EQ(dir.read("b.scr"), source);
+    // The new file is unnamed until just before its rename: only a kill
+    // between the two leaves it under its hidden name.
+    std::vector<std::string> left = dir.names();
+    std::erase_if(left, [&](const std::string& n) {
+      return at.name == "renameat" && n.starts_with(".tarvo-");
+    });
+    EXPECT_EQ(left, names());
     old_seen += now == old_target;
     new_seen += now == new_target;
   }
@@ -196,26 +209,20 @@ void FaultInjection::kill_everywhere() const {
 
 TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
   const std::vector<syscall_at> steps = replacement_steps(trace_merge());
-  std::vector<std::string> names;
-  for (const syscall_at& s : steps) names.push_back(s.name);
-  for (const char* wanted :
-       {"openat", "write", "fchown", "fchmod", "fsync", "close"})
-    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
-        << wanted;
-  ASSERT_GE(steps.size(), 7u);
-  EXPECT_EQ(steps.back().name.rfind("rename", 0), 0u);
+  EXPECT_EQ(names_of(steps),
+            (std::vector<std::string>{
+                "openat", "pwrite64", "fchown", "flistxattr", "flistxattr",
+                "fchmod", "fsync", "newfstatat", "linkat", "renameat"}));
   fail_each(steps);
 }
 
 TEST_F(FaultInjection, EveryFailedStepInPlaceLeavesTheTargetIntact) {
   in_place = true;
-  const std::vector<syscall_at> steps =
-      replacement_steps(trace_merge(), "O_RDWR");
-  std::vector<std::string> names;
-  for (const syscall_at& s : steps) names.push_back(s.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"openat", "pread64", "pread64",
-                                             "pwrite64", "ftruncate", "fsync",
-                                             "close"}));
+  const std::vector<syscall_at> steps = replacement_steps(trace_merge());
+  EXPECT_EQ(
+      names_of(steps),
+      (std::vector<std::string>{"openat", "newfstatat", "pread64", "newfstatat",
+                                "pwrite64", "ftruncate", "fsync", "close"}));
   fail_each(steps);
 }
 

@@ -15,11 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/score_target.h"
 #include "score/record.h"
 #include "score/score_codec.h"
 #include "score/score_entry.h"
-#include "score/score_file.h"
 
 namespace {
 
@@ -92,14 +91,24 @@ score_book random_book(unsigned seed, std::size_t names) {
   return book;
 }
 
-void save(const std::string& path, const score_book& book) {
-  if (save_score_file(path, book) != 0) fail("cannot write " + path);
-}
-
+// Written as the program writes a target.
 void save_bytes(const std::string& path, std::string_view bytes) {
   const std::span<const std::uint8_t> data(
       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (platform::replace_file(path, data) != 0) fail("cannot write " + path);
+  const auto target = platform::make_score_target(path, {});
+  std::uint8_t first[1];
+  std::size_t length = 0;
+  const platform::target_state state = target->take(first, length);
+  if ((state != platform::target_state::read &&
+       state != platform::target_state::missing) ||
+      target->replace(data) != platform::replace_result::done)
+    fail("cannot write " + path);
+}
+
+std::string encoded(const score_book& book);
+
+void save(const std::string& path, const score_book& book) {
+  save_bytes(path, encoded(book));
 }
 
 std::string encoded(const score_book& book) {

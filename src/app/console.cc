@@ -26,6 +26,11 @@ void console::write_out() {
   text.clear();
 }
 
+void console::write_through() {
+  write_out();
+  if (std::fflush(stream_) != 0) failed_ = true;
+}
+
 void console::flush() {
   if (text.size() >= worth_a_write) write_out();
 }

@@ -47,6 +47,9 @@ class console {
   void flush();
   // Writes out everything held now.
   void write_out();
+  // Writes out everything held now and flushes the stream, so that what
+  // another stream writes next comes after it.
+  void write_through();
   // Writes out the rest, and tells whether everything reached the stream's
   // file.
   bool finish();

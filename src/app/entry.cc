@@ -42,6 +42,10 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.put(json_with_merge_text);
       messages.finish();
       return 2;
+    case parse_outcome::bad_wait:
+      messages.put(bad_wait_text);
+      messages.finish();
+      return 2;
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
       messages.finish();

@@ -1,98 +1,52 @@
 #include "app/merge_run.h"
 
-#include <cerrno>
+#include <vector>
 
 #include "app/display_run.h"
 #include "app/notes.h"
 #include "app/status_note.h"
-#include "platform/file_io.h"
-#include "platform/target_lock.h"
+#include "app/target_save.h"
+#include "platform/score_target.h"
 #include "ranking/merge.h"
 #include "score/score_file.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-enum class target_state { existing, damaged, created, refused };
-
-// Reads the target and reports it; an existing target seeds the accumulator.
-target_state read_target(const std::string& path, score_book& working_book,
-                         score_book& accumulator, console& out, console& err) {
-  out.put_path(path);
+// A file to merge, as reading it found it.
+struct source_file {
+  load_status status = load_status::cannot_open;
   int error = 0;
-  const load_status status = load_score_file(path, working_book, &error);
-  if (status == load_status::cannot_open && error == ENOENT) {
-    out.put(texts::creating).put("\n");
-    return target_state::created;
-  }
-  // A target that is there but cannot be read is not new: it would be
-  // replaced by scores that never saw its own.
-  const bool refused = status == load_status::cannot_open ||
-                       status == load_status::not_score_file;
-  out.put(refused ? texts::aborted : texts::updating)
-      .put(status_note(status, texts::not_score_file_merge))
-      .put("\n");
-  if (status == load_status::cannot_open) note_failure(out, err, path, error);
-  if (refused) return target_state::refused;
-  accumulator = working_book;
-  return status == load_status::damaged ? target_state::damaged
-                                        : target_state::existing;
+  score_book book{};
+};
+
+// Every file to merge but the target is read before the target is taken,
+// so that a slow source (a FIFO, a network file) never holds its lock.
+std::vector<source_file> read_sources(const run_settings& settings) {
+  std::vector<source_file> sources(settings.files.size() - 1);
+  for (std::size_t i = 1; i < settings.files.size(); ++i)
+    sources[i - 1].status = load_score_file(
+        settings.files[i], sources[i - 1].book, &sources[i - 1].error);
+  return sources;
 }
 
-// Reads one file to merge and reports it; true when it is to be merged.
-bool read_source(const std::string& path, score_book& working_book,
-                 console& out, console& err) {
+// Reports one file read and merges it; true when it was merged.
+bool merge_file(const run_settings& settings, const std::string& path,
+                const source_file& file, score_book& accumulator, console& out,
+                console& err) {
   out.put("  ").put_path(path);
-  int error = 0;
-  const load_status status = load_score_file(path, working_book, &error);
-  out.put(status_note(status, texts::not_score_file_merge)).put("\n");
-  if (status == load_status::cannot_open) note_failure(out, err, path, error);
-  return status != load_status::cannot_open &&
-         status != load_status::not_score_file;
-}
-
-// Waits for any other merge into the same target; where the target cannot
-// be locked the merge goes on as it would without, and says so.
-platform::target_lock lock_target(const std::string& path, console& out,
-                                  console& err) {
-  platform::target_lock lock = platform::target_lock::take(
-      path, [&] { note_about(out, err, path, texts::waiting_for_merge); });
-  if (lock.result() == platform::target_lock::outcome::cannot_lock)
-    note_about(out, err, path, texts::cannot_lock);
-  return lock;
-}
-
-// What could not be read of a damaged target is kept, as it is, before the
-// target is replaced; 0 or the errno of the failure.
-int keep_damaged_target(const std::string& path, console& out, console& err) {
-  std::string copy;
-  const int error = platform::keep_copy(path, copy);
-  if (error == 0) note_copy_kept(out, err, path, copy);
-  return error;
-}
-
-// Writes the result to the target; true when it is in place.
-bool save_result(const std::string& path, target_state state,
-                 const score_book& book, console& out, console& err) {
-  int error = 0;
-  if (state == target_state::damaged)
-    error = keep_damaged_target(path, out, err);
-  if (error == 0 && save_score_file(path, book, &error) == 0) {
-    out.put(texts::done).put("\n");
-    return true;
-  }
-  out.put(texts::cannot_write).put("\n");
-  note_failure(out, err, path, error);
-  return false;
-}
-
-void merge_selected_games(const run_settings& settings,
-                          const score_book& working_book,
-                          score_book& accumulator) {
+  out.put(status_note(file.status, texts::not_score_file_merge)).put("\n");
+  if (file.status == load_status::cannot_open)
+    note_failure(out, err, path, file.error);
+  out.flush();
+  if (file.status == load_status::cannot_open ||
+      file.status == load_status::not_score_file)
+    return false;
   for (int g = 1; g <= game_count; ++g) {
     if (settings.game != 0 && settings.game != g) continue;
-    merge_game(working_book[g - 1], accumulator[g - 1], settings.mode_flags);
+    merge_game(file.book[g - 1], accumulator[g - 1], settings.mode_flags);
   }
+  return true;
 }
 
 void print_result(const run_settings& settings, const score_book& book,
@@ -103,41 +57,54 @@ void print_result(const run_settings& settings, const score_book& book,
   out.put(equals_rule);
 }
 
+// A dry run reads the target as any file: it takes no lock.
+taken_target read_target(const std::string& path, score_book& book,
+                         console& out, console& err) {
+  int error = 0;
+  const load_status status = load_score_file(path, book, &error);
+  return report_target(path, status, error, out, err);
+}
+
 }  // namespace
 
 int run_merge(const run_settings& settings, score_book& working_book,
               score_book& accumulator, console& out, console& err) {
   fill_with_empty(accumulator);
-  const std::string& target = settings.files.front();
+  const std::string& path = settings.files.front();
   const bool writes = (settings.mode_flags & test_output) == 0;
-  platform::target_lock lock;
-  if (writes) lock = lock_target(target, out, err);
-  const target_state state =
-      read_target(target, working_book, accumulator, out, err);
-  if (state == target_state::refused) {
+  const std::vector<source_file> sources = read_sources(settings);
+  std::unique_ptr<platform::score_target> target;
+  taken_target taken;
+  if (writes) {
+    target = platform::make_score_target(
+        path, target_options_for(path, settings.wait_seconds, out, err));
+    taken = take_target(*target, path, working_book, out, err);
+  } else {
+    taken = read_target(path, working_book, out, err);
+  }
+  if (taken.kind == target_kind::refused) {
     out.finish();
     return 1;
   }
   out.put(settings.files.size() == 1 ? texts::changing : texts::merging)
       .put("\n");
-  out.flush();
 
   bool all_merged = true;
-  const std::size_t first = state == target_state::created ? 1 : 0;
-  for (std::size_t i = first; i < settings.files.size(); ++i) {
-    if (read_source(settings.files[i], working_book, out, err))
-      merge_selected_games(settings, working_book, accumulator);
-    else
-      all_merged = false;
-    out.flush();
+  if (taken.kind != target_kind::created) {
+    accumulator = working_book;
+    merge_file(settings, path, {taken.status, 0, working_book}, accumulator,
+               out, err);
   }
+  for (std::size_t i = 1; i < settings.files.size(); ++i)
+    all_merged = merge_file(settings, settings.files[i], sources[i - 1],
+                            accumulator, out, err) &&
+                 all_merged;
 
   working_book = accumulator;
   bool delivered = true;
   if (writes)
-    delivered = save_result(target, state, working_book, out, err);
+    delivered = save_target(*target, path, taken.kind, working_book, out, err);
   else
     print_result(settings, working_book, out);
-  lock.release();
   return out.finish() && all_merged && delivered ? 0 : 1;
 }

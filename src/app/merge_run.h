@@ -6,9 +6,10 @@
 #include "score/score_entry.h"
 
 // Merges every listed file, the target first, into the accumulator and
-// writes the result to the target, or with test_output prints it. A merge
-// that writes holds the target's lock from before it reads the target until
-// the result is in place; notes about it go to `err`. Returns the exit
+// writes the result to the target, or with test_output prints it. The
+// other files are read first; a merge that writes then takes the target
+// (platform::score_target) and holds its lock until the result is in place;
+// notes about it go to `err`. Returns the exit
 // status: 0 when every file was merged and the result written or printed, 1
 // otherwise.
 int run_merge(const run_settings& settings, score_book& working_book,

@@ -4,14 +4,14 @@
 
 void note_failure(console& out, console& err, const std::string& path,
                   int error) {
-  out.write_out();
+  out.write_through();
   err.put("tarvo: ").put_raw_path(path).put(": ").put(std::strerror(error));
   err.put("\n").write_out();
 }
 
 void note_copy_kept(console& out, console& err, const std::string& path,
                     const std::string& copy) {
-  out.write_out();
+  out.write_through();
   err.put("tarvo: ").put_raw_path(path).put(": ").put(texts::copy_kept_before);
   err.put(" ").put_raw_path(copy).put(" ").put(texts::copy_kept_after);
   err.put("\n").write_out();
@@ -19,6 +19,6 @@ void note_copy_kept(console& out, console& err, const std::string& path,
 
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text) {
-  out.write_out();
+  out.write_through();
   err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n").write_out();
 }

@@ -6,8 +6,8 @@
 #include "app/console.h"
 
 // Lines on standard error about one file, "tarvo: PATH: ...". What standard
-// output holds is written out first, so that on a terminal a note comes
-// after what was said of the file there.
+// output holds is written out and flushed first, so that a note comes after
+// what was said of the file there, on a terminal and in one file alike.
 
 // Why the system failed on the file: its text for the errno value. The path
 // is shown as given, made safe.

@@ -11,8 +11,8 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
-    "[SCOREFILE..]\r\n";
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--wait=SECONDS] [--] "
+    "SCOREFILE [SCOREFILE..]\r\n";
 
 const std::string_view version_text =
     "tarvo 1.40\n"
@@ -20,6 +20,9 @@ const std::string_view version_text =
 
 const std::string_view json_with_merge_text =
     "tarvo: --json shows files; it does not go with -m\n";
+
+const std::string_view bad_wait_text =
+    "tarvo: --wait= takes a whole number of seconds, such as --wait=60\n";
 
 namespace {
 
@@ -85,6 +88,20 @@ int game_number(std::string_view text) {
   return value >= 0 && value <= game_count ? static_cast<int>(value) : 0;
 }
 
+// The seconds of --wait=SECONDS: digits only, at most INT_MAX; false for
+// anything else.
+bool wait_seconds(std::string_view digits, int& seconds) {
+  if (digits.empty() || digits.size() > 10) return false;
+  long long value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT_MAX) return false;
+  seconds = static_cast<int>(value);
+  return true;
+}
+
 // Returns true when the list has just become full. `keys` holds the folded
 // form of each listed path.
 bool add_file(std::string_view path, run_settings& settings,
@@ -118,6 +135,11 @@ parse_outcome parse_options(std::span<const char* const> args,
     if (text.size() == 1) continue;
     if (text == "--json") {
       settings.json = true;
+      continue;
+    }
+    if (text.starts_with("--wait=")) {
+      if (!wait_seconds(text.substr(7), settings.wait_seconds))
+        return parse_outcome::bad_wait;
       continue;
     }
     if (text == "--help") return parse_outcome::help;

@@ -17,6 +17,7 @@ enum class parse_outcome {
   help,             // --help: the usage text on standard output, status 0
   version,          // --version: the version on standard output, status 0
   json_with_merge,  // --json and -m: refused with status 2
+  bad_wait,         // --wait= without a whole number: refused with status 2
 };
 
 // The two lines of the usage text, each ending in CR LF.
@@ -27,6 +28,9 @@ extern const std::string_view version_text;
 
 // What a --json with -m is refused with.
 extern const std::string_view json_with_merge_text;
+
+// What a --wait= that is no whole number of seconds is refused with.
+extern const std::string_view bad_wait_text;
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

@@ -100,8 +100,8 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--] SCOREFILE "
-      "[SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--wait=SECONDS] [--] "
+      "SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
@@ -182,6 +182,14 @@ TEST(ParseOptions, LongOptions) {
   EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
   EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::usage);
   EXPECT_EQ(parse({"--json"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse({"-m", "a"}).settings.wait_seconds, 60);
+  EXPECT_EQ(parse({"-m", "--wait=0", "a"}).settings.wait_seconds, 0);
+  EXPECT_EQ(parse({"--wait=5", "-m", "--wait=2147483647", "a"})
+                .settings.wait_seconds,
+            2147483647);
+  for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
+                          "--wait= 1", "--wait=2147483648"})
+    EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::bad_wait) << bad;
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));

@@ -34,7 +34,9 @@ class score_target {
 
   // Opens the target, takes the lock that runs writing the same file take
   // in turn, and reads its first bytes into `prefix` (up to its size);
-  // `length` gets the number read. Called once.
+  // `length` gets the number read. Called once. A missing target is locked
+  // through its directory until it is created; one whose directory is
+  // missing too is `missing`, and replacing it fails (ENOENT).
   virtual target_state take(std::span<std::uint8_t> prefix,
                             std::size_t& length) = 0;
 
@@ -42,8 +44,10 @@ class score_target {
   virtual int error() const = 0;
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
-  // NAME.bak.1, ...), with the target's owner, group and mode. `copy_path`
-  // gets the copy's name, also when making it failed. 0 or the errno.
+  // NAME.bak.1, ...), with the target's owner, group, mode and extended
+  // attributes, copied in blocks. `copy_path` gets the copy's name, also
+  // when making it failed, and stays empty when reading the target failed.
+  // 0 or the errno.
   virtual int keep_copy(std::string& copy_path) = 0;
 
   // Puts `bytes` in place of the file taken, or creates the file where it
@@ -58,6 +62,8 @@ class score_target {
 struct target_options {
   int wait_seconds = 60;          // how long to wait for another run's lock
   std::function<void()> on_wait;  // called once, when a wait begins to show
+  // Called once where the file system cannot lock: the run goes on without.
+  std::function<void()> on_unlocked;
 };
 
 // The target at `path` (as given; symbolic links to it are followed), not

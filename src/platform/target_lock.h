@@ -1,45 +1,40 @@
+// Taking turns at writing one file: an exclusive flock(2) lock on the file
+// itself, so that every name that reaches it (hard links in other
+// directories too) takes the same lock, or on its directory while the file
+// does not exist yet. The kernel drops it when the descriptor is closed or
+// the process ends, however it ends, and no lock file is left behind.
 #ifndef TARVO_PLATFORM_TARGET_LOCK_H
 #define TARVO_PLATFORM_TARGET_LOCK_H
 
+#include <ctime>
 #include <functional>
-#include <string>
 
 namespace platform {
 
-// An exclusive lock for writing one score file, which two merges into the
-// same file take in turn. It is an flock(2) lock on the directory that
-// holds the file (symbolic links followed): the directory is there before a
-// new file is, the rename that replaces the file leaves it, and every
-// spelling of the file reaches it. The kernel drops the lock when the
-// process ends, however it ends, and no lock file is left behind.
-class target_lock {
+enum class lock_outcome {
+  locked,
+  unsupported,  // the file system cannot lock: no lock, go on without
+  timed_out,    // another held it until the wait was over
+  failed,       // errno tells why
+};
+
+// Waits for locks with one deadline, however many it tries.
+class lock_waiter {
  public:
-  enum class outcome {
-    locked,
-    cannot_lock,   // the file system or the directory does not allow it
-    no_directory,  // nothing there to lock, nor to write
-  };
+  // `on_wait` is called once, when a wait has gone on for about a second.
+  lock_waiter(int wait_seconds, std::function<void()> on_wait);
 
-  target_lock() = default;
-  target_lock(target_lock&& other) noexcept;
-  target_lock& operator=(target_lock&& other) noexcept;
-  target_lock(const target_lock&) = delete;
-  target_lock& operator=(const target_lock&) = delete;
-  ~target_lock();
+  // Takes the lock on `fd`, trying again every few milliseconds until the
+  // deadline; with a wait of 0 it tries once.
+  lock_outcome lock(int fd);
 
-  // Takes the lock for the file at `path`, waiting as long as another
-  // holds it; `on_wait` is called once, when about a second has gone by.
-  static target_lock take(const std::string& path,
-                          const std::function<void()>& on_wait);
-
-  outcome result() const { return result_; }
-
-  // Lets the lock go before the end of the process.
-  void release();
+  bool expired() const;
 
  private:
-  int fd_ = -1;
-  outcome result_ = outcome::cannot_lock;
+  timespec start_{};
+  int wait_seconds_;
+  std::function<void()> on_wait_;
+  bool told_ = false;
 };
 
 }  // namespace platform

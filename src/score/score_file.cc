@@ -17,12 +17,3 @@ load_status load_score_file(const std::string& path, score_book& book,
   }
   return decode_score_book(std::span(bytes.data(), length), book);
 }
-
-int save_score_file(const std::string& path, const score_book& book,
-                    int* error) {
-  key_stream keys;
-  const score_file_bytes bytes = encode_score_book(book, keys);
-  const int failure = platform::replace_file(path, bytes);
-  if (error != nullptr) *error = failure;
-  return failure == 0 ? 0 : 1;
-}

@@ -14,11 +14,4 @@
 load_status load_score_file(const std::string& path, score_book& book,
                             int* error = nullptr);
 
-// Writes the book as a full 2240-byte file in place of the old one, which is
-// left as it was on any failure (platform::replace_file). Returns 0 on
-// success, 1 on failure; `error`, when given, gets the errno of the step
-// that failed.
-int save_score_file(const std::string& path, const score_book& book,
-                    int* error = nullptr);
-
 #endif

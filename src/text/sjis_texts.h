@@ -98,6 +98,20 @@ inline constexpr sjis_text cannot_lock{
     "\xdc\x82\xb9\x82\xf1\x81j",
     "ロックできません（同時の併合からは守られません）"};
 
+inline constexpr sjis_text target_changed{
+    "\x93\xc7\x82\xdd\x8d\x9e\x82\xf1\x82\xbe\x8c\xe3\x82\xc9\x83t\x83@\x83"
+    "C\x83\x8b\x82\xaa\x95\xcf\x82\xed\x82\xc1\x82\xbd\x82\xcc\x82\xc5\x81"
+    "A\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb9\x82"
+    "\xf1\x82\xc5\x82\xb5\x82\xbd",
+    "読み込んだ後にファイルが変わったので、何も書き込みませんでした"};
+inline constexpr sjis_text lock_wait_over{
+    "\x91\xd2\x82\xc1\x82\xc4\x82\xe0\x91\xbc\x82\xcc\x8f\x91\x82\xab\x8d"
+    "\x9e\x82\xdd\x82\xaa\x8fI\x82\xed\x82\xe7\x82\xc8\x82\xa2\x82\xcc\x82"
+    "\xc5\x81"
+    "A\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb9\x82"
+    "\xf1\x82\xc5\x82\xb5\x82\xbd",
+    "待っても他の書き込みが終わらないので、何も書き込みませんでした"};
+
 // Around the name of the copy kept of a damaged target.
 inline constexpr sjis_text copy_kept_before{
     "\x93\xe0\x97"
@@ -140,6 +154,8 @@ inline constexpr std::array all = {game_name_1,
                                    too_many_files,
                                    waiting_for_merge,
                                    cannot_lock,
+                                   target_changed,
+                                   lock_wait_over,
                                    copy_kept_before,
                                    copy_kept_after};
 

@@ -1,0 +1,75 @@
+#include "platform/in_place.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/io_calls.h"
+
+namespace platform {
+
+namespace {
+
+// The file a descriptor reads, opened anew: the same inode, whatever has
+// become of its name, with the access check of a fresh open.
+int reopen(int fd, int flags) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+}
+
+}  // namespace
+
+in_place_writer::~in_place_writer() {
+  if (fd_ != -1) (void)close(fd_);
+}
+
+int in_place_writer::open(int read_fd, std::size_t length) {
+  read_fd_ = read_fd;
+  fd_ = reopen(read_fd, O_RDWR | O_NOCTTY);
+  if (fd_ == -1) return errno;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return errno;
+  old_size_ = st.st_size;
+  head_.resize(std::min(length, static_cast<std::size_t>(st.st_size)));
+  std::size_t got = 0;
+  const int error = pread_full(fd_, head_, 0, got);
+  head_.resize(got);
+  return error;
+}
+
+void in_place_writer::put_back(int fd) const {
+  (void)pwrite_all(fd, head_, 0);
+  (void)ftruncate(fd, old_size_);
+  (void)sync_file(fd);
+}
+
+int in_place_writer::write(std::span<const std::uint8_t> bytes) {
+  const auto length = static_cast<off_t>(bytes.size());
+  const bool longer = old_size_ > length;
+  int error = pwrite_all(fd_, bytes, 0);
+  // Until the cut, the old tail is untouched and the head puts it back.
+  if (error == 0 && longer) error = sync_file(fd_);
+  if (error == 0 && ftruncate(fd_, length) != 0) error = errno;
+  const bool cut = error == 0 && longer;
+  if (error == 0) error = sync_file(fd_);
+  if (cut) error = 0;  // what was cut away is gone: the new file stays
+  if (error != 0) {
+    put_back(fd_);
+    return error;
+  }
+  const int closed = close_file(fd_);
+  fd_ = -1;
+  if (closed == 0 || cut) return 0;
+  // A failure reported is the old file, though the descriptor is gone.
+  const int again = reopen(read_fd_, O_WRONLY | O_NOCTTY);
+  if (again != -1) {
+    put_back(again);
+    (void)close(again);
+  }
+  return closed;
+}
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "platform/score_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_attributes.h"
+#include "platform/file_copy.h"
+#include "platform/held_signals.h"
+#include "platform/in_place.h"
+#include "platform/io_calls.h"
+#include "platform/target_lock.h"
+#include "platform/target_path.h"
+#include "platform/temporary_file.h"
+
+namespace platform {
+
+namespace {
+
+// Another run may rename a new file over the name while this one waits for
+// the old file's lock; then it starts over, but not for ever.
+constexpr int max_restarts = 100;
+
+constexpr int name_changed = -1;
+
+constexpr mode_t new_file_mode = 0666;  // less the umask or a default ACL
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void close_if_open(int& fd) {
+  if (fd != -1) (void)close(fd);
+  fd = -1;
+}
+
+class posix_score_target final : public score_target {
+ public:
+  posix_score_target(std::string path, target_options options)
+      : path_(std::move(path)), options_(std::move(options)) {}
+  posix_score_target(const posix_score_target&) = delete;
+  posix_score_target& operator=(const posix_score_target&) = delete;
+  ~posix_score_target() override { release(); }
+
+  target_state take(std::span<std::uint8_t> prefix,
+                    std::size_t& length) override;
+  int error() const override { return error_; }
+  int keep_copy(std::string& copy_path) override;
+  replace_result replace(std::span<const std::uint8_t> bytes) override;
+  void release() override {
+    close_if_open(fd_);
+    close_if_open(place_.dir_fd);
+  }
+
+ private:
+  enum class attempt { done, again };
+  attempt try_take(lock_waiter& waiter, std::span<std::uint8_t> prefix,
+                   std::size_t& length, target_state& state);
+  attempt take_missing(lock_waiter& waiter, target_state& state);
+  bool lock(lock_waiter& waiter, int fd, target_state& state);
+  // 0 while the name means the file read, name_changed or the errno.
+  int check_name();
+  replace_result checked(int error) {
+    return error == name_changed ? replace_result::changed : fail(error);
+  }
+  replace_result fail(int error) {
+    error_ = error;
+    return replace_result::failed;
+  }
+  replace_result create(std::span<const std::uint8_t> bytes);
+  replace_result by_rename(std::span<const std::uint8_t> bytes);
+  replace_result in_place(std::span<const std::uint8_t> bytes);
+
+  std::string path_;
+  target_options options_;
+  target_place place_;
+  int fd_ = -1;  // the file read, and locked; -1 when it was missing
+  struct stat read_ {};
+  int missing_error_ = 0;  // why the directory of a missing file is not open
+  int error_ = 0;
+  bool told_unlocked_ = false;
+};
+
+target_state posix_score_target::take(std::span<std::uint8_t> prefix,
+                                      std::size_t& length) {
+  length = 0;
+  lock_waiter waiter(options_.wait_seconds, options_.on_wait);
+  for (int restarts = 0; restarts <= max_restarts; ++restarts) {
+    target_state state = target_state::cannot_open;
+    if (try_take(waiter, prefix, length, state) == attempt::done) return state;
+    release();
+    if (waiter.expired()) return target_state::lock_timeout;
+  }
+  error_ = EBUSY;
+  return target_state::cannot_open;
+}
+
+// True when the lock is held, or the file system has none to take.
+bool posix_score_target::lock(lock_waiter& waiter, int fd,
+                              target_state& state) {
+  switch (waiter.lock(fd)) {
+    case lock_outcome::locked:
+      return true;
+    case lock_outcome::unsupported:
+      if (!told_unlocked_ && options_.on_unlocked) options_.on_unlocked();
+      told_unlocked_ = true;
+      return true;
+    case lock_outcome::timed_out:
+      state = target_state::lock_timeout;
+      return false;
+    case lock_outcome::failed:
+      error_ = errno;
+      state = target_state::cannot_open;
+      return false;
+  }
+  return false;
+}
+
+posix_score_target::attempt posix_score_target::try_take(
+    lock_waiter& waiter, std::span<std::uint8_t> prefix, std::size_t& length,
+    target_state& state) {
+  const int opened = open_target(path_, place_, fd_);
+  if (opened == ENOENT) return take_missing(waiter, state);
+  if (opened != 0) {
+    error_ = opened;
+    return attempt::done;
+  }
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    error_ = errno;
+    return attempt::done;
+  }
+  // Nothing is read from what is not a regular file.
+  if (!S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+    state = target_state::not_regular;
+    return attempt::done;
+  }
+  if (!lock(waiter, fd_, state)) return attempt::done;
+  // Another run may have put a new file in its place meanwhile.
+  if (fstat(fd_, &read_) != 0) {
+    error_ = errno;
+    return attempt::done;
+  }
+  const int name = check_name();
+  if (name == name_changed) return attempt::again;
+  if (name != 0) {
+    error_ = name;
+    return attempt::done;
+  }
+  error_ = pread_full(fd_, prefix, 0, length);
+  if (error_ == 0) state = target_state::read;
+  return attempt::done;
+}
+
+posix_score_target::attempt posix_score_target::take_missing(
+    lock_waiter& waiter, target_state& state) {
+  state = target_state::missing;
+  if (place_.dir_fd == -1) {
+    missing_error_ = ENOENT;
+    return attempt::done;
+  }
+  // The directory is locked until the new file has the name.
+  if (!lock(waiter, place_.dir_fd, state)) return attempt::done;
+  struct stat st {};
+  if (fstatat(place_.dir_fd, place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+      0)
+    return attempt::again;  // another run created it meanwhile
+  if (errno != ENOENT) {
+    error_ = errno;
+    state = target_state::cannot_open;
+  }
+  return attempt::done;
+}
+
+int posix_score_target::check_name() {
+  struct stat now {};
+  if (fstatat(place_.dir_fd, place_.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) !=
+      0)
+    return errno == ENOENT ? name_changed : errno;
+  return same_file(now, read_) ? 0 : name_changed;
+}
+
+int posix_score_target::keep_copy(std::string& copy_path) {
+  copy_path.clear();
+  if (fd_ == -1) return EBADF;
+  return copy_file_beside(fd_, read_, place_, copy_path);
+}
+
+replace_result posix_score_target::replace(
+    std::span<const std::uint8_t> bytes) {
+  if (fd_ == -1) return create(bytes);
+  // A rename would leave the other names with the old file.
+  if (read_.st_nlink > 1) return in_place(bytes);
+  return by_rename(bytes);
+}
+
+replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
+  if (place_.dir_fd == -1)
+    return fail(missing_error_ != 0 ? missing_error_ : EBADF);
+  temporary_file file;
+  int error = file.create(place_.dir_fd, new_file_mode);
+  if (error == 0) error = pwrite_all(file.fd(), bytes, 0);
+  if (error == 0) error = sync_file(file.fd());
+  if (error == 0 && held_signal_pending()) error = EINTR;
+  if (error != 0) return fail(error);
+  // What was planted meanwhile under the name is never replaced.
+  error = file.put_as(place_.name, false);
+  if (error == EEXIST) return replace_result::changed;
+  if (error != 0) return fail(error);
+  (void)sync_file(place_.dir_fd);
+  return replace_result::done;
+}
+
+replace_result posix_score_target::by_rename(
+    std::span<const std::uint8_t> bytes) {
+  temporary_file file;
+  int error = file.create(place_.dir_fd, 0600);
+  // A file that may be written in a directory that may not.
+  if (error == EACCES || error == EPERM) return in_place(bytes);
+  if (error == 0) error = pwrite_all(file.fd(), bytes, 0);
+  if (error == 0) error = copy_attributes(fd_, read_, file.fd());
+  if (error == attributes_refused) return in_place(bytes);
+  if (error == 0) error = sync_file(file.fd());
+  if (error == 0 && held_signal_pending()) error = EINTR;
+  if (error == 0) error = check_name();
+  if (error != 0) return checked(error);
+  error = file.put_as(place_.name, true);  // the commit point
+  if (error != 0) return fail(error);
+  // The file is complete and in place whether or not this succeeds.
+  (void)sync_file(place_.dir_fd);
+  return replace_result::done;
+}
+
+replace_result posix_score_target::in_place(
+    std::span<const std::uint8_t> bytes) {
+  in_place_writer writer;
+  int error = writer.open(fd_, bytes.size());
+  if (error == 0 && held_signal_pending()) error = EINTR;
+  if (error == 0) error = check_name();
+  if (error != 0) return checked(error);
+  error = writer.write(bytes);  // the commit point
+  return error == 0 ? replace_result::done : fail(error);
+}
+
+}  // namespace
+
+std::unique_ptr<score_target> make_score_target(const std::string& path,
+                                                const target_options& options) {
+  return std::make_unique<posix_score_target>(path, options);
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/target_path.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/io_calls.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int max_links = 40;  // as the kernel follows at most
+
+// The directory part of a path ("." when it has none) and the last name
+// ("." when the path ends in a slash, so that it opens as the directory).
+std::pair<std::string, std::string> split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  std::string name = path.substr(slash + 1);
+  if (name.empty()) name = ".";
+  return {slash == 0 ? "/" : path.substr(0, slash), name};
+}
+
+int open_directory(int from, const std::string& path) {
+  return retry([&] {
+    return openat(from, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  });
+}
+
+std::string joined(const std::string& base, const std::string& link) {
+  if (link.front() == '/') return link;
+  const std::size_t slash = base.rfind('/');
+  if (slash == std::string::npos) return link;
+  return base.substr(0, slash + 1) + link;
+}
+
+// The text of the symbolic link `name` in the directory; EINVAL when it is
+// no link (any more).
+int read_link(int dir_fd, const std::string& name, std::string& text) {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlinkat(dir_fd, name.c_str(), buffer, sizeof buffer);
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) == sizeof buffer || n == 0)
+    return ENAMETOOLONG;
+  text.assign(buffer, static_cast<std::size_t>(n));
+  return 0;
+}
+
+}  // namespace
+
+int open_target(const std::string& path, target_place& place, int& fd) {
+  fd = -1;
+  auto [directory, name] = split(path);
+  place.dir_fd = open_directory(AT_FDCWD, directory);
+  place.reached = path;
+  if (place.dir_fd == -1) return errno;
+  for (int links = 0;;) {
+    place.name = name;
+    fd = retry([&] {
+      return openat(place.dir_fd, name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    });
+    if (fd != -1) return 0;
+    int error = errno;
+    if (error == ENOENT) return ENOENT;
+    std::string text;
+    // O_NOFOLLOW refuses a symbolic link with ELOOP: follow it by hand.
+    if (error == ELOOP) {
+      error = ++links > max_links ? ELOOP : read_link(place.dir_fd, name, text);
+      if (error == EINVAL) continue;  // no longer a link: open it again
+    }
+    if (error == 0) {
+      auto [next_directory, next_name] = split(text);
+      const int next = open_directory(
+          next_directory.front() == '/' ? AT_FDCWD : place.dir_fd,
+          next_directory);
+      error = next == -1 ? errno : 0;
+      (void)close(place.dir_fd);
+      place.dir_fd = next;
+      place.reached = joined(place.reached, text);
+      name = next_name;
+      if (error == 0) continue;
+      if (error == ENOENT) return ENOENT;  // a link into a missing directory
+    }
+    if (place.dir_fd != -1) (void)close(place.dir_fd);
+    place.dir_fd = -1;
+    return error;
+  }
+}
+
+}  // namespace platform
