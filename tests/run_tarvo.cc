@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,7 +131,9 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
 
 void wait_for(pid_t pid, run_result& r) {
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  rusage usage{};
+  wait4(pid, &wstatus, 0, &usage);
+  r.max_rss_kib = usage.ru_maxrss;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
 }
@@ -170,14 +173,15 @@ run_result run_tarvo(const std::string& cwd,
 
 started_run start_tarvo(const std::string& cwd,
                         const std::vector<std::string>& args,
-                        const environment& env) {
+                        const environment& env,
+                        const std::vector<std::string>& prefix) {
   started_run run;
   run.out_file = cwd + "/../" + "tarvo-out-XXXXXX";
   run.err_file = cwd + "/../" + "tarvo-err-XXXXXX";
   const int out_fd = mkstemp(run.out_file.data());
   const int err_fd = mkstemp(run.err_file.data());
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
-  run.pid = exec_tarvo(cwd, args, {}, out_fd, err_fd, env);
+  run.pid = exec_tarvo(cwd, args, prefix, out_fd, err_fd, env);
   close(out_fd);
   close(err_fd);
   return run;

@@ -15,6 +15,7 @@ struct run_result {
   std::string err;
   int status = -1;  // exit status, or -1 when the program did not exit
   int signal = 0;   // the signal that ended it, if one did
+  long max_rss_kib = 0;  // its peak resident memory (of the prefix, if any)
 };
 
 // A fresh directory, removed with everything in it at the end of the test.
@@ -61,7 +62,8 @@ struct started_run {
 // Starts tarvo as run_tarvo does, without waiting for it.
 started_run start_tarvo(const std::string& cwd,
                         const std::vector<std::string>& args,
-                        const environment& env = {{"LC_ALL", "C"}});
+                        const environment& env = {{"LC_ALL", "C"}},
+                        const std::vector<std::string>& prefix = {});
 // Waits for it, reads its output and removes the files.
 run_result wait_tarvo(const started_run& run);
 // What it has written to standard error so far.

@@ -1,0 +1,160 @@
+// Another local user who owns the directory of a target cannot steer a
+// merge run by root: what is written is the file read, and nothing else.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+const char* const setpriv = "/usr/bin/setpriv";
+const char* const strace = "/usr/bin/strace";
+
+score_book one_result(const std::string& name, int score) {
+  score_book book;
+  fill_with_empty(book);
+  book[0][0] = entry(name, score, 10);
+  return book;
+}
+
+class OtherUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    if (user == nullptr || access(setpriv, X_OK) != 0 ||
+        access(strace, X_OK) != 0)
+      GTEST_SKIP() << "needs root, user nobody, setpriv and strace";
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("shared").c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.file("shared").c_str(), user->pw_uid, user->pw_gid),
+              0);
+    dir.write("victim.txt", victim);
+    ASSERT_EQ(chmod(dir.file("victim.txt").c_str(), 0600), 0);
+    dir.write("bob.scr", score_file_bytes_of(one_result("bob", 200)));
+  }
+
+  // A shell command run as the other user in the scratch directory.
+  void as_other_user(const std::string& command) const {
+    const std::string line = std::string(setpriv) +
+                             " --reuid=" + std::to_string(user->pw_uid) +
+                             " --regid=" + std::to_string(user->pw_gid) +
+                             " --clear-groups sh -c 'cd " + dir.path() +
+                             " && " + command + "'";
+    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+  }
+
+  // Root merges into shared/t.scr; the other user runs `command` while the
+  // save is about to begin: strace holds the merge for a second as it
+  // starts to hold the signals, the first thing the save does.
+  run_result merge_while(const std::string& command) const {
+    const started_run merge = start_tarvo(
+        dir.path(), {"-m", "shared/t.scr", "bob.scr"}, {{"LC_ALL", "C"}},
+        {strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=rt_sigprocmask",
+         "-e", "inject=rt_sigprocmask:delay_enter=1000000:when=1"});
+    EXPECT_TRUE(wait_for_save(merge.pid));
+    as_other_user(command);
+    return wait_tarvo(merge);
+  }
+
+  // Waits until strace's child, the merge, is in its first rt_sigprocmask.
+  static bool wait_for_save(pid_t tracer) {
+    const std::string children = "/proc/" + std::to_string(tracer) +
+                                 "/task/" + std::to_string(tracer) +
+                                 "/children";
+    const std::string in_call = std::to_string(SYS_rt_sigprocmask) + " ";
+    for (int polls = 0; polls < 2000; ++polls) {
+      std::ifstream list(children);
+      pid_t child = 0;
+      if (list >> child) {
+        std::ifstream call("/proc/" + std::to_string(child) + "/syscall");
+        std::string line;
+        if (std::getline(call, line) && line.starts_with(in_call)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  void expect_refused(const run_result& r) const {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(
+        r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
+        << r.out;
+    EXPECT_EQ(r.err, "tarvo: shared/t.scr: " +
+                         std::string(texts::target_changed.sjis) + "\n");
+    EXPECT_EQ(dir.read("victim.txt"), victim);
+  }
+
+  scratch_dir dir;
+  const passwd* user = nullptr;
+  const std::string victim = "root's own\n";
+  const std::string target = score_file_bytes_of(one_result("alice", 100));
+};
+
+TEST_F(OtherUser, AFifoTargetIsRefusedAtOnceUnread) {
+  as_other_user("mkfifo shared/t.scr");
+  const auto start = std::chrono::steady_clock::now();
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "shared/t.scr", "bob.scr"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "shared/t.scr" + std::string(texts::aborted.sjis) +
+                       std::string(texts::cannot_read.sjis) + "\n");
+  EXPECT_EQ(r.err, "tarvo: shared/t.scr: Operation not permitted\n");
+}
+
+// A symbolic link or another file renamed over the target after it was
+// read, whether it would be renamed over or written in place.
+TEST_F(OtherUser, ATargetSwappedAfterItWasReadIsNeverWritten) {
+  const struct {
+    std::string swap;
+    std::string then_reads;  // what the name reaches afterwards
+  } swaps[] = {{"ln -s ../victim.txt shared/x", victim},
+               {"echo mine > shared/x", "mine\n"}};
+  for (const bool linked : {false, true}) {
+    for (const auto& [swap, then_reads] : swaps) {
+      SCOPED_TRACE(swap + (linked ? ", linked" : ""));
+      as_other_user("rm -f shared/*");
+      dir.write("shared/t.scr", target);
+      ASSERT_EQ(chown(dir.file("shared/t.scr").c_str(), user->pw_uid,
+                      user->pw_gid),
+                0);
+      if (linked) as_other_user("ln shared/t.scr shared/h.scr");
+      const run_result r =
+          merge_while(swap + " && mv -T shared/x shared/t.scr");
+      expect_refused(r);
+      EXPECT_EQ(dir.read("shared/t.scr"), then_reads);
+      if (linked) {
+        EXPECT_EQ(dir.read("shared/h.scr"), target);
+      }
+    }
+  }
+}
+
+TEST_F(OtherUser, AFilePlantedWhereANewTargetGoesIsNeverReplaced) {
+  for (const std::string plant :
+       {"ln -s ../victim.txt shared/t.scr", "echo mine > shared/t.scr"}) {
+    SCOPED_TRACE(plant);
+    as_other_user("rm -f shared/*");
+    const run_result r = merge_while(plant);
+    expect_refused(r);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file("shared/t.scr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user->pw_uid);
+    EXPECT_EQ(dir.names(), (strings{"bob.scr", "shared", "victim.txt"}));
+  }
+}
+
+}  // namespace
