@@ -45,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
              (settings.json && settings.mode_flags != 0));
   if (outcome == parse_outcome::json_with_merge) return 0;
+  if (!import_refusal_text(outcome).empty()) {
+    FUZZ_CHECK(settings.import);
+    return 0;
+  }
+  FUZZ_CHECK(!settings.import ||
+             (settings.files.size() == 1 && !settings.import_path.empty() &&
+              settings.mode_flags == 0 && !settings.json));
   FUZZ_CHECK(!settings.files.empty() && settings.files.size() <= max_files);
   FUZZ_CHECK((outcome == parse_outcome::run_notice) ==
              (settings.files.size() == max_files));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document_notes.h"
 #include "app/notes.h"
 #include "app/shell_word.h"
 #include "app/target_save.h"
@@ -238,8 +239,7 @@ cycle_result edit_run::check(const std::string& edited) {
       session_.import(edited, first_.book, settings_.game);
   result.book = imported.book;
   if (imported.problems.empty()) return result;
-  for (const import_problem& p : imported.problems)
-    say_about(file_, p.where.empty() ? p.what : p.where + ": " + p.what);
+  note_document_problems(out_, err_, file_, imported.problems);
   result.end = cycle_end::wrong;
   return result;
 }
@@ -259,18 +259,11 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
     return {cycle_end::failed, 0, {}};
   }
   std::string edited;
-  bool too_big = false;
-  const int error = session_.read_back(file_, edited, too_big);
+  const int error = session_.read_back(file_, edited);
   if (error != 0) {
     note_failure(out_, err_, file_, error);
     say_about(target_path_, "nothing written");
     return {cycle_end::kept, 0, {}};
-  }
-  if (too_big) {
-    say_about(file_, "the document is more than " +
-                         std::to_string(edit_document_limit) +
-                         " bytes; a document holds at most 1 MiB");
-    return {cycle_end::wrong, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
   return check(edited);

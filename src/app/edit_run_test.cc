@@ -94,9 +94,7 @@ class fake_session final : public edit_session {
     first_text = *file;
     return 0;
   }
-  int read_back(const std::string&, std::string& text,
-                bool& too_big) override {
-    too_big = false;
+  int read_back(const std::string&, std::string& text) override {
     if (!file) return ENOENT;
     text = *file;
     return 0;

@@ -15,9 +15,10 @@ class system_session final : public edit_session {
   int create(std::string_view text, std::string& path) override {
     return platform::create_edit_file(text, path);
   }
-  int read_back(const std::string& path, std::string& text,
-                bool& too_big) override {
-    return platform::read_edit_file(path, edit_document_limit, text, too_big);
+  int read_back(const std::string& path, std::string& text) override {
+    bool too_big = false;
+    return platform::read_edit_file(path, max_document_size + 1, text,
+                                    too_big);
   }
   int remove(const std::string& path) override {
     return platform::remove_edit_file(path);

@@ -13,9 +13,6 @@
 #include "platform/score_target.h"
 #include "ranking/json_import.h"
 
-// The most an edited document may hold, as for --import.
-inline constexpr std::size_t edit_document_limit = 1048576;
-
 class edit_session {
  public:
   virtual ~edit_session() = default;
@@ -24,10 +21,11 @@ class edit_session {
   virtual std::unique_ptr<platform::score_target> target(
       const std::string& path, const platform::target_options& options) = 0;
 
-  // The private file (platform/edit_file.h).
+  // The private file (platform/edit_file.h). It is read back up to one
+  // byte past the most a document may hold, so that the importer tells a
+  // text that is over.
   virtual int create(std::string_view text, std::string& path) = 0;
-  virtual int read_back(const std::string& path, std::string& text,
-                        bool& too_big) = 0;
+  virtual int read_back(const std::string& path, std::string& text) = 0;
   virtual int remove(const std::string& path) = 0;
 
   // Runs the user's editor on the file (platform/editor.h).

@@ -4,6 +4,7 @@
 
 #include "app/console.h"
 #include "app/display_run.h"
+#include "app/import_run.h"
 #include "app/json_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
@@ -29,7 +30,9 @@ int program_entry(int arg_count, const char* const* arg_vector,
   console messages(err, form);
   console listing(out, form);
   const std::span<const bool> names(from_pattern + 1, args.size());
-  switch (parse_options(args, settings, names, platform::identify_file)) {
+  const parse_outcome outcome =
+      parse_options(args, settings, names, platform::identify_file);
+  switch (outcome) {
     case parse_outcome::usage:
       messages.put(usage_text);
       messages.finish();
@@ -50,6 +53,14 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.put(bad_wait_text);
       messages.finish();
       return 2;
+    case parse_outcome::import_twice:
+    case parse_outcome::import_no_document:
+    case parse_outcome::import_with_merge:
+    case parse_outcome::import_with_json:
+    case parse_outcome::import_one_file:
+      messages.put(import_refusal_text(outcome));
+      messages.finish();
+      return 2;
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
       messages.finish();
@@ -57,6 +68,8 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::run:
       break;
   }
+  if (settings.import)
+    return run_import(settings, working_book, listing, messages);
   if (settings.json) return run_json(settings, working_book, listing, messages);
   if (settings.mode_flags == 0)
     return run_display(settings, working_book, listing, messages);
