@@ -4,6 +4,8 @@
 
 #include "app/console.h"
 #include "app/display_run.h"
+#include "app/edit_run.h"
+#include "app/edit_session.h"
 #include "app/import_run.h"
 #include "app/json_run.h"
 #include "app/merge_run.h"
@@ -67,6 +69,10 @@ int program_entry(int arg_count, const char* const* arg_vector,
       break;
     case parse_outcome::run:
       break;
+  }
+  if (settings.edit) {
+    const std::unique_ptr<edit_session> session = make_edit_session();
+    return run_edit(settings, *session, listing, messages);
   }
   if (settings.import)
     return run_import(settings, working_book, listing, messages);
