@@ -120,14 +120,15 @@ TEST_F(Edit, TheCommonEdits) {
 
 TEST_F(Edit, ThePrivateFileIsTheTargetsDocumentWithMode0600) {
   const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
-  const run_result r = edit(editor(
-      "look.sh", "stat -c '%a' \"$1\" > seen; echo \"$1\" >> seen; "
-                 "cp \"$1\" text; sed -i 's/\"a0\"/\"b\"/' \"$1\""));
+  const run_result r =
+      edit(editor("look.sh",
+                  "stat -c '%a' \"$1\" > seen; echo \"$1\" >> seen; "
+                  "cp \"$1\" text; sed -i 's/\"a0\"/\"b\"/' \"$1\""));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string seen = dir.read("seen");
-  EXPECT_TRUE(std::regex_match(
-      seen, std::regex("600\n" + tmp.path() + "/tarvo-edit-[A-Za-z0-9]{6}"
-                                              "\\.json\n")))
+  EXPECT_TRUE(std::regex_match(seen, std::regex("600\n" + tmp.path() +
+                                                "/tarvo-edit-[A-Za-z0-9]{6}"
+                                                "\\.json\n")))
       << seen;
   EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "removed once saved";
   EXPECT_EQ(dir.read("text"), json.out) << "the text is what --json shows";
@@ -151,9 +152,9 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
 }
 
 TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
-  const run_result r =
-      edit(editor("wrong.sh", "sed -i 's/\"score\": 900/\"score\": 9x00/' "
-                              "\"$1\""));
+  const run_result r = edit(editor("wrong.sh",
+                                   "sed -i 's/\"score\": 900/\"score\": 9x00/' "
+                                   "\"$1\""));
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
   EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
@@ -168,8 +169,7 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
 // waits to be read; standard output and error go to files.
 run_result run_with_terminal(const std::string& cwd,
                              const std::vector<std::string>& args,
-                             const environment& env,
-                             const std::string& typed) {
+                             const environment& env, const std::string& typed) {
   int master = -1;
   int slave = -1;
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -223,8 +223,8 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
       "if [ \"$n\" = 0 ]; then sed -i 's/\"score\": 900/\"score\": 9x00/' "
       "\"$1\"\n"
       "else sed -i 's/\"score\": 9x00/\"score\": 555/' \"$1\"; fi");
-  run_result r = run_with_terminal(dir.path(), {"--edit", "t.scr"},
-                                   env(script), "y\n");
+  run_result r =
+      run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "y\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("count"), "2\n");
   EXPECT_NE(r.err.find("Edit again? [Y/n] "), std::string::npos);
@@ -245,9 +245,9 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
 }
 
 TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
-  const run_result r = edit(
-      editor("merge.sh", "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
-                         "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  const run_result r = edit(editor("merge.sh",
+                                   "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
+                                   "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
   EXPECT_EQ(r.err,
@@ -263,8 +263,7 @@ TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
   EXPECT_EQ(name_of(merged[0][1]), "b0");
 
   // The command given writes the edit anyway.
-  const run_result anyway =
-      run_tarvo(dir.path(), {"--import", file, "t.scr"});
+  const run_result anyway = run_tarvo(dir.path(), {"--import", file, "t.scr"});
   EXPECT_EQ(anyway.status, 0) << anyway.err;
   EXPECT_EQ(name_of(target()[0][0]), "mine");
 }
@@ -287,10 +286,10 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
   dir.write("t.scr", bytes);
   score_book readable;
-  decode_score_book(std::span(reinterpret_cast<const std::uint8_t*>(
-                                  bytes.data()),
-                              bytes.size()),
-                    readable);
+  decode_score_book(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      readable);
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
   EXPECT_EQ(r.status, 0) << r.err;
@@ -302,7 +301,8 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   const score_book written = target();
   for (int g = 0; g < 7; ++g) {
     score_book::value_type expected = readable[g];
-    if (name_of(expected[0]) == "a0") expected[0] = entry("mended", 900 + g, 100);
+    if (name_of(expected[0]) == "a0")
+      expected[0] = entry("mended", 900 + g, 100);
     EXPECT_TRUE(written[g] == expected) << "game " << g + 1;
   }
 }
@@ -324,9 +324,9 @@ TEST_F(Edit, VisualBeforeEditorAndAnEditorWithArguments) {
   const std::string rename = editor("rename.sh",
                                     "[ \"$1\" = -x ] && [ \"$2\" = 'a b' ] && "
                                     "sed -i 's/\"a0\"/\"visual\"/' \"$3\"");
-  const run_result r = run_tarvo(
-      dir.path(), {"--edit", "t.scr"}, {}, "",
-      env(editor("fail.sh", "exit 1"), rename + " -x 'a b'"));
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "t.scr"}, {}, "",
+                env(editor("fail.sh", "exit 1"), rename + " -x 'a b'"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(name_of(target()[6][0]), "visual");
 }
@@ -335,14 +335,16 @@ TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
   for (const char* signal : {"TERM", "HUP"}) {
     const started_run run = start_tarvo(
         dir.path(), {"--edit", "t.scr"},
-        env(editor("slow.sh", std::string("sed -i 's/a0/half/' \"$1\"; kill -") +
-                                  signal + " $PPID; sleep 1")));
+        env(editor("slow.sh",
+                   std::string("sed -i 's/a0/half/' \"$1\"; kill -") + signal +
+                       " $PPID; sleep 1")));
     const run_result r = wait_tarvo(run);
     EXPECT_EQ(r.signal, std::string(signal) == "TERM" ? SIGTERM : SIGHUP);
     const std::string file = kept_file();
-    EXPECT_EQ(r.err, "tarvo: t.scr: nothing written\n"
-                     "tarvo: your edit is kept in " +
-                         file + "\n");
+    EXPECT_EQ(r.err,
+              "tarvo: t.scr: nothing written\n"
+              "tarvo: your edit is kept in " +
+                  file + "\n");
     EXPECT_TRUE(target() == a);
     unlink(file.c_str());
   }
@@ -350,12 +352,12 @@ TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
 
 TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--edit", "-m", "t.scr"},
-                                             {"--edit", "--json", "t.scr"},
-                                             {"--edit", "t.scr", "b.scr"},
-                                             {"--edit", "--import", "b.scr",
-                                              "t.scr"},
-                                             {"--edit"}}) {
+       std::vector<std::vector<std::string>>{
+           {"--edit", "-m", "t.scr"},
+           {"--edit", "--json", "t.scr"},
+           {"--edit", "t.scr", "b.scr"},
+           {"--edit", "--import", "b.scr", "t.scr"},
+           {"--edit"}}) {
     const run_result r = run_tarvo(dir.path(), args, {}, "", env("false"));
     EXPECT_EQ(r.status, 2) << args[1];
     EXPECT_EQ(r.out, "");
@@ -382,8 +384,8 @@ class RealEditor : public Edit {
   }
   std::string screen() {
     const std::string shot = dir.file("screen");
-    std::system(("tmux -S '" + socket() +
-                 "' capture-pane -p > '" + shot + "' 2>/dev/null")
+    std::system(("tmux -S '" + socket() + "' capture-pane -p > '" + shot +
+                 "' 2>/dev/null")
                     .c_str());
     return read_file(shot);
   }
@@ -396,13 +398,11 @@ class RealEditor : public Edit {
     return false;
   }
   void start(const std::string& editor_setting) {
-    const std::string command = "cd '" + dir.path() + "' && env " +
-                                editor_setting + " LC_ALL=C TMPDIR='" +
-                                tmp.path() + "' HOME='" + dir.path() + "' '" +
-                                TARVO_BINARY +
-                                "' --edit t.scr; echo status=$?; sleep 60";
-    ASSERT_EQ(tmux({"new-session", "-d", "-x", "100", "-y", "40", command}),
-              0);
+    const std::string command =
+        "cd '" + dir.path() + "' && env " + editor_setting +
+        " LC_ALL=C TMPDIR='" + tmp.path() + "' HOME='" + dir.path() + "' '" +
+        TARVO_BINARY + "' --edit t.scr; echo status=$?; sleep 60";
+    ASSERT_EQ(tmux({"new-session", "-d", "-x", "100", "-y", "40", command}), 0);
     started_ = true;
   }
   void keys(const std::string& text) {
@@ -432,10 +432,16 @@ TEST_F(RealEditor, ANameChangedInEdOrViIsListed) {
     std::string name;
   };
   const session sessions[] = {
-      {"ed", "VISUAL= EDITOR=ed", size, {",s/\"a0\"/\"in ed\"/", "w", "q"},
+      {"ed",
+       "VISUAL= EDITOR=ed",
+       size,
+       {",s/\"a0\"/\"in ed\"/", "w", "q"},
        "in ed"},
       // Neither set: vi.
-      {"vi", "-u VISUAL -u EDITOR", "tarvo-edit-", {":%s/\"a0\"/\"in vi\"/", ":wq"},
+      {"vi",
+       "-u VISUAL -u EDITOR",
+       "tarvo-edit-",
+       {":%s/\"a0\"/\"in vi\"/", ":wq"},
        "in vi"},
   };
   for (const session& s : sessions) {

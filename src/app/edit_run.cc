@@ -1,8 +1,8 @@
 #include "app/edit_run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <string>
@@ -70,8 +70,7 @@ std::string_view status_word(const target_take& t) {
 
 // What the editor gets: the target's document, its games shown also where
 // the file is damaged or missing.
-std::string edit_text(const std::string& path, const target_take& t,
-                      int game) {
+std::string edit_text(const std::string& path, const target_take& t, int game) {
   text_buffer text;
   text.append(json_document_start);
   append_json_file_shown(text, true, path, status_word(t), t.book, game);
@@ -81,12 +80,13 @@ std::string edit_text(const std::string& path, const target_take& t,
 
 // How the cycle of editing and checking ended.
 enum class cycle_end {
-  valid,         // a changed text that imports: `book`
-  unchanged,     // the text came back as it went
-  failed,        // the editor failed: given up in it
-  wrong,         // a text that does not import
-  kept,          // wrong, and not to be edited again, or not read back
-  interrupted,   // SIGTERM or SIGHUP (`signal`)
+  valid,        // a changed text that imports: `book`
+  unchanged,    // the text came back as it went
+  failed,       // the editor failed: given up in it
+  unread,       // the file could not be read back: nothing to keep
+  wrong,        // a text that does not import
+  kept,         // wrong, and not to be edited again
+  interrupted,  // a signal to end the run came (`signal`)
 };
 
 struct cycle_result {
@@ -200,8 +200,9 @@ bool edit_run::take_first() {
   if (first_.status == load_status::damaged) {
     out_.write_out();
     err_.put("tarvo: ").put_raw_path(target_path_);
-    err_.put(": damaged; the text holds what could be read, and the file "
-             "will be kept as ");
+    err_.put(
+        ": damaged; the text holds what could be read, and the file "
+        "will be kept as ");
     err_.put_raw_path(target_path_).put(".bak... when the edit is saved\n");
     err_.write_out();
   }
@@ -249,13 +250,11 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   if (end.how == kind::interrupted)
     return {cycle_end::interrupted, end.value, {}};
   if (end.how != kind::exited || end.value != 0) {
-    std::string why = end.how == kind::exited
-                          ? "exit status " + std::to_string(end.value)
-                      : end.how == kind::killed
-                          ? "signal " + std::to_string(end.value)
-                          : std::string(std::strerror(end.value));
-    say_about(target_path_,
-              "the editor failed (" + why + "); nothing written");
+    std::string why =
+        end.how == kind::exited   ? "exit status " + std::to_string(end.value)
+        : end.how == kind::killed ? "signal " + std::to_string(end.value)
+                                  : std::string(std::strerror(end.value));
+    say_about(target_path_, "the editor failed (" + why + "); nothing written");
     return {cycle_end::failed, 0, {}};
   }
   std::string edited;
@@ -263,7 +262,7 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   if (error != 0) {
     note_failure(out_, err_, file_, error);
     say_about(target_path_, "nothing written");
-    return {cycle_end::kept, 0, {}};
+    return {cycle_end::unread, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
   return check(edited);
@@ -291,13 +290,15 @@ int edit_run::save_failed() {
 }
 
 // Under the lock again: the target is written only when it is what the
-// text was made from. A signal that ends the run meanwhile does so once the
-// edit is told to be kept, or once it is in place and its file removed.
+// text was made from. A signal that ends the run once it holds the lock
+// does so after the edit is told to be kept, or is in place and its file
+// removed.
 int edit_run::save(const score_book& book) {
-  const platform::held_signals held;
   const std::unique_ptr<platform::score_target> target =
       session_.target(target_path_, options_);
+  // Not held over the wait for the lock, which a Ctrl-C may end.
   const target_take again = take(*target);
+  const platform::held_signals held;
   if (!again.same_as(first_)) {
     target->release();
     if (again.state == platform::target_state::read || again.missing())
@@ -338,6 +339,8 @@ int edit_run::run() {
     case cycle_end::failed:
       (void)session_.remove(file_);
       return finish(1);
+    case cycle_end::unread:
+      return finish(1);
     case cycle_end::wrong:
     case cycle_end::kept:
       say_kept();
@@ -354,7 +357,7 @@ int edit_run::run() {
 
 }  // namespace
 
-int run_edit(const run_settings& settings, edit_session& session,
-             console& out, console& err) {
+int run_edit(const run_settings& settings, edit_session& session, console& out,
+             console& err) {
   return edit_run(settings, session, out, err).run();
 }

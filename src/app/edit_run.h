@@ -15,7 +15,7 @@
 // told. Returns the exit status: 0 when the edit was written or there was
 // none, 1 otherwise; ended by SIGTERM or SIGHUP while the editor ran, it ends
 // by that signal (128 + it, when the session returns).
-int run_edit(const run_settings& settings, edit_session& session,
-             console& out, console& err);
+int run_edit(const run_settings& settings, edit_session& session, console& out,
+             console& err);
 
 #endif

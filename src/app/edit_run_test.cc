@@ -193,8 +193,8 @@ outcome run(fake_session& session, int game = 0) {
     console err(err_stream, text_form::sjis);
     o.status = run_edit(settings, session, out, err);
   }
-  for (auto [stream, text] : {std::pair{out_stream, &o.out},
-                              std::pair{err_stream, &o.err}}) {
+  for (auto [stream, text] :
+       {std::pair{out_stream, &o.out}, std::pair{err_stream, &o.err}}) {
     std::rewind(stream);
     char buf[4096];
     std::size_t n = 0;
@@ -255,13 +255,17 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
   };
   const end_case cases[] = {
       {"unchanged",
-       [](std::string&) { return editor_end{editor_end::kind::exited, 0}; },
+       [](std::string&) {
+         return editor_end{editor_end::kind::exited, 0};
+       },
        0, "tarvo: t.scr: no changes\n", false},
       {"exit 1", writes("{NAME=x}", 1), 1,
        "tarvo: t.scr: the editor failed (exit status 1); nothing written\n",
        false},
       {"killed",
-       [](std::string&) { return editor_end{editor_end::kind::killed, 9}; },
+       [](std::string&) {
+         return editor_end{editor_end::kind::killed, 9};
+       },
        1, "tarvo: t.scr: the editor failed (signal 9); nothing written\n",
        false},
       {"file gone",
@@ -271,8 +275,7 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
        },
        1,
        "tarvo: /tmp/tarvo-edit-AbCdEf.json: No such file or directory\n"
-       "tarvo: t.scr: nothing written\n" +
-           kept,
+       "tarvo: t.scr: nothing written\n",
        false},
   };
   const std::string before = *s.disk.target;
@@ -316,11 +319,17 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
   };
   const keep_case cases[] = {
       {"no terminal", false, {}, "", 0},
-      {"n", true, {{platform::answer_read::line, "n"}}, "Edit again? [Y/n] ",
+      {"n",
+       true,
+       {{platform::answer_read::line, "n"}},
+       "Edit again? [Y/n] ",
        0},
       {"end of input", true, {}, "Edit again? [Y/n] \n", 0},
-      {"Ctrl-C", true, {{platform::answer_read::interrupted, ""}},
-       "Edit again? [Y/n] tarvo: t.scr: nothing written\n", SIGINT},
+      {"Ctrl-C",
+       true,
+       {{platform::answer_read::interrupted, ""}},
+       "Edit again? [Y/n] tarvo: t.scr: nothing written\n",
+       SIGINT},
   };
   const std::string before = *s.disk.target;
   for (const keep_case& c : cases) {
@@ -364,8 +373,8 @@ TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
 
   // Created by another run where it was missing, or removed meanwhile.
   for (const bool was_missing : {true, false}) {
-    s.disk.target = was_missing ? std::nullopt
-                                : std::optional(bytes_of(sample()));
+    s.disk.target =
+        was_missing ? std::nullopt : std::optional(bytes_of(sample()));
     s.editor = {[&](std::string& file) {
       file = "{NAME=mine}";
       s.disk.target = was_missing ? std::optional(merged) : std::nullopt;
@@ -408,7 +417,8 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
             "tarvo: t.scr: " +
                 std::string(texts::copy_kept_before.sjis) + " t.scr.bak " +
                 std::string(texts::copy_kept_after.sjis) + "\n");
-  EXPECT_EQ(o.out, updated + std::string(texts::bad_content.sjis) + "\n" + done);
+  EXPECT_EQ(o.out,
+            updated + std::string(texts::bad_content.sjis) + "\n" + done);
   EXPECT_EQ(s.disk.events, (std::vector<std::string>{"copy", "replace"}));
   EXPECT_NE(s.first_text.find("\"status\": \"damaged\""), std::string::npos);
   EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
@@ -433,13 +443,17 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
   const refuse_case cases[] = {
       {platform::target_state::read, std::string(100, 'x'),
        aborted + std::string(texts::not_score_file_merge.sjis) + "\n", ""},
-      {platform::target_state::cannot_open, {},
+      {platform::target_state::cannot_open,
+       {},
        aborted + std::string(texts::cannot_read.sjis) + "\n",
        "tarvo: t.scr: Permission denied\n"},
-      {platform::target_state::not_regular, {},
+      {platform::target_state::not_regular,
+       {},
        aborted + std::string(texts::cannot_read.sjis) + "\n",
        "tarvo: t.scr: Permission denied\n"},
-      {platform::target_state::lock_timeout, {}, aborted + "\n",
+      {platform::target_state::lock_timeout,
+       {},
+       aborted + "\n",
        "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
   };
   for (const refuse_case& c : cases) {

@@ -17,8 +17,7 @@ class system_session final : public edit_session {
   }
   int read_back(const std::string& path, std::string& text) override {
     bool too_big = false;
-    return platform::read_edit_file(path, max_document_size + 1, text,
-                                    too_big);
+    return platform::read_edit_file(path, max_document_size + 1, text, too_big);
   }
   int remove(const std::string& path) override {
     return platform::remove_edit_file(path);

@@ -38,8 +38,7 @@ bool is_private(const struct stat& st) {
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-int read_bounded(int fd, std::size_t limit, std::string& text,
-                 bool& too_big) {
+int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
   char chunk[65536];
   for (;;) {
     const ssize_t n = retry([&] { return read(fd, chunk, sizeof chunk); });
@@ -72,8 +71,8 @@ int create_edit_file(std::string_view text, std::string& path) {
   if (path.back() != '/') path.push_back('/');
   path.append("tarvo-edit-XXXXXX").append(edit_suffix);
   // mkostemps opens with O_CREAT | O_EXCL and mode 0600, whatever the umask.
-  const int fd = mkostemps(path.data(), static_cast<int>(edit_suffix.size()),
-                           O_CLOEXEC);
+  const int fd =
+      mkostemps(path.data(), static_cast<int>(edit_suffix.size()), O_CLOEXEC);
   if (fd == -1) return errno;
   int error = write_all(fd, text);
   if (error == 0 && fsync(fd) != 0) error = errno;

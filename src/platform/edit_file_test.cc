@@ -73,8 +73,8 @@ TEST(EditFile, TmpdirCountsOnlyAsAnAbsoluteDirectory) {
   scratch_dir dir;
   dir.write("plain", "");
   const std::string file = dir.file("plain");
-  for (const char* value : {static_cast<const char*>(nullptr), "",
-                            "relative", "/no/such/dir", file.c_str()}) {
+  for (const char* value : {static_cast<const char*>(nullptr), "", "relative",
+                            "/no/such/dir", file.c_str()}) {
     const tmpdir_as tmp(value);
     EXPECT_EQ(platform::temporary_directory(), "/tmp")
         << (value != nullptr ? value : "unset");

@@ -28,8 +28,7 @@ class editor_signal_actions {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
-    for (int i = 0; i < 2; ++i)
-      (void)sigaction(signals_[i], &action, &old_[i]);
+    for (int i = 0; i < 2; ++i) (void)sigaction(signals_[i], &action, &old_[i]);
     action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
     (void)sigaction(signals_[2], &action, &old_[2]);
   }

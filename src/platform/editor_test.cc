@@ -87,9 +87,9 @@ class RunEditor : public ::testing::Test {
 TEST_F(RunEditor, ArgumentsReachItAndItsEndIsTold) {
   // The command's own words, then the path, which holds a blank and a
   // quote and is never read by the shell.
-  const std::string editor =
-      script("printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n"
-             "echo edited > \"$3\"\nexit 0");
+  const std::string editor = script(
+      "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+      "echo edited > \"$3\"\nexit 0");
   dir.write("it's a file.json", "text");
   const std::string file = dir.file("it's a file.json");
   editor_end end = platform::run_editor(editor + " -u NONE", file);
