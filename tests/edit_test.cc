@@ -92,6 +92,13 @@ TEST_F(Edit, TheCommonEdits) {
        [](score_book& b) {
          for (game_table& t : b) t[0] = entry("renamed", t[0].score, 100);
        }},
+      // What the terminal sends the editor reaches tarvo too: it waits on.
+      {"rename after SIGINT and SIGQUIT",
+       "kill -INT $PPID; kill -QUIT $PPID\n"
+       "sed -i 's/\"a0\"/\"renamed\"/' \"$1\"",
+       [](score_book& b) {
+         for (game_table& t : b) t[0] = entry("renamed", t[0].score, 100);
+       }},
       {"delete an entry",
        "sed -i '0,/\"name\": \"a3\"/{/\"name\": \"a3\"/d}' \"$1\"",
        [](score_book& b) {
