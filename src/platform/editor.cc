@@ -19,6 +19,9 @@ std::string variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// SIGINT and SIGQUIT, then SIGCHLD.
+constexpr int editor_signals[3] = {SIGINT, SIGQUIT, SIGCHLD};
+
 // For the scope SIGINT and SIGQUIT are ignored, and SIGCHLD has its default
 // action, which waitpid needs (an inherited SIG_IGN would reap the editor
 // unseen). The actions found are kept for the child.
@@ -28,9 +31,10 @@ class editor_signal_actions {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
-    for (int i = 0; i < 2; ++i) (void)sigaction(signals_[i], &action, &old_[i]);
+    for (int i = 0; i < 2; ++i)
+      (void)sigaction(editor_signals[i], &action, &old_[i]);
     action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
-    (void)sigaction(signals_[2], &action, &old_[2]);
+    (void)sigaction(editor_signals[2], &action, &old_[2]);
   }
   editor_signal_actions(const editor_signal_actions&) = delete;
   editor_signal_actions& operator=(const editor_signal_actions&) = delete;
@@ -38,11 +42,11 @@ class editor_signal_actions {
 
   // Safe after fork.
   void restore() const {
-    for (int i = 0; i < 3; ++i) (void)sigaction(signals_[i], &old_[i], nullptr);
+    for (int i = 0; i < 3; ++i)
+      (void)sigaction(editor_signals[i], &old_[i], nullptr);
   }
 
  private:
-  static constexpr int signals_[3] = {SIGINT, SIGQUIT, SIGCHLD};
   struct sigaction old_[3] = {};
 };
 
@@ -69,6 +73,7 @@ std::vector<std::string> editor_words(const std::string& command,
 editor_end run_editor(const std::string& command, const std::string& path) {
   std::vector<std::string> words = editor_words(command, path);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 

@@ -25,11 +25,12 @@ void end_by_signal(int signal) {
   action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
   sigemptyset(&action.sa_mask);
   (void)sigaction(signal, &action, nullptr);
-  (void)raise(signal);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
   (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  (void)raise(signal);
+  // cppcheck-suppress unreachableCode
   _exit(128 + signal);
 }
 
