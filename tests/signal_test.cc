@@ -66,7 +66,12 @@ class Signals : public ::testing::Test {
       for (const int sig : ending_signals) {
         scratch_dir dir;
         lay_out(dir, linked);
-        strings prefix = {strace, "-f", "-qq", "-o", "/dev/null", "-e",
+        strings prefix = {strace,
+                          "-f",
+                          "-qq",
+                          "-o",
+                          "/dev/null",
+                          "-e",
                           "inject=" + m.call +
                               ":signal=" + std::to_string(sig) +
                               ":when=" + std::to_string(m.ordinal)};
@@ -118,8 +123,8 @@ TEST_F(Signals, ByRenameWithANamedTemporaryFile) {
   {
     scratch_dir dir;
     lay_out(dir, false);
-    const std::string log = dir.path() + "/../trace-" +
-                            std::to_string(getpid()) + ".txt";
+    const std::string log =
+        dir.path() + "/../trace-" + std::to_string(getpid()) + ".txt";
     strings prefix = {strace, "-f", "-qq", "-o", log};
     prefix.insert(prefix.end(), no_unnamed_files.begin(),
                   no_unnamed_files.end());
@@ -129,7 +134,8 @@ TEST_F(Signals, ByRenameWithANamedTemporaryFile) {
     const std::string trace{std::istreambuf_iterator<char>(in),
                             std::istreambuf_iterator<char>()};
     unlink(log.c_str());
-    EXPECT_NE(trace.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"), std::string::npos);
+    EXPECT_NE(trace.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"),
+              std::string::npos);
     EXPECT_NE(trace.find("\".tarvo-"), std::string::npos);
     EXPECT_EQ(dir.read("a.scr"), new_target);
     EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
