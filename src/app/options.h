@@ -19,11 +19,11 @@ enum class parse_outcome {
   json_with_merge,  // --json and -m: refused with status 2
   bad_wait,         // --wait= without a whole number: refused with status 2
   // --import refused with status 2, nothing read (see refusal_text):
-  import_twice,      // given more than once
+  import_twice,  // given more than once
   import_no_document,
   import_with_merge,
   import_with_json,
-  import_one_file,   // not exactly one score file
+  import_one_file,  // not exactly one score file
 };
 
 // The two lines of the usage text, each ending in CR LF.

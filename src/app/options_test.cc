@@ -185,9 +185,9 @@ TEST(ParseOptions, LongOptions) {
   EXPECT_EQ(parse({"--json"}).outcome, parse_outcome::usage);
   EXPECT_EQ(parse({"-m", "a"}).settings.wait_seconds, 60);
   EXPECT_EQ(parse({"-m", "--wait=0", "a"}).settings.wait_seconds, 0);
-  EXPECT_EQ(parse({"--wait=5", "-m", "--wait=2147483647", "a"})
-                .settings.wait_seconds,
-            2147483647);
+  EXPECT_EQ(
+      parse({"--wait=5", "-m", "--wait=2147483647", "a"}).settings.wait_seconds,
+      2147483647);
   for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
                           "--wait= 1", "--wait=2147483648"})
     EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::bad_wait) << bad;

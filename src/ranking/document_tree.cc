@@ -127,8 +127,8 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& error) override {
     // The parser has read the byte at fault when it stops.
-    tree_.problems.push_back({line_and_column(text_, position - 1),
-                              parser_message(error.what())});
+    tree_.problems.push_back(
+        {line_and_column(text_, position - 1), parser_message(error.what())});
     return false;
   }
 

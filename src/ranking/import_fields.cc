@@ -22,7 +22,8 @@ std::string listed(const std::vector<char32_t>& characters) {
   const std::size_t shown = std::min(characters.size(), most);
   std::string out;
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) out += i + 1 == shown && shown == characters.size() ? " and " : ", ";
+    if (i > 0)
+      out += i + 1 == shown && shown == characters.size() ? " and " : ", ";
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X",
                   static_cast<unsigned>(characters[i]));
@@ -39,9 +40,8 @@ void add_once(std::vector<char32_t>& list, char32_t c) {
 
 }  // namespace
 
-bool store_text(std::string_view text, std::span<char> field,
-                std::size_t most, std::string_view what,
-                const std::string& where,
+bool store_text(std::string_view text, std::span<char> field, std::size_t most,
+                std::string_view what, const std::string& where,
                 std::vector<import_problem>& problems) {
   std::string bytes;
   std::vector<char32_t> controls;
@@ -61,9 +61,9 @@ bool store_text(std::string_view text, std::span<char> field,
   }
   const std::string shown = quoted_start(text);
   if (!controls.empty())
-    problems.push_back(
-        {where, shown + " holds the control character" +
-                    (controls.size() > 1 ? "s " : " ") + listed(controls)});
+    problems.push_back({where, shown + " holds the control character" +
+                                   (controls.size() > 1 ? "s " : " ") +
+                                   listed(controls)});
   if (!not_held.empty())
     problems.push_back({where, shown + " holds " + listed(not_held) +
                                    ", which Shift-JIS cannot hold"});
