@@ -134,6 +134,7 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   struct open_container {
+    // cppcheck-suppress unusedStructMember ; read through stack_.back()
     json_node* node;
     std::string path;
     std::unordered_set<std::string> keys;  // an object's, so far

@@ -157,7 +157,7 @@ class shape_reader {
     std::size_t kept = 0;
     bool whole = true;
     for (std::size_t i = 0; i < ranking->items.size(); ++i) {
-      const entry_read e =
+      entry_read e =
           read_entry(ranking->items[i], element_path(ranking_path, i));
       whole = whole && e.fine;
       if (e.empty) continue;
