@@ -31,6 +31,7 @@ TARGETS = {
     "usage": 1.3,
     "display UTF-8": 1.3,
     "display --json": 3.0,
+    "--import": 0.05,
 }
 MEMORY_TARGET = 1.5
 
@@ -52,6 +53,15 @@ def make_inputs():
 
 def reset_target(paths):
     shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
+
+
+def make_document(path):
+    """One file's --json document, to import."""
+    doc = os.path.join(WORK, "doc.json")
+    with open(doc, "wb") as f:
+        subprocess.run([TARVO, "--json", path], cwd=WORK, env=C_ENV, stdout=f,
+                       check=True)
+    return "doc.json"
 
 
 def instructions(cmd, env, before=None):
@@ -121,13 +131,15 @@ def measure(case):
 
 
 def main():
-    for tool in ("valgrind", "/usr/bin/time"):
+    for tool in ("valgrind", "/usr/bin/time", "jq"):
         if shutil.which(tool) is None:
             sys.exit("bench needs %s" % tool)
     paths, many = make_inputs()
     cat = shutil.which("cat")
     ls = shutil.which("ls")
     true = shutil.which("true")
+    jq = shutil.which("jq")
+    doc = make_document(paths[0])
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -138,6 +150,8 @@ def main():
         ("usage", [TARVO], [true], None),
         ("display UTF-8", [TARVO] + paths, [TARVO] + paths, None, UTF8_ENV),
         ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
+        ("--import", [TARVO, "--import", doc, "target.scr"], [jq, "-c", ".", doc],
+         lambda: reset_target(paths)),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -155,7 +169,7 @@ def main():
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
-            " in the C locale."
+            " in the C locale; --import of one file's document: jq -c . of it."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

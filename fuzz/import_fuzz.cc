@@ -82,8 +82,8 @@ void check_imported(const score_book& target, const score_book& book,
   for (int g = 0; g < game_count; ++g) {
     const game_table& table = book[g];
     for (const score_entry& e : table)
-      FUZZ_CHECK(e.name[16] == '\0' && e.date[9] == '\0' &&
-                 e.time >= 0 && e.time <= 0xffffff);
+      FUZZ_CHECK(e.name[16] == '\0' && e.date[9] == '\0' && e.time >= 0 &&
+                 e.time <= 0xffffff);
     if (table == target[g]) continue;
     FUZZ_CHECK(game == 0 || game == g + 1);
     const auto end = std::find(table.begin(), table.end(), empty_entry);
@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   size -= 2;
   if ((mode & 1) != 0) {
     const score_book book = in_merge_order(book_from(data, size));
-    const import_result r = import_document(document_of(book, game), book, game);
+    const import_result r =
+        import_document(document_of(book, game), book, game);
     FUZZ_CHECK(r.problems.empty());
     FUZZ_CHECK(r.book == book);
     return 0;

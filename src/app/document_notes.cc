@@ -2,8 +2,7 @@
 
 #include "text/shown_message.h"
 
-void note_document_problems(console& out, console& err,
-                            const std::string& path,
+void note_document_problems(console& out, console& err, const std::string& path,
                             const std::vector<import_problem>& problems) {
   out.write_through();
   for (const import_problem& p : problems) {

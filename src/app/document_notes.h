@@ -9,8 +9,7 @@
 
 // One line on standard error for each problem of the document at `path`
 // (as given, made safe): "tarvo: PATH: WHERE: WHAT", in the run's form.
-void note_document_problems(console& out, console& err,
-                            const std::string& path,
+void note_document_problems(console& out, console& err, const std::string& path,
                             const std::vector<import_problem>& problems);
 
 #endif

@@ -20,11 +20,11 @@ enum class parse_outcome {
   edit_refused,     // --edit with -m, --json, --import or not one file: 2
   bad_wait,         // --wait= without a whole number: refused with status 2
   // --import refused with status 2, nothing read (see refusal_text):
-  import_twice,      // given more than once
+  import_twice,  // given more than once
   import_no_document,
   import_with_merge,
   import_with_json,
-  import_one_file,   // not exactly one score file
+  import_one_file,  // not exactly one score file
 };
 
 // The two lines of the usage text, each ending in CR LF.

@@ -127,13 +127,14 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& error) override {
     // The parser has read the byte at fault when it stops.
-    tree_.problems.push_back({line_and_column(text_, position - 1),
-                              parser_message(error.what())});
+    tree_.problems.push_back(
+        {line_and_column(text_, position - 1), parser_message(error.what())});
     return false;
   }
 
  private:
   struct open_container {
+    // cppcheck-suppress unusedStructMember ; read through stack_.back()
     json_node* node;
     std::string path;
     std::unordered_set<std::string> keys;  // an object's, so far

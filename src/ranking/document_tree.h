@@ -23,10 +23,10 @@ struct json_node {
   };
 
   kind type = kind::null;
-  bool truth = false;        // boolean
-  std::int64_t integer = 0;  // integer
-  std::string text;          // string: its value; number: as written
-  std::string key;           // in an object: the key it stands under
+  bool truth = false;            // boolean
+  std::int64_t integer = 0;      // integer
+  std::string text;              // string: its value; number: as written
+  std::string key;               // in an object: the key it stands under
   std::vector<json_node> items;  // array or object: in document order
 
   // The member under `name`, the first when it is there twice, or null.

@@ -1,7 +1,6 @@
 #include "ranking/import_fields.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "text/cp932_encode.h"
 #include "text/quoted_text.h"
@@ -15,6 +14,15 @@ constexpr bool is_control(char32_t c) {
   return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
+// "U+0001", "U+1F600": at least four hex digits.
+std::string code_point(char32_t c) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (; c != 0 || digits.size() < 4; c >>= 4)
+    digits.insert(digits.begin(), hex[c & 0xf]);
+  return "U+" + digits;
+}
+
 // "U+0001", "U+0001 and U+001B", "U+0001, U+0002 and U+001B"; the first
 // eight, and how many more there are.
 std::string listed(const std::vector<char32_t>& characters) {
@@ -22,11 +30,9 @@ std::string listed(const std::vector<char32_t>& characters) {
   const std::size_t shown = std::min(characters.size(), most);
   std::string out;
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) out += i + 1 == shown && shown == characters.size() ? " and " : ", ";
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X",
-                  static_cast<unsigned>(characters[i]));
-    out += code;
+    if (i > 0)
+      out += i + 1 == shown && shown == characters.size() ? " and " : ", ";
+    out += code_point(characters[i]);
   }
   if (shown < characters.size())
     out += " and " + std::to_string(characters.size() - shown) + " more";
@@ -39,9 +45,8 @@ void add_once(std::vector<char32_t>& list, char32_t c) {
 
 }  // namespace
 
-bool store_text(std::string_view text, std::span<char> field,
-                std::size_t most, std::string_view what,
-                const std::string& where,
+bool store_text(std::string_view text, std::span<char> field, std::size_t most,
+                std::string_view what, const std::string& where,
                 std::vector<import_problem>& problems) {
   std::string bytes;
   std::vector<char32_t> controls;
@@ -61,9 +66,9 @@ bool store_text(std::string_view text, std::span<char> field,
   }
   const std::string shown = quoted_start(text);
   if (!controls.empty())
-    problems.push_back(
-        {where, shown + " holds the control character" +
-                    (controls.size() > 1 ? "s " : " ") + listed(controls)});
+    problems.push_back({where, shown + " holds the control character" +
+                                   (controls.size() > 1 ? "s " : " ") +
+                                   listed(controls)});
   if (!not_held.empty())
     problems.push_back({where, shown + " holds " + listed(not_held) +
                                    ", which Shift-JIS cannot hold"});

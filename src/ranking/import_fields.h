@@ -15,9 +15,8 @@
 // character, none that CP932 cannot hold, and 1 to `most` bytes. `what`
 // ("name", "date") names the field in the problems, which say where each
 // broken rule is at `where`.
-bool store_text(std::string_view text, std::span<char> field,
-                std::size_t most, std::string_view what,
-                const std::string& where,
+bool store_text(std::string_view text, std::span<char> field, std::size_t most,
+                std::string_view what, const std::string& where,
                 std::vector<import_problem>& problems);
 
 #endif

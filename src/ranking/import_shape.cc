@@ -133,9 +133,9 @@ class shape_reader {
     return std::nullopt;
   }
 
-  std::optional<document_game> read_game(const json_node& value,
-                                         const std::string& path,
-                                         std::array<std::string, 7>& listed_at) {
+  std::optional<document_game> read_game(
+      const json_node& value, const std::string& path,
+      std::array<std::string, 7>& listed_at) {
     if (!is(value, path, kind::object)) return std::nullopt;
     const std::optional<std::int64_t> game =
         number(value, path, "game", 1, game_count, "a game is 1 to 7");
@@ -157,7 +157,7 @@ class shape_reader {
     std::size_t kept = 0;
     bool whole = true;
     for (std::size_t i = 0; i < ranking->items.size(); ++i) {
-      const entry_read e =
+      entry_read e =
           read_entry(ranking->items[i], element_path(ranking_path, i));
       whole = whole && e.fine;
       if (e.empty) continue;
@@ -190,7 +190,8 @@ class shape_reader {
 
 bool is_empty_entry(const document_entry& e) {
   return e.name == texts::nobody.japanese && e.score == empty_entry.score &&
-         e.seconds == empty_entry.time && e.date == field_text(empty_entry.date);
+         e.seconds == empty_entry.time &&
+         e.date == field_text(empty_entry.date);
 }
 
 constexpr std::array<std::string_view, 8> entry_keys = {
@@ -214,11 +215,9 @@ shape_reader::entry_read shape_reader::read_entry(const json_node& value,
   e.path = path;
   const json_node* name = member(value, path, "name", kind::string);
   const std::optional<std::int64_t> score =
-      number(value, path, "score", -32768, 32767,
-             "a score is -32768 to 32767");
+      number(value, path, "score", -32768, 32767, "a score is -32768 to 32767");
   const std::optional<std::int64_t> seconds =
-      number(value, path, "seconds", 0, 16777215,
-             "seconds are 0 to 16777215");
+      number(value, path, "seconds", 0, 16777215, "seconds are 0 to 16777215");
   const json_node* date = member(value, path, "date", kind::string);
   if (const json_node* time = value.find("time");
       time != nullptr && is(*time, member_path(path, "time"), kind::string) &&
@@ -235,8 +234,8 @@ shape_reader::entry_read shape_reader::read_entry(const json_node& value,
     }
   }
   const json_node* vacant = value.find("vacant");
-  if (vacant != nullptr && !is(*vacant, member_path(path, "vacant"),
-                               kind::boolean))
+  if (vacant != nullptr &&
+      !is(*vacant, member_path(path, "vacant"), kind::boolean))
     whole = false;
   if (!whole || name == nullptr || !score || !seconds || date == nullptr)
     return out;

@@ -26,7 +26,7 @@ struct import_result {
 };
 
 // A longer document is refused before it is parsed.
-inline constexpr std::size_t max_document_size = 1024 * 1024;
+inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
 
 // Puts the rankings of the document `text` onto `target`, the book read
 // from the file to be written: every game the document lists, or only game

@@ -24,7 +24,8 @@ std::string exported(const score_book& book, int game = 0) {
 
 std::string problems_of(const import_result& r) {
   std::string out;
-  for (const import_problem& p : r.problems) out += p.where + ": " + p.what + "\n";
+  for (const import_problem& p : r.problems)
+    out += p.where + ": " + p.what + "\n";
   return out;
 }
 
@@ -43,16 +44,16 @@ score_book odd_book() {
   score_book book;
   fill_with_empty(book);
   const std::string_view names[] = {
-      "\xb1\xb2\xdf",                      // half-width katakana
-      "a\x85\x40z",                        // a pair CP932 leaves unmapped
-      "\xf0\x40\xf9\xfc",                  // the user-defined area
+      "\xb1\xb2\xdf",                         // half-width katakana
+      "a\x85\x40z",                           // a pair CP932 leaves unmapped
+      "\xf0\x40\xf9\xfc",                     // the user-defined area
       std::string_view("ab\x8e\0xy\x01", 7),  // a lead byte at the end, and
                                               // bytes after the terminator
-      "0123456789ABCDEF",                  // 16 bytes
-      "0123456789ABCDE\x8e",               // 16, a lead byte last
-      "\xed\x40\xfa\x5c",                  // NEC and IBM rows of one kanji
-      "\x01\x1b[31m\x7f",                  // control bytes
-      std::string_view("\0junk", 5),       // an empty stored name
+      "0123456789ABCDEF",                     // 16 bytes
+      "0123456789ABCDE\x8e",                  // 16, a lead byte last
+      "\xed\x40\xfa\x5c",                     // NEC and IBM rows of one kanji
+      "\x01\x1b[31m\x7f",                     // control bytes
+      std::string_view("\0junk", 5),          // an empty stored name
   };
   for (int k = 0; k < 9; ++k)
     book[0][k] = raw(names[k], 900 - 10 * k, 100, "'26/12/20");
@@ -102,8 +103,8 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
         {"name": "\ue000¥", "score": 5, "seconds": 1, "date": "x"}]}]}]})";
   const import_result r = import_document(doc, target, 0);
   ASSERT_EQ(problems_of(r), "");
-  EXPECT_TRUE(r.book[3][0] == raw("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5,
-                                  1, "'26/12/20"));
+  EXPECT_TRUE(r.book[3][0] ==
+              raw("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5, 1, "'26/12/20"));
   EXPECT_TRUE(r.book[3][1] == raw("\xf0\x40\x5c", 5, 1, "x"));
   EXPECT_TRUE(r.book[3][2] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
@@ -187,8 +188,7 @@ TEST_F(Edits, OneGameOnlyWithN) {
   // order, even one the merge would rank otherwise.
   score_book unsorted = book;
   std::swap(unsorted[5][0], unsorted[5][9]);
-  const import_result one =
-      import_document(exported(book, 3), unsorted, 0);
+  const import_result one = import_document(exported(book, 3), unsorted, 0);
   ASSERT_EQ(problems_of(one), "");
   EXPECT_TRUE(one.book[5] == unsorted[5]);
   EXPECT_EQ(problems_of(import_document(exported(book, 3), book, 4)),
@@ -209,36 +209,44 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       "\"time\": \"00:01:00\", \"date\": \"'26/12/20\"}]}]}]}";
   const bad_case cases[] = {
       // The text itself.
-      {"500,", "500,,", "3:45: syntax error while parsing object key - "
-                        "unexpected ','; expected string literal\n"},
-      {"]}]}]}", "],}]}]}", "3:103: syntax error while parsing object key - "
-                            "unexpected '}'; expected string literal\n"},
-      {"500", "NaN", "3:41: syntax error while parsing value - invalid "
-                     "literal; last read: '\"score\": N'\n"},
+      {"500,", "500,,",
+       "3:45: syntax error while parsing object key - "
+       "unexpected ','; expected string literal\n"},
+      {"]}]}]}", "],}]}]}",
+       "3:103: syntax error while parsing object key - "
+       "unexpected '}'; expected string literal\n"},
+      {"500", "NaN",
+       "3:41: syntax error while parsing value - invalid "
+       "literal; last read: '\"score\": N'\n"},
       {"\n  {", "\n  // games\n  {",
        "2:3: syntax error while parsing value - invalid literal; last "
        "read: '\"games\": [<U+000A>  /'\n"},
-      {"Bob", "B\xc3(b", "3:28: syntax error while parsing value - invalid "
-                         "string: ill-formed UTF-8 byte; last read: "
-                         "'\"B\\xC3('\n"},
+      {"Bob", "B\xc3(b",
+       "3:28: syntax error while parsing value - invalid "
+       "string: ill-formed UTF-8 byte; last read: "
+       "'\"B\\xC3('\n"},
       {"\"seconds\"", "\"score\": 1, \"seconds\"",
        "files[0].games[0].ranking[0]: the key \"score\" is given twice\n"},
       // The shape of the document.
-      {"{\"files\": [", "[{\"files\": [", "3:107: syntax error while parsing "
-                                        "array - unexpected end of input; "
-                                        "expected ']'\n"},
+      {"{\"files\": [", "[{\"files\": [",
+       "3:107: syntax error while parsing "
+       "array - unexpected end of input; "
+       "expected ']'\n"},
       {"\"files\"", "\"file\"", "document: has no \"files\"\n"},
       {"[{\"path\"", "[{}, {\"path\"",
        "files: holds 2 files; a document to import holds exactly one\n"},
       {"\"games\": [", "\"games\": 1, \"x\": [",
        "files[0].games: is 1, not an array\n"},
-      {"\"game\": 1", "\"game\": 8", "files[0].games[0].game: is 8; a game is "
-                                   "1 to 7\n"},
+      {"\"game\": 1", "\"game\": 8",
+       "files[0].games[0].game: is 8; a game is "
+       "1 to 7\n"},
       {"\"game\": 1", "\"game\": \"1\"",
        "files[0].games[0].game: is \"1\", not an integer\n"},
-      {"\"ranking\"", "\"rankings\"", "files[0].games[0]: has no \"ranking\"\n"},
-      {"[\n    {", "[7, \n    {", "files[0].games[0].ranking[0]: is 7, not an "
-                                  "object\n"},
+      {"\"ranking\"", "\"rankings\"",
+       "files[0].games[0]: has no \"ranking\"\n"},
+      {"[\n    {", "[7, \n    {",
+       "files[0].games[0].ranking[0]: is 7, not an "
+       "object\n"},
       {"}]}]}]}", "}]}, {\"game\": 1, \"ranking\": []}]}]}",
        "files[0].games[1].game: game 1 is listed twice, also at "
        "files[0].games[0]\n"},
@@ -248,43 +256,55 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "name, score, seconds and date, and may have rank, time, date_iso and "
        "vacant\n"
        "files[0].games[0].ranking[0]: has no \"score\"\n"},
-      {"\"Bob\"", "null", "files[0].games[0].ranking[0].name: is null, not a "
-                          "string\n"},
-      {"500", "500.0", "files[0].games[0].ranking[0].score: is 500.0, not an "
-                       "integer\n"},
-      {"500", "5e2", "files[0].games[0].ranking[0].score: is 5e2, not an "
-                     "integer\n"},
-      {"500", "32768", "files[0].games[0].ranking[0].score: is 32768; a score "
-                       "is -32768 to 32767\n"},
+      {"\"Bob\"", "null",
+       "files[0].games[0].ranking[0].name: is null, not a "
+       "string\n"},
+      {"500", "500.0",
+       "files[0].games[0].ranking[0].score: is 500.0, not an "
+       "integer\n"},
+      {"500", "5e2",
+       "files[0].games[0].ranking[0].score: is 5e2, not an "
+       "integer\n"},
+      {"500", "32768",
+       "files[0].games[0].ranking[0].score: is 32768; a score "
+       "is -32768 to 32767\n"},
       {"500", "-99999999999999999999",
        "files[0].games[0].ranking[0].score: is -99999999999999999999; a score "
        "is -32768 to 32767\n"},
-      {"60", "16777216", "files[0].games[0].ranking[0].seconds: is 16777216; "
-                         "seconds are 0 to 16777215\n"},
-      {"60", "-1", "files[0].games[0].ranking[0].seconds: is -1; seconds are 0 "
-                   "to 16777215\n"},
+      {"60", "16777216",
+       "files[0].games[0].ranking[0].seconds: is 16777216; "
+       "seconds are 0 to 16777215\n"},
+      {"60", "-1",
+       "files[0].games[0].ranking[0].seconds: is -1; seconds are 0 "
+       "to 16777215\n"},
       {"\"00:01:00\"", "\"00:02:00\"",
        "files[0].games[0].ranking[0].time: is \"00:02:00\", but seconds 60 is "
        "\"00:01:00\": change seconds, or drop time\n"},
-      {"\"00:01:00\"", "60", "files[0].games[0].ranking[0].time: is 60, not a "
-                             "string\n"},
-      {"\"rank\": 1", "\"vacant\": 1", "files[0].games[0].ranking[0].vacant: is "
-                                      "1, not true or false\n"},
+      {"\"00:01:00\"", "60",
+       "files[0].games[0].ranking[0].time: is 60, not a "
+       "string\n"},
+      {"\"rank\": 1", "\"vacant\": 1",
+       "files[0].games[0].ranking[0].vacant: is "
+       "1, not true or false\n"},
       {"\"rank\": 1", "\"vacant\": true",
        "files[0].games[0].ranking[0].vacant: is true, but the entry is not "
-       "the empty one: drop \"vacant\" to keep it, or the entry to remove it\n"},
+       "the empty one: drop \"vacant\" to keep it, or the entry to remove "
+       "it\n"},
       // Names and dates.
-      {"Bob", "Bob\xf0\x9f\x98\x80", "files[0].games[0].ranking[0].name: "
-                                     "\"Bob\xf0\x9f\x98\x80\" holds U+1F600, "
-                                     "which Shift-JIS cannot hold\n"},
+      {"Bob", "Bob\xf0\x9f\x98\x80",
+       "files[0].games[0].ranking[0].name: "
+       "\"Bob\xf0\x9f\x98\x80\" holds U+1F600, "
+       "which Shift-JIS cannot hold\n"},
       {"Bob", "Zo\xc3\xa9 \\ufffd\xc3\xa9",
        "files[0].games[0].ranking[0].name: \"Zo\xc3\xa9 \xef\xbf\xbd\xc3\xa9\" "
        "holds U+00E9 and U+FFFD, which Shift-JIS cannot hold\n"},
-      {"Bob", "B\\u0000b\\t", "files[0].games[0].ranking[0].name: "
-                              "\"B\\u0000b\\u0009\" holds the control "
-                              "characters U+0000 and U+0009\n"},
-      {"\"Bob\"", "\"\"", "files[0].games[0].ranking[0].name: is empty; a name "
-                          "holds 1 to 16 bytes\n"},
+      {"Bob", "B\\u0000b\\t",
+       "files[0].games[0].ranking[0].name: "
+       "\"B\\u0000b\\u0009\" holds the control "
+       "characters U+0000 and U+0009\n"},
+      {"\"Bob\"", "\"\"",
+       "files[0].games[0].ranking[0].name: is empty; a name "
+       "holds 1 to 16 bytes\n"},
       {"Bob", "ゆうしょうしゃのなまえ",
        "files[0].games[0].ranking[0].name: \"ゆうしょうしゃのなまえ\" is 22 "
        "bytes in Shift-JIS; a name holds at most 16\n"},
@@ -294,8 +314,9 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"'26/12/20", "'2026/12/20",
        "files[0].games[0].ranking[0].date: \"'2026/12/20\" is 11 bytes in "
        "Shift-JIS; a date holds at most 9\n"},
-      {"\"'26/12/20\"", "\"\"", "files[0].games[0].ranking[0].date: is empty; "
-                                "a date holds 1 to 9 bytes\n"},
+      {"\"'26/12/20\"", "\"\"",
+       "files[0].games[0].ranking[0].date: is empty; "
+       "a date holds 1 to 9 bytes\n"},
   };
   score_book target;
   fill_with_empty(target);
@@ -331,9 +352,10 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
   // Eleven results after the empty entries are dropped.
   std::string ranking;
   for (int k = 0; k < 13; ++k) {
-    ranking += k < 11 ? R"({"name": "n", "score": 1, "seconds": 1, "date": "d"},)"
-                      : R"({"name": " (誰でもない) ", "score": 0, "seconds": 86399,)"
-                        R"( "date": "'00/00/00", "vacant": true},)";
+    ranking +=
+        k < 11 ? R"({"name": "n", "score": 1, "seconds": 1, "date": "d"},)"
+               : R"({"name": " (誰でもない) ", "score": 0, "seconds": 86399,)"
+                 R"( "date": "'00/00/00", "vacant": true},)";
   }
   ranking.pop_back();
   EXPECT_EQ(problems_of(import_document(
@@ -348,9 +370,8 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
   big.insert(big.size() - 2, "x");
   EXPECT_EQ(problems_of(import_document(big, target, 0)),
             "document: is more than 1 MiB (1,048,576 bytes); not read\n");
-  EXPECT_EQ(problems_of(import_document(std::string(100, '[') +
-                                            std::string(100, ']'),
-                                        target, 0)),
+  EXPECT_EQ(problems_of(import_document(
+                std::string(100, '[') + std::string(100, ']'), target, 0)),
             "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
             "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
             "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"

@@ -50,9 +50,9 @@ TEST(Cp932Encode, EveryCharacterIsAsIconvConvertsIt) {
 }
 
 TEST(Cp932Encode, WhatItRefusesAndWhereThePrivateUseAreaGoes) {
-  for (const char32_t c : {U'\u00e9', U'\u00c0', U'\ufffd', U'\U0001f600',
-                           U'\u0080', U'\u009f', U'\u20ac', U'\ue758',
-                           U'\U000e0001', U'\U0010ffff', U'\u4e02'}) {
+  for (const char32_t c :
+       {U'\u00e9', U'\u00c0', U'\ufffd', U'\U0001f600', U'\u0080', U'\u009f',
+        U'\u20ac', U'\ue758', U'\U000e0001', U'\U0010ffff', U'\u4e02'}) {
     EXPECT_EQ(encoded(c), std::nullopt) << static_cast<unsigned>(c);
     EXPECT_EQ(iconv_cp932(c), std::nullopt) << static_cast<unsigned>(c);
   }
