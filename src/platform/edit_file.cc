@@ -32,10 +32,12 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-// A regular file of this user that group and others cannot write.
+// A regular file of this user that not everyone may write. Another user
+// cannot make a file this user owns; an editor may leave the group bits
+// its umask gives.
 bool is_private(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+         (st.st_mode & S_IWOTH) == 0;
 }
 
 int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {

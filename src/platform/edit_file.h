@@ -20,9 +20,9 @@ int create_edit_file(std::string_view text, std::string& path);
 
 // Reads the file back, at most `limit` bytes into `text`; `too_big` tells
 // that there was more. The name is not followed when it is a symbolic link,
-// and what it names must still be a regular file of this user that no one
-// else may write (EPERM otherwise): another user could have put something
-// under the name while the editor had it. 0 or the errno.
+// and what it names must still be a regular file of this user that not
+// everyone may write (EPERM otherwise): another user could have put
+// something under the name while the editor had it. 0 or the errno.
 int read_edit_file(const std::string& path, std::size_t limit,
                    std::string& text, bool& too_big);
 

@@ -91,12 +91,12 @@ TEST(EditFile, WhatAnotherUserCouldPutUnderTheNameIsNotRead) {
   std::string text;
   bool too_big = false;
 
-  ASSERT_EQ(chmod(path.c_str(), 0620), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0602), 0);
   EXPECT_EQ(platform::read_edit_file(path, 100, text, too_big), EPERM)
-      << "others may write it";
-  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+      << "anyone may write it";
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
   EXPECT_EQ(platform::read_edit_file(path, 100, text, too_big), 0)
-      << "an editor may leave it readable";
+      << "an editor may leave what its umask gives";
 
   dir.write("planted", "theirs");
   ASSERT_EQ(unlink(path.c_str()), 0);
