@@ -7,9 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,17 @@ std::string read_file(const std::string& path) {
     text.append(buf, static_cast<std::size_t>(n));
   if (fd >= 0) close(fd);
   return text;
+}
+
+// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
+bool is_edit_file_name(const std::string& path, const std::string& dir) {
+  const std::string start = dir + "/tarvo-edit-";
+  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
+      !path.ends_with(".json"))
+    return false;
+  return std::all_of(
+      path.begin() + static_cast<long>(start.size()), path.end() - 5,
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A target t.scr (sample_book("a")) and b.scr in one directory, and the
@@ -133,10 +145,10 @@ TEST_F(Edit, ThePrivateFileIsTheTargetsDocumentWithMode0600) {
                   "cp \"$1\" text; sed -i 's/\"a0\"/\"b\"/' \"$1\""));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string seen = dir.read("seen");
-  EXPECT_TRUE(std::regex_match(seen, std::regex("600\n" + tmp.path() +
-                                                "/tarvo-edit-[A-Za-z0-9]{6}"
-                                                "\\.json\n")))
-      << seen;
+  const std::size_t end = seen.find('\n', 4);
+  EXPECT_EQ(seen.substr(0, 4), "600\n") << seen;
+  EXPECT_TRUE(is_edit_file_name(seen.substr(4, end - 4), tmp.path())) << seen;
+  EXPECT_EQ(end, seen.size() - 1) << seen;
   EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "removed once saved";
   EXPECT_EQ(dir.read("text"), json.out) << "the text is what --json shows";
 }

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "run_tarvo.h"
@@ -37,14 +38,23 @@ class tmpdir_as {
   std::string old_;
 };
 
+// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
+bool is_edit_file_name(const std::string& path, const std::string& dir) {
+  const std::string start = dir + "/tarvo-edit-";
+  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
+      !path.ends_with(".json"))
+    return false;
+  return std::all_of(
+      path.begin() + static_cast<long>(start.size()), path.end() - 5,
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 TEST(EditFile, IsANewPrivateFileInTmpdir) {
   scratch_dir dir;
   const tmpdir_as tmp(dir.path().c_str());
   std::string path;
   ASSERT_EQ(platform::create_edit_file("{\"files\": []}\n", path), 0);
-  EXPECT_TRUE(std::regex_match(
-      path, std::regex(dir.path() + "/tarvo-edit-[A-Za-z0-9]{6}\\.json")))
-      << path;
+  EXPECT_TRUE(is_edit_file_name(path, dir.path())) << path;
   struct stat st;
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
