@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   write(dir + "/options/merge", joined({"-mnu", "-n3", "a.scr", "A.SCR", "b"}));
   write(dir + "/options/display", joined({"-n7", "x", "-", "y"}));
   write(dir + "/options/usage", joined({"a", "-x"}));
+  write(dir + "/options/wait", joined({"-m", "--wait=30", "a", "--wait=x"}));
 
   // The games byte, the path's length, the path, then the file.
   write(dir + "/json_document/full", std::string("\0\5a.scr", 7) + full);

@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const std::string& w : words) args.push_back(w.c_str());
   run_settings settings;
   const parse_outcome outcome = parse_options(args, settings);
+  FUZZ_CHECK(settings.wait_seconds >= 0);
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
-      outcome == parse_outcome::version)
+      outcome == parse_outcome::version || outcome == parse_outcome::bad_wait)
     return 0;
   FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
              (settings.json && settings.mode_flags != 0));

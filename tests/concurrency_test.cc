@@ -61,40 +61,64 @@ std::vector<int> run_together(
   return statuses;
 }
 
-TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheSpelling) {
+// Every name that reaches the target, hard links in other directories
+// included, takes the same lock: 10 merges at once, 20 rounds, nothing lost.
+TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheName) {
   constexpr int rounds = 20;
   constexpr int merges = 10;
-  int complete_rounds = 0;
-  for (int round = 0; round < rounds; ++round) {
-    scratch_dir dir;
-    score_book empty;
-    fill_with_empty(empty);
-    dir.write("t.scr", score_file_bytes_of(empty));
-    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("t.scr", dir.file("link.scr").c_str()), 0);
-    const std::string spellings[] = {"t.scr", "./t.scr", dir.file("t.scr"),
-                                     "link.scr", "sub/../t.scr"};
-    std::vector<std::vector<std::string>> runs;
-    for (int k = 0; k < merges; ++k) {
-      const std::string source = "s" + std::to_string(k) + ".scr";
-      dir.write(source, score_file_bytes_of(
-                            one_result("u" + std::to_string(k), 2000 + k)));
-      runs.push_back({"-m", spellings[k % 5], source});
+  const struct {
+    const char* layout;
+    std::vector<std::string> names;
+  } layouts[] = {
+      {"one name, renamed over",
+       {"t.scr", "./t.scr", "link.scr", "sub/../t.scr", "/t.scr"}},
+      {"hard links in two directories, written in place",
+       {"a/t.scr", "b/t.scr", "./b/t.scr", "link.scr", "/a/t.scr"}},
+  };
+  for (const auto& [layout, names] : layouts) {
+    int complete_rounds = 0;
+    for (int round = 0; round < rounds; ++round) {
+      scratch_dir dir;
+      score_book empty;
+      fill_with_empty(empty);
+      ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir(dir.file("a").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir(dir.file("b").c_str(), 0755), 0);
+      const std::string first = names.front();
+      dir.write(first, score_file_bytes_of(empty));
+      if (first == "a/t.scr") {
+        ASSERT_EQ(
+            link(dir.file("a/t.scr").c_str(), dir.file("b/t.scr").c_str()), 0);
+      }
+      ASSERT_EQ(symlink(first.c_str(), dir.file("link.scr").c_str()), 0);
+      std::vector<std::vector<std::string>> runs;
+      for (int k = 0; k < merges; ++k) {
+        const std::string source = "s" + std::to_string(k) + ".scr";
+        dir.write(source, score_file_bytes_of(
+                              one_result("u" + std::to_string(k), 2000 + k)));
+        std::string name = names[k % names.size()];
+        if (name.front() == '/') name = dir.path() + name;
+        runs.push_back({"-m", name, source});
+      }
+      const std::vector<int> statuses = run_together(dir.path(), runs);
+      EXPECT_EQ(statuses, std::vector<int>(merges, 0));
+      const score_book result = book_of(dir.read(first));
+      int kept = 0;
+      for (int k = 0; k < merges; ++k)
+        kept += has_name(result[0], "u" + std::to_string(k));
+      EXPECT_EQ(kept, merges) << layout << ", round " << round;
+      complete_rounds += kept == merges;
+      struct stat st;
+      ASSERT_EQ(lstat(dir.file("link.scr").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      if (first == "a/t.scr") {
+        EXPECT_EQ(dir.read("b/t.scr"), dir.read("a/t.scr"));
+      }
     }
-    const std::vector<int> statuses = run_together(dir.path(), runs);
-    EXPECT_EQ(statuses, std::vector<int>(merges, 0));
-    const score_book result = book_of(dir.read("t.scr"));
-    int kept = 0;
-    for (int k = 0; k < merges; ++k)
-      kept += has_name(result[0], "u" + std::to_string(k));
-    EXPECT_EQ(kept, merges) << "round " << round;
-    complete_rounds += kept == merges;
-    struct stat st;
-    ASSERT_EQ(lstat(dir.file("link.scr").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::printf(
+        "%s: %d merges at once, %d rounds: %d rounds kept every entry\n",
+        layout, merges, rounds, complete_rounds);
   }
-  std::printf("%d merges at once, %d rounds: %d rounds kept every entry\n",
-              merges, rounds, complete_rounds);
 }
 
 // Another process that holds the target's lock until it is killed.

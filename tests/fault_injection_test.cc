@@ -161,6 +161,7 @@ void FaultInjection::fail_each(const std::vector<syscall_at>& steps) const {
         << r.out;
     EXPECT_EQ(r.err, "tarvo: a.scr: Input/output error\n");
     EXPECT_EQ(dir.names(), names());
+    EXPECT_EQ(dir.read("b.scr"), source);
     if (target_of(dir) == old_target) ++intact;
   }
   EXPECT_EQ(intact, static_cast<int>(steps.size()));
@@ -183,8 +184,20 @@ void FaultInjection::kill_everywhere() const {
   int kills = 0;
   int old_seen = 0;
   int new_seen = 0;
+  int strays = 0;
   bool locked = false;  // the target's lock is among the calls
-  for (const auto& [at, line] : calls) {
+  // The new file is unnamed until it is linked under its hidden name just
+  // before its rename: only a kill between the two leaves it behind.
+  std::size_t linked_at = calls.size();
+  std::size_t renamed_at = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const auto& [at, line] = calls[i];
+    if (at.name == "linkat" && line.find("/proc/self/fd/") != std::string::npos)
+      linked_at = i;
+    if (at.name == "renameat") renamed_at = i;
+  }
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const auto& [at, line] = calls[i];
     locked = locked || at.name == "flock";
     // The C library asks for random bytes a varying number of times, so a
     // getrandom counted in one run may not come in the next.
@@ -202,11 +215,11 @@ void FaultInjection::kill_everywhere() const {
     const std::string now = target_of(dir);
     EXPECT_TRUE(now == old_target || now == new_target);
     EXPECT_EQ(dir.read("b.scr"), source);
-    // The new file is unnamed until just before its rename: only a kill
-    // between the two leaves it under its hidden name.
     std::vector<std::string> left = dir.names();
+    const bool between = i > linked_at && i <= renamed_at;
+    strays += left != names();
     std::erase_if(left, [&](const std::string& n) {
-      return at.name == "renameat" && n.starts_with(".tarvo-");
+      return between && n.starts_with(".tarvo-");
     });
     EXPECT_EQ(left, names());
     old_seen += now == old_target;
@@ -217,8 +230,9 @@ void FaultInjection::kill_everywhere() const {
   EXPECT_GT(old_seen, 0);
   EXPECT_GT(new_seen, 0);
   std::printf(
-      "%s: killed at %d calls: old target %d times, new target %d times\n",
-      in_place ? "in place" : "by rename", kills, old_seen, new_seen);
+      "%s: killed at %d calls: old target %d times, new target %d times, "
+      "a hidden new file left %d times\n",
+      in_place ? "in place" : "by rename", kills, old_seen, new_seen, strays);
 }
 
 TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
@@ -226,7 +240,7 @@ TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
   EXPECT_EQ(names_of(steps),
             (std::vector<std::string>{
                 "openat", "pwrite64", "fchown", "flistxattr", "flistxattr",
-                "fchmod", "fsync", "newfstatat", "linkat", "renameat"}));
+                "fchmod", "fsync", "linkat", "newfstatat", "renameat"}));
   fail_each(steps);
 }
 

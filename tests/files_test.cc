@@ -153,6 +153,22 @@ TEST_F(Files, TheTargetKeepsItsOwnerAndGroup) {
   EXPECT_EQ(book_of(dir.read("a.scr"))[0][0], b[0][0]);
 }
 
+TEST_F(Files, TheCopyOfADamagedTargetIsTheTargetOwners) {
+  const passwd* user = nobody();
+  if (user == nullptr) GTEST_SKIP() << "needs root and user nobody";
+  std::string damaged = dir.read("a.scr");
+  damaged[40] ^= 1;
+  dir.write("a.scr", damaged);
+  ASSERT_EQ(chown(dir.file("a.scr").c_str(), user->pw_uid, user->pw_gid), 0);
+  ASSERT_EQ(chmod(dir.file("a.scr").c_str(), 0640), 0);
+  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+  const struct stat copy = stat_of(dir.file("a.scr.bak"));
+  EXPECT_EQ(copy.st_uid, user->pw_uid);
+  EXPECT_EQ(copy.st_gid, user->pw_gid);
+  EXPECT_EQ(copy.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.read("a.scr.bak"), damaged);
+}
+
 TEST_F(Files, AFileWritableInADirectoryThatIsNotIsWrittenInPlace) {
   const passwd* user = nobody();
   if (user == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
@@ -185,6 +201,61 @@ TEST_F(Files, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(dir.read("a.scr"), before) << sig;
     EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"})) << sig;
   }
+}
+
+// Both streams in one file, as "> log 2>&1" gives them: each line comes
+// where it happens.
+TEST_F(Files, LinesComeInTheOrderTheyHappen) {
+  const std::vector<std::string> together = {"/bin/sh", "-c",
+                                             "exec \"$0\" \"$@\" 2>&1"};
+  run_result r =
+      run_tarvo(dir.path(), {"-m", "a.scr", "missing.scr"}, together);
+  EXPECT_EQ(r.out, "a.scr" + updating + "\n" +
+                       std::string(texts::merging.sjis) + "\n  a.scr\n" +
+                       "  missing.scr" + std::string(texts::cannot_read.sjis) +
+                       "\ntarvo: missing.scr: No such file or directory\n" +
+                       done);
+  r = run_tarvo(dir.path(), {"-n1", "a.scr", "missing.scr"}, together);
+  const std::size_t banner = r.out.find("[missing.scr]");
+  const std::size_t reason = r.out.find("tarvo: missing.scr:");
+  ASSERT_NE(banner, std::string::npos);
+  ASSERT_NE(reason, std::string::npos);
+  EXPECT_LT(banner, reason);
+  EXPECT_LT(r.out.find("[a.scr]"), banner);
+}
+
+TEST_F(Files, APipeOnStandardInputIsASource) {
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "a.scr", "/dev/stdin"},
+                {"/bin/sh", "-c", "cat b.scr | \"$0\" \"$@\""});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(book_of(dir.read("a.scr"))[0][0], b[0][0]);
+}
+
+TEST_F(Files, AFailedCopyOfADamagedTargetIsNamed) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  std::string damaged = dir.read("a.scr");
+  damaged[40] ^= 1;
+  dir.write("a.scr", damaged);
+  // The save's first fsync is the copy's.
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+                {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                 "inject=fsync:error=EIO:when=1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"));
+  EXPECT_EQ(r.err, "tarvo: a.scr.bak: Input/output error\n");
+  EXPECT_EQ(dir.read("a.scr"), damaged);
+  EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
+}
+
+TEST_F(Files, ASymbolicLinkLoopIsOnlyRefused) {
+  ASSERT_EQ(symlink("loop.scr", dir.file("loop.scr").c_str()), 0);
+  const run_result r = run_tarvo(dir.path(), {"-m", "loop.scr", "b.scr"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "loop.scr" + std::string(texts::aborted.sjis) +
+                       std::string(texts::cannot_read.sjis) + "\n");
+  EXPECT_EQ(r.err, "tarvo: loop.scr: Too many levels of symbolic links\n");
 }
 
 TEST_F(Files, EveryFailureSaysWhy) {

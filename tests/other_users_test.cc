@@ -38,8 +38,7 @@ class OtherUser : public ::testing::Test {
       GTEST_SKIP() << "needs root, user nobody, setpriv and strace";
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("shared").c_str(), 0755), 0);
-    ASSERT_EQ(chown(dir.file("shared").c_str(), user->pw_uid, user->pw_gid),
-              0);
+    ASSERT_EQ(chown(dir.file("shared").c_str(), user->pw_uid, user->pw_gid), 0);
     dir.write("victim.txt", victim);
     ASSERT_EQ(chmod(dir.file("victim.txt").c_str(), 0600), 0);
     dir.write("bob.scr", score_file_bytes_of(one_result("bob", 200)));
@@ -47,11 +46,10 @@ class OtherUser : public ::testing::Test {
 
   // A shell command run as the other user in the scratch directory.
   void as_other_user(const std::string& command) const {
-    const std::string line = std::string(setpriv) +
-                             " --reuid=" + std::to_string(user->pw_uid) +
-                             " --regid=" + std::to_string(user->pw_gid) +
-                             " --clear-groups sh -c 'cd " + dir.path() +
-                             " && " + command + "'";
+    const std::string line =
+        std::string(setpriv) + " --reuid=" + std::to_string(user->pw_uid) +
+        " --regid=" + std::to_string(user->pw_gid) +
+        " --clear-groups sh -c 'cd " + dir.path() + " && " + command + "'";
     ASSERT_EQ(std::system(line.c_str()), 0) << command;
   }
 
@@ -70,9 +68,8 @@ class OtherUser : public ::testing::Test {
 
   // Waits until strace's child, the merge, is in its first rt_sigprocmask.
   static bool wait_for_save(pid_t tracer) {
-    const std::string children = "/proc/" + std::to_string(tracer) +
-                                 "/task/" + std::to_string(tracer) +
-                                 "/children";
+    const std::string children = "/proc/" + std::to_string(tracer) + "/task/" +
+                                 std::to_string(tracer) + "/children";
     const std::string in_call = std::to_string(SYS_rt_sigprocmask) + " ";
     for (int polls = 0; polls < 2000; ++polls) {
       std::ifstream list(children);
@@ -89,8 +86,7 @@ class OtherUser : public ::testing::Test {
 
   void expect_refused(const run_result& r) const {
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(
-        r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
+    EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
         << r.out;
     EXPECT_EQ(r.err, "tarvo: shared/t.scr: " +
                          std::string(texts::target_changed.sjis) + "\n");
@@ -106,8 +102,7 @@ class OtherUser : public ::testing::Test {
 TEST_F(OtherUser, AFifoTargetIsRefusedAtOnceUnread) {
   as_other_user("mkfifo shared/t.scr");
   const auto start = std::chrono::steady_clock::now();
-  const run_result r =
-      run_tarvo(dir.path(), {"-m", "shared/t.scr", "bob.scr"});
+  const run_result r = run_tarvo(dir.path(), {"-m", "shared/t.scr", "bob.scr"});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "shared/t.scr" + std::string(texts::aborted.sjis) +
@@ -128,9 +123,9 @@ TEST_F(OtherUser, ATargetSwappedAfterItWasReadIsNeverWritten) {
       SCOPED_TRACE(swap + (linked ? ", linked" : ""));
       as_other_user("rm -f shared/*");
       dir.write("shared/t.scr", target);
-      ASSERT_EQ(chown(dir.file("shared/t.scr").c_str(), user->pw_uid,
-                      user->pw_gid),
-                0);
+      ASSERT_EQ(
+          chown(dir.file("shared/t.scr").c_str(), user->pw_uid, user->pw_gid),
+          0);
       if (linked) as_other_user("ln shared/t.scr shared/h.scr");
       const run_result r =
           merge_while(swap + " && mv -T shared/x shared/t.scr");

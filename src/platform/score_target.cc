@@ -26,6 +26,9 @@ constexpr int max_restarts = 100;
 
 constexpr int name_changed = -1;
 
+// A signal held before the commit point cancels the save.
+int signal_check() { return held_signal_pending() ? EINTR : 0; }
+
 constexpr mode_t new_file_mode = 0666;  // less the umask or a default ACL
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -202,15 +205,14 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   if (place_.dir_fd == -1)
     return fail(missing_error_ != 0 ? missing_error_ : EBADF);
   temporary_file file;
-  int error = file.create(place_.dir_fd, new_file_mode);
-  if (error == 0) error = pwrite_all(file.fd(), bytes, 0);
-  if (error == 0) error = sync_file(file.fd());
-  if (error == 0 && held_signal_pending()) error = EINTR;
-  if (error != 0) return fail(error);
+  int step = file.create(place_.dir_fd, new_file_mode);
+  if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
+  if (step == 0) step = sync_file(file.fd());
+  if (step != 0) return fail(step);
   // What was planted meanwhile under the name is never replaced.
-  error = file.put_as(place_.name, false);
-  if (error == EEXIST) return replace_result::changed;
-  if (error != 0) return fail(error);
+  step = file.put_as(place_.name, false, signal_check);
+  if (step == EEXIST) return replace_result::changed;
+  if (step != 0) return fail(step);
   (void)sync_file(place_.dir_fd);
   return replace_result::done;
 }
@@ -218,18 +220,20 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
 replace_result posix_score_target::by_rename(
     std::span<const std::uint8_t> bytes) {
   temporary_file file;
-  int error = file.create(place_.dir_fd, 0600);
+  int step = file.create(place_.dir_fd, 0600);
   // A file that may be written in a directory that may not.
-  if (error == EACCES || error == EPERM) return in_place(bytes);
-  if (error == 0) error = pwrite_all(file.fd(), bytes, 0);
-  if (error == 0) error = copy_attributes(fd_, read_, file.fd());
-  if (error == attributes_refused) return in_place(bytes);
-  if (error == 0) error = sync_file(file.fd());
-  if (error == 0 && held_signal_pending()) error = EINTR;
-  if (error == 0) error = check_name();
-  if (error != 0) return checked(error);
-  error = file.put_as(place_.name, true);  // the commit point
-  if (error != 0) return fail(error);
+  if (step == EACCES || step == EPERM) return in_place(bytes);
+  if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
+  if (step == 0) step = copy_attributes(fd_, read_, file.fd());
+  if (step == attributes_refused) return in_place(bytes);
+  if (step == 0) step = sync_file(file.fd());
+  if (step != 0) return fail(step);
+  // The commit point: the rename, once the last checks are passed.
+  step = file.put_as(place_.name, true, [this] {
+    const int signal = signal_check();
+    return signal != 0 ? signal : check_name();
+  });
+  if (step != 0) return checked(step);
   // The file is complete and in place whether or not this succeeds.
   (void)sync_file(place_.dir_fd);
   return replace_result::done;
@@ -238,12 +242,12 @@ replace_result posix_score_target::by_rename(
 replace_result posix_score_target::in_place(
     std::span<const std::uint8_t> bytes) {
   in_place_writer writer;
-  int error = writer.open(fd_, bytes.size());
-  if (error == 0 && held_signal_pending()) error = EINTR;
-  if (error == 0) error = check_name();
-  if (error != 0) return checked(error);
-  error = writer.write(bytes);  // the commit point
-  return error == 0 ? replace_result::done : fail(error);
+  int step = writer.open(fd_, bytes.size());
+  if (step == 0 && held_signal_pending()) step = EINTR;
+  if (step == 0) step = check_name();
+  if (step != 0) return checked(step);
+  step = writer.write(bytes);  // the commit point
+  return step == 0 ? replace_result::done : fail(step);
 }
 
 }  // namespace

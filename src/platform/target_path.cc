@@ -54,14 +54,15 @@ int read_link(int dir_fd, const std::string& name, std::string& text) {
 
 int open_target(const std::string& path, target_place& place, int& fd) {
   fd = -1;
-  auto [directory, name] = split(path);
+  const auto [directory, first] = split(path);
+  std::string name = first;
   place.dir_fd = open_directory(AT_FDCWD, directory);
   place.reached = path;
   if (place.dir_fd == -1) return errno;
   for (int links = 0;;) {
     place.name = name;
     fd = retry([&] {
-      return openat(place.dir_fd, name.c_str(),
+      return openat(place.dir_fd, place.name.c_str(),
                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     });
     if (fd != -1) return 0;
@@ -74,7 +75,7 @@ int open_target(const std::string& path, target_place& place, int& fd) {
       if (error == EINVAL) continue;  // no longer a link: open it again
     }
     if (error == 0) {
-      auto [next_directory, next_name] = split(text);
+      const auto [next_directory, next_name] = split(text);
       const int next = open_directory(
           next_directory.front() == '/' ? AT_FDCWD : place.dir_fd,
           next_directory);

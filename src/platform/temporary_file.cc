@@ -89,10 +89,13 @@ int temporary_file::link_hidden() {
   return EEXIST;
 }
 
-int temporary_file::put_as(const std::string& name, bool replace) {
+int temporary_file::put_as(const std::string& name, bool replace,
+                           const std::function<int()>& last_check) {
   int error = 0;
   if (name_.empty()) {
     if (!replace) {
+      if (last_check) error = last_check();
+      if (error != 0) return error;
       // A link never replaces what has the name.
       error = linkat(AT_FDCWD, descriptor_path(fd_).c_str(), dir_fd_,
                      name.c_str(), AT_SYMLINK_FOLLOW) == 0
@@ -104,6 +107,8 @@ int temporary_file::put_as(const std::string& name, bool replace) {
     error = link_hidden();
     if (error != 0) return error;
   }
+  if (last_check) error = last_check();
+  if (error != 0) return error;  // the destructor removes it
   const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
   if (renameat2(dir_fd_, name_.c_str(), dir_fd_, name.c_str(), flags) != 0) {
     // Where renameat2 has no flags, a link never replaces either.

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -26,8 +27,11 @@ class temporary_file {
   // Gives it `name` in the directory: in place of what has it with
   // `replace`, or, without, only where nothing has it (EEXIST). The
   // descriptor is closed afterwards; 0 or the errno of the rename or link,
-  // which leaves nothing behind.
-  int put_as(const std::string& name, bool replace);
+  // which leaves nothing behind. `last_check` runs just before the rename
+  // or link (for an unnamed file, once it has its hidden name); what it
+  // returns other than 0 stops it there and is returned.
+  int put_as(const std::string& name, bool replace,
+             const std::function<int()>& last_check = {});
 
  private:
   int link_hidden();

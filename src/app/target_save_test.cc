@@ -1,0 +1,194 @@
+#include "app/target_save.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "score/score_codec.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// A target that says what it is told to, and records what it was asked.
+class fake_target final : public platform::score_target {
+ public:
+  platform::target_state state = platform::target_state::read;
+  std::vector<std::uint8_t> content;
+  int failure = 0;
+  int copy_failure = 0;
+  std::string copy_name = "t.scr.bak";
+  platform::replace_result result = platform::replace_result::done;
+  std::vector<std::string> asked;
+
+  platform::target_state take(std::span<std::uint8_t> prefix,
+                              std::size_t& length) override {
+    asked.emplace_back("take");
+    length = std::min(prefix.size(), content.size());
+    std::copy_n(content.begin(), length, prefix.begin());
+    return state;
+  }
+  int error() const override { return failure; }
+  int keep_copy(std::string& copy_path) override {
+    asked.emplace_back("keep_copy");
+    copy_path = copy_name;
+    return copy_failure;
+  }
+  platform::replace_result replace(
+      std::span<const std::uint8_t> bytes) override {
+    asked.emplace_back("replace " + std::to_string(bytes.size()));
+    return result;
+  }
+  void release() override { asked.emplace_back("release"); }
+};
+
+// Both consoles write to one memory stream, in order.
+class Save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(stream, nullptr);
+    fill_with_empty(book);
+  }
+  void TearDown() override {
+    std::fclose(stream);
+    std::free(buffer);
+  }
+  std::string written() {
+    out.write_through();
+    err.write_through();
+    return {buffer, size};
+  }
+
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* stream = open_memstream(&buffer, &size);
+  console out{stream, text_form::sjis};
+  console err{stream, text_form::sjis};
+  fake_target target;
+  score_book book{};
+};
+
+std::string s(const texts::sjis_text& t) { return std::string(t.sjis); }
+
+TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
+  key_stream keys;
+  const score_file_bytes bytes = encode_score_book(book, keys);
+  std::string damaged(bytes.begin(), bytes.end());
+  damaged[40] ^= 1;
+  const struct {
+    platform::target_state state;
+    std::string content;
+    int failure;
+    target_kind kind;
+    std::string lines;
+  } cases[] = {
+      {platform::target_state::read, std::string(bytes.begin(), bytes.end()), 0,
+       target_kind::existing, "t.scr" + s(texts::updating) + "\n"},
+      {platform::target_state::read, damaged, 0, target_kind::damaged,
+       "t.scr" + s(texts::updating) + s(texts::bad_content) + "\n"},
+      {platform::target_state::read, "no scores", 0, target_kind::refused,
+       "t.scr" + s(texts::aborted) + s(texts::not_score_file_merge) + "\n"},
+      {platform::target_state::missing, "", 0, target_kind::created,
+       "t.scr" + s(texts::creating) + "\n"},
+      {platform::target_state::not_regular, "", EISDIR, target_kind::refused,
+       "t.scr" + s(texts::aborted) + s(texts::cannot_read) +
+           "\ntarvo: t.scr: Is a directory\n"},
+      {platform::target_state::lock_timeout, "", 0, target_kind::refused,
+       "t.scr" + s(texts::aborted) +
+           "\ntarvo: t.scr: " + s(texts::lock_wait_over) + "\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    target.state = c.state;
+    target.content.assign(c.content.begin(), c.content.end());
+    target.failure = c.failure;
+    EXPECT_EQ(take_target(target, "t.scr", book, out, err).kind, c.kind);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+TEST_F(Save, HowTheSaveEndedIsItsLine) {
+  const std::string done = s(texts::done) + "\n";
+  const std::string cannot = s(texts::cannot_write) + "\n";
+  const struct {
+    target_kind kind;
+    int copy_failure;
+    std::string copy_name;
+    platform::replace_result result;
+    int failure;
+    bool saved;
+    std::vector<std::string> asked;
+    std::string lines;
+  } cases[] = {
+      {target_kind::existing,
+       0,
+       "",
+       platform::replace_result::done,
+       0,
+       true,
+       {"replace 2240", "release"},
+       done},
+      {target_kind::damaged,
+       0,
+       "t.scr.bak",
+       platform::replace_result::done,
+       0,
+       true,
+       {"keep_copy", "replace 2240", "release"},
+       "tarvo: t.scr: " + s(texts::copy_kept_before) + " t.scr.bak " +
+           s(texts::copy_kept_after) + "\n" + done},
+      // A copy that cannot be made is named; nothing is replaced.
+      {target_kind::damaged,
+       ENOSPC,
+       "t.scr.bak",
+       platform::replace_result::done,
+       0,
+       false,
+       {"keep_copy", "release"},
+       cannot + "tarvo: t.scr.bak: No space left on device\n"},
+      // The target itself could not be read for the copy.
+      {target_kind::damaged,
+       EIO,
+       "",
+       platform::replace_result::done,
+       0,
+       false,
+       {"keep_copy", "release"},
+       cannot + "tarvo: t.scr: Input/output error\n"},
+      {target_kind::created,
+       0,
+       "",
+       platform::replace_result::changed,
+       0,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+      {target_kind::existing,
+       0,
+       "",
+       platform::replace_result::failed,
+       EINTR,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: Interrupted system call\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    target.asked.clear();
+    target.copy_failure = c.copy_failure;
+    target.copy_name = c.copy_name;
+    target.result = c.result;
+    target.failure = c.failure;
+    EXPECT_EQ(save_target(target, "t.scr", c.kind, book, out, err), c.saved);
+    EXPECT_EQ(target.asked, c.asked);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+}  // namespace

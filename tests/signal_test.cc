@@ -1,0 +1,149 @@
+// A signal that would end a run, delivered by strace while the target is
+// saved: before the commit point it cancels the save, at or after it the
+// save finishes, is reported, and then the run ends by the signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+const char* const strace = "/usr/bin/strace";
+
+const int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
+                              SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// Where a signal comes: the call and which of its calls in the run.
+struct moment {
+  const char* what;
+  std::string call;
+  int ordinal;
+  bool committed;  // the new file goes in place all the same
+};
+
+class Signals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
+    // SIGQUIT, SIGXCPU and SIGXFSZ would dump core in the directory.
+    const rlimit none{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    old_target = score_file_bytes_of(sample_book("a"));
+    source = score_file_bytes_of(sample_book("b"));
+    scratch_dir dir;
+    lay_out(dir, false);
+    ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+    new_target = dir.read("a.scr");
+  }
+
+  // The target a.scr and the source b.scr; `linked` gives the target a
+  // second name, so that it is written in place.
+  void lay_out(const scratch_dir& dir, bool linked) const {
+    dir.write("a.scr", old_target);
+    dir.write("b.scr", source);
+    if (linked) {
+      ASSERT_EQ(link(dir.file("a.scr").c_str(), dir.file("h.scr").c_str()), 0);
+    }
+  }
+
+  // Delivers each signal at each moment; `extra` is more of strace's
+  // arguments.
+  void deliver(bool linked, const std::vector<moment>& moments,
+               const strings& extra = {}) const {
+    const strings names =
+        linked ? strings{"a.scr", "b.scr", "h.scr"} : strings{"a.scr", "b.scr"};
+    for (const moment& m : moments) {
+      for (const int sig : ending_signals) {
+        scratch_dir dir;
+        lay_out(dir, linked);
+        strings prefix = {strace,
+                          "-f",
+                          "-qq",
+                          "-o",
+                          "/dev/null",
+                          "-e",
+                          "inject=" + m.call +
+                              ":signal=" + std::to_string(sig) +
+                              ":when=" + std::to_string(m.ordinal)};
+        prefix.insert(prefix.end(), extra.begin(), extra.end());
+        const run_result r =
+            run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}, prefix);
+        SCOPED_TRACE(std::string(m.what) + ", signal " + std::to_string(sig) +
+                     (linked ? ", in place" : ", by rename"));
+        EXPECT_EQ(r.signal, sig);
+        const std::string last = std::string(
+            m.committed ? texts::done.sjis : texts::cannot_write.sjis);
+        EXPECT_TRUE(r.out.ends_with(last + "\n")) << r.out;
+        const std::string& expected = m.committed ? new_target : old_target;
+        EXPECT_EQ(dir.read("a.scr"), expected);
+        if (linked) {
+          EXPECT_EQ(dir.read("h.scr"), expected);
+        }
+        EXPECT_EQ(dir.names(), names);
+      }
+    }
+  }
+
+  std::string old_target;
+  std::string new_target;
+  std::string source;
+};
+
+TEST_F(Signals, ByRename) {
+  deliver(false, {{"syncing the new file", "fsync", 1, false},
+                  {"linking it under its hidden name", "linkat", 1, false},
+                  {"renaming it", "renameat", 1, true},
+                  {"syncing the directory", "fsync", 2, true}});
+}
+
+TEST_F(Signals, InPlace) {
+  deliver(true, {{"keeping the old bytes", "pread64", 2, false},
+                 {"writing in place", "pwrite64", 1, true},
+                 {"cutting", "ftruncate", 1, true},
+                 {"syncing", "fsync", 1, true}});
+}
+
+// Where the file system has no unnamed files, the new file has a hidden
+// name from the start, and a cancelled save removes it.
+TEST_F(Signals, ByRenameWithANamedTemporaryFile) {
+  // The fourth open of the run is the new file's, after the source, the
+  // directory and the target.
+  const strings no_unnamed_files = {"-e",
+                                    "inject=openat:error=EOPNOTSUPP:when=4"};
+  {
+    scratch_dir dir;
+    lay_out(dir, false);
+    const std::string log =
+        dir.path() + "/../trace-" + std::to_string(getpid()) + ".txt";
+    strings prefix = {strace, "-f", "-qq", "-o", log};
+    prefix.insert(prefix.end(), no_unnamed_files.begin(),
+                  no_unnamed_files.end());
+    EXPECT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}, prefix).status,
+              0);
+    std::ifstream in(log);
+    const std::string trace{std::istreambuf_iterator<char>(in),
+                            std::istreambuf_iterator<char>()};
+    unlink(log.c_str());
+    EXPECT_NE(trace.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"),
+              std::string::npos);
+    EXPECT_NE(trace.find("\".tarvo-"), std::string::npos);
+    EXPECT_EQ(dir.read("a.scr"), new_target);
+    EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
+  }
+  deliver(false,
+          {{"syncing the new file", "fsync", 1, false},
+           {"renaming it", "renameat", 1, true}},
+          no_unnamed_files);
+}
+
+}  // namespace
