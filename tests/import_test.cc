@@ -69,8 +69,9 @@ class Import : public ::testing::Test {
 TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
   // Every class of stored byte, in merge order, empty entries last.
   fill_with_empty(book);
+  const std::string katakana = sjis("ｶﾀｶﾅ名前");
   const std::string_view names[] = {
-      sjis("ｶﾀｶﾅ名前"),                       // half-width katakana
+      katakana,                               // half-width katakana
       "a\x85\x40z\xeb\x40",                   // unmapped pairs
       "\xf0\x40\xf9\xfc",                     // the user-defined area
       std::string_view("ab\x8e\0xy\x01", 7),  // a lead byte at the end,
@@ -263,6 +264,10 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
                        "?\" holds U+1F600, which Shift-JIS "
                        "cannot hold\n");
   EXPECT_EQ(r.out, "t.scr" + updated + not_written);
+  // A missing target is not created for a document at fault.
+  r = run_tarvo(dir.path(), {"--import", "d.json", "new.scr"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(dir.exists("new.scr"));
   dir.write("d.json", "{\"files\": [\n  {\"games\": [1,]}]}");
   r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
   EXPECT_EQ(r.err,

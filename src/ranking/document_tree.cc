@@ -107,7 +107,7 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
     open_container& top = stack_.back();
     if (!top.keys.insert(name).second) {
       tree_.problems.push_back(
-          {top.path, "the key " + quoted_text(name) + " is given twice"});
+          {top.path, "the key " + quoted_start(name) + " is given twice"});
     }
     key_ = std::move(name);
     return true;
@@ -194,7 +194,7 @@ std::string member_path(std::string_view object_path, std::string_view key) {
     if (!out.empty()) out += '.';
     return out.append(key);
   }
-  return out.append("[").append(quoted_text(key)).append("]");
+  return out.append("[").append(quoted_start(key)).append("]");
 }
 
 std::string element_path(std::string_view array_path, std::size_t index) {

@@ -33,7 +33,8 @@ struct json_node {
   const json_node* find(std::string_view name) const;
 };
 
-// How the import names a place in the document: "files[0].games[2]".
+// How the import names a place in the document: "files[0].games[2]", a key
+// that is no identifier as ["a key"] (cut short when long).
 std::string member_path(std::string_view object_path, std::string_view key);
 std::string element_path(std::string_view array_path, std::size_t index);
 
