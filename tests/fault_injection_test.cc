@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,8 +126,12 @@ std::vector<syscall_at> replacement_steps(
       saving = line.find("rt_sigprocmask(SIG_BLOCK") != std::string::npos;
       continue;
     }
-    if (at.name == "rt_sigpending" || at.name == "getpid" || at.name == "brk")
-      continue;
+    // Memory (brk, mmap under a sanitizer) and the checks for signals are
+    // not steps a failure of which the save could tell.
+    static const std::set<std::string> not_steps = {
+        "rt_sigpending", "getpid", "brk", "mmap", "munmap", "madvise",
+        "mprotect"};
+    if (not_steps.contains(at.name)) continue;
     steps.push_back(at);
     const std::size_t result = line.rfind(") = ");
     if (at.name == "openat" && line.find("/proc/self/fd/") != std::string::npos)

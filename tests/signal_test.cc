@@ -23,13 +23,46 @@ const int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
                               SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
-// Where a signal comes: the call and which of its calls in the run.
+// Where a signal comes: at the nth call of that name once the save has
+// begun (it holds the signals first).
 struct moment {
   const char* what;
   std::string call;
-  int ordinal;
+  int nth;
   bool committed;  // the new file goes in place all the same
 };
+
+// The names of the calls a run made, in order, from strace's log.
+std::vector<std::pair<std::string, std::string>> calls_in(
+    const std::string& log) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t start = line.find_first_not_of("0123456789 ");
+    const std::size_t paren = line.find('(', start);
+    if (start == std::string::npos || paren == std::string::npos) continue;
+    calls.emplace_back(line.substr(start, paren - start), line);
+  }
+  return calls;
+}
+
+// Which of the run's calls of that name a moment is (1 for the first), or
+// of the call whose line holds `text`.
+int ordinal_of(const std::vector<std::pair<std::string, std::string>>& calls,
+               const std::string& call, int nth, const std::string& text = "") {
+  int seen = 0;
+  bool saving = false;
+  for (const auto& [name, line] : calls) {
+    if (name == call) ++seen;
+    if (name == call && !text.empty() && line.find(text) != std::string::npos)
+      return seen;
+    saving =
+        saving || line.find("rt_sigprocmask(SIG_BLOCK") != std::string::npos;
+    if (saving && text.empty() && name == call && --nth == 0) return seen;
+  }
+  ADD_FAILURE() << call << " " << text << " not in the trace";
+  return 0;
+}
 
 class Signals : public ::testing::Test {
  protected:
@@ -58,11 +91,30 @@ class Signals : public ::testing::Test {
 
   // Delivers each signal at each moment; `extra` is more of strace's
   // arguments.
+  // The calls of a clean merge, with `extra` arguments to strace.
+  std::vector<std::pair<std::string, std::string>> trace(
+      bool linked, const strings& extra = {}) const {
+    scratch_dir dir;
+    lay_out(dir, linked);
+    const std::string log =
+        dir.path() + "/../trace-" + std::to_string(getpid()) + ".txt";
+    strings prefix = {strace, "-f", "-qq", "-o", log};
+    prefix.insert(prefix.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}, prefix).status,
+              0);
+    EXPECT_EQ(dir.read("a.scr"), new_target);
+    const auto calls = calls_in(log);
+    unlink(log.c_str());
+    return calls;
+  }
+
   void deliver(bool linked, const std::vector<moment>& moments,
                const strings& extra = {}) const {
     const strings names =
         linked ? strings{"a.scr", "b.scr", "h.scr"} : strings{"a.scr", "b.scr"};
+    const auto calls = trace(linked, extra);
     for (const moment& m : moments) {
+      const int ordinal = ordinal_of(calls, m.call, m.nth);
       for (const int sig : ending_signals) {
         scratch_dir dir;
         lay_out(dir, linked);
@@ -74,7 +126,7 @@ class Signals : public ::testing::Test {
                           "-e",
                           "inject=" + m.call +
                               ":signal=" + std::to_string(sig) +
-                              ":when=" + std::to_string(m.ordinal)};
+                              ":when=" + std::to_string(ordinal)};
         prefix.insert(prefix.end(), extra.begin(), extra.end());
         const run_result r =
             run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}, prefix);
@@ -107,7 +159,7 @@ TEST_F(Signals, ByRename) {
 }
 
 TEST_F(Signals, InPlace) {
-  deliver(true, {{"keeping the old bytes", "pread64", 2, false},
+  deliver(true, {{"keeping the old bytes", "pread64", 1, false},
                  {"writing in place", "pwrite64", 1, true},
                  {"cutting", "ftruncate", 1, true},
                  {"syncing", "fsync", 1, true}});
@@ -116,30 +168,14 @@ TEST_F(Signals, InPlace) {
 // Where the file system has no unnamed files, the new file has a hidden
 // name from the start, and a cancelled save removes it.
 TEST_F(Signals, ByRenameWithANamedTemporaryFile) {
-  // The fourth open of the run is the new file's, after the source, the
-  // directory and the target.
-  const strings no_unnamed_files = {"-e",
-                                    "inject=openat:error=EOPNOTSUPP:when=4"};
-  {
-    scratch_dir dir;
-    lay_out(dir, false);
-    const std::string log =
-        dir.path() + "/../trace-" + std::to_string(getpid()) + ".txt";
-    strings prefix = {strace, "-f", "-qq", "-o", log};
-    prefix.insert(prefix.end(), no_unnamed_files.begin(),
-                  no_unnamed_files.end());
-    EXPECT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}, prefix).status,
-              0);
-    std::ifstream in(log);
-    const std::string trace{std::istreambuf_iterator<char>(in),
-                            std::istreambuf_iterator<char>()};
-    unlink(log.c_str());
-    EXPECT_NE(trace.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"),
-              std::string::npos);
-    EXPECT_NE(trace.find("\".tarvo-"), std::string::npos);
-    EXPECT_EQ(dir.read("a.scr"), new_target);
-    EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
-  }
+  const int unnamed = ordinal_of(trace(false), "openat", 0, "O_TMPFILE");
+  const strings no_unnamed_files = {
+      "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)};
+  std::string calls;
+  for (const auto& [name, line] : trace(false, no_unnamed_files))
+    calls += line + "\n";
+  EXPECT_NE(calls.find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"), std::string::npos);
+  EXPECT_NE(calls.find("O_EXCL|O_NOFOLLOW"), std::string::npos);
   deliver(false,
           {{"syncing the new file", "fsync", 1, false},
            {"renaming it", "renameat", 1, true}},

@@ -95,7 +95,6 @@ target_state posix_score_target::take(std::span<std::uint8_t> prefix,
     target_state state = target_state::cannot_open;
     if (try_take(waiter, prefix, length, state) == attempt::done) return state;
     release();
-    if (waiter.expired()) return target_state::lock_timeout;
   }
   error_ = EBUSY;
   return target_state::cannot_open;

@@ -17,6 +17,7 @@ enum class target_state {
   read,          // a regular file: opened, locked and read
   missing,       // no such file: the run may create it
   not_regular,   // a directory, FIFO, device or socket: refused, not read
+                 // (error(): EISDIR for a directory, else EPERM)
   cannot_open,   // it could not be opened, locked or read: error() says why
   lock_timeout,  // another run held its lock for longer than the wait
 };
@@ -24,7 +25,8 @@ enum class target_state {
 // How a replacement ended.
 enum class replace_result {
   done,     // the new bytes are in place (the commit point was passed)
-  changed,  // the name no longer means the file read: nothing written
+  changed,  // the name no longer means the file read, or something now
+            // has the name of a missing one: nothing written
   failed,   // nothing written; error() says why
 };
 
@@ -51,8 +53,12 @@ class score_target {
   virtual int keep_copy(std::string& copy_path) = 0;
 
   // Puts `bytes` in place of the file taken, or creates the file where it
-  // was missing. A signal held by a held_signals scope that came before the
-  // commit point cancels it (failed, EINTR).
+  // was missing: by renaming a new file with the target's owner, mode and
+  // extended attributes over it, or, where that would change what the file
+  // is (other hard links, an owner or attribute that cannot be given), by
+  // writing it in place. A signal held by a held_signals scope that came
+  // before the commit point (the rename or the write in place) cancels it
+  // (failed, EINTR); one after it does not.
   virtual replace_result replace(std::span<const std::uint8_t> bytes) = 0;
 
   // Lets the lock go; nothing is written after this.

@@ -28,9 +28,9 @@ class lock_waiter {
   // deadline; with a wait of 0 it tries once.
   lock_outcome lock(int fd);
 
+ private:
   bool expired() const;
 
- private:
   timespec start_{};
   int wait_seconds_;
   std::function<void()> on_wait_;
