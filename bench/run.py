@@ -164,8 +164,10 @@ def main():
         mem = r["peak"] / cat_peak
         ok = ratio <= TARGETS[r["name"]] and mem <= MEMORY_TARGET
         failed |= not ok
-        rows.append("| %s | %d | %d | %.2f | %.1f | %.2f | %d | %.2f | %s |" % (
-            r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
+        # Targets below 0.1 need more digits.
+        digits = 2 if TARGETS[r["name"]] >= 0.1 else 4
+        rows.append("| %s | %d | %d | %.*f | %s | %.2f | %d | %.2f | %s |" % (
+            r["name"], r["instr"], r["ref_instr"], digits, ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"

@@ -129,11 +129,12 @@ bool wait_seconds(std::string_view digits, int& seconds) {
 // Returns false when --import was given before.
 bool take_import(std::span<const char* const> args, std::size_t& i,
                  run_settings& settings) {
+  constexpr std::string_view option = "--import";
   const std::string_view text = args[i];
   const bool first = !settings.import;
   settings.import = true;
-  if (text.size() > 8)
-    settings.import_path = text.substr(9);
+  if (text.size() > option.size())
+    settings.import_path = text.substr(option.size() + 1);  // after "="
   else if (i + 1 < args.size())
     settings.import_path = args[++i];
   return first;
