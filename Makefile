@@ -66,9 +66,11 @@ fuzz-build: deps
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
-# Remakes the CP932 table the program carries, from the C library's iconv.
+# Remakes the CP932 tables the program carries, both ways, from the C
+# library's iconv.
 cp932-table: build
 	./$(BUILD)/make_cp932_table > src/text/cp932_table.inc
+	./$(BUILD)/make_cp932_encode_table > src/text/cp932_encode_table.inc
 
 # Remakes the committed seed corpus.
 seeds: build

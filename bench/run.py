@@ -34,6 +34,7 @@ TARGETS = {
     "display UTF-8": 1.3,
     "display --json": 3.0,
     "merge -mt --json": 3.0,
+    "--import": 0.05,
 }
 MEMORY_TARGET = 1.5
 
@@ -71,6 +72,15 @@ def make_tree(score_file):
 
 def reset_target(paths):
     shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
+
+
+def make_document(path):
+    """One file's --json document, to import."""
+    doc = os.path.join(WORK, "doc.json")
+    with open(doc, "wb") as f:
+        subprocess.run([TARVO, "--json", path], cwd=WORK, env=C_ENV, stdout=f,
+                       check=True)
+    return "doc.json"
 
 
 def instructions(cmd, env, before=None, cwd=WORK):
@@ -141,7 +151,7 @@ def measure(case):
 
 
 def main():
-    for tool in ("valgrind", "/usr/bin/time"):
+    for tool in ("valgrind", "/usr/bin/time", "jq"):
         if shutil.which(tool) is None:
             sys.exit("bench needs %s" % tool)
     paths, many = make_inputs()
@@ -149,6 +159,8 @@ def main():
     ls = shutil.which("ls")
     true = shutil.which("true")
     find = shutil.which("find")
+    jq = shutil.which("jq")
+    doc = make_document(paths[0])
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -163,6 +175,8 @@ def main():
         ("display --json", [TARVO, "--json"] + paths, [TARVO] + paths, None),
         ("merge -mt --json", [TARVO, "-mt", "--json"] + paths,
          [TARVO, "-mt"] + paths, None),
+        ("--import", [TARVO, "--import", doc, "target.scr"], [jq, "-c", ".", doc],
+         lambda: reset_target(paths)),
     ]
     reset_target(paths)
     results = [measure(c) for c in cases]
@@ -175,14 +189,17 @@ def main():
         mem = r["peak"] / cat_peak
         ok = ratio <= TARGETS[r["name"]] and mem <= MEMORY_TARGET
         failed |= not ok
-        rows.append("| %s | %d | %d | %.2f | %.1f | %.2f | %d | %.2f | %s |" % (
-            r["name"], r["instr"], r["ref_instr"], ratio, TARGETS[r["name"]],
+        # Targets below 0.1 need more digits.
+        digits = 2 if TARGETS[r["name"]] >= 0.1 else 4
+        rows.append("| %s | %d | %d | %.*f | %s | %.2f | %d | %.2f | %s |" % (
+            r["name"], r["instr"], r["ref_instr"], digits, ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
     refs = ("display, merges: cat of the same files; pattern: ls of the 1,000-file directory;"
             " d*/*.scr: find . -path './d*/*.scr' over the same 100 directories of 100 files"
             " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
             " in the C locale; merge -mt --json: merge -mt of the same files."
+            " in the C locale; --import of one file's document: jq -c . of it."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/command_text.h"
+#include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   for (const char* t :
        {"score_file", "codec_round_trip", "merge", "command_text", "options",
-        "cp932_display", "json_document"})
+        "cp932_display", "json_document", "import"})
     mkdir((dir + "/" + t).c_str(), 0755);
 
   const std::string full = file_bytes(sample_book());
@@ -129,6 +130,29 @@ int main(int argc, char** argv) {
   write(dir + "/json_document/full", std::string("\0\5a.scr", 7) + full);
   write(dir + "/json_document/one_game_odd_path",
         std::string("\3\4\xff\\\"\x01", 6) + full.substr(0, 3 * 320));
+  // The games byte, the mode byte, then a book to take round (mode 1), or
+  // a document (mode 0), after a target's raw entries (mode 2).
+  std::string raw_entries;
+  for (const game_table& table : book)
+    for (const score_entry& e : table) {
+      raw_entries.append(e.name.data(), 16);
+      raw_entries.append(reinterpret_cast<const char*>(&e.score), 2);
+      raw_entries.append(reinterpret_cast<const char*>(&e.time), 4);
+      raw_entries.append(e.date.data(), 9);
+    }
+  text_buffer doc;
+  doc.append(json_document_start);
+  append_json_file(doc, true, "t.scr", load_status::ok, "", book, 0);
+  doc.append(json_document_end);
+  const std::string document(doc.view());
+  write(dir + "/import/round_trip", std::string("\0\1", 2) + raw_entries);
+  write(dir + "/import/document", std::string("\0\0", 2) + document);
+  write(dir + "/import/into_a_book",
+        std::string("\3\2", 2) + raw_entries + document);
+  std::string faulty = document;
+  faulty.replace(faulty.find("\"score\": 700"), 13, "\"scroe\": 70.5");
+  faulty.replace(faulty.find("player1"), 7, "\\ud83d\\ude00");
+  write(dir + "/import/faults", std::string("\0\0", 2) + faulty);
   write(dir + "/cp932_display/name", std::string(texts::no_name.sjis));
   write(dir + "/cp932_display/classes",
         "\xb1\xdf\xf0\x40\x85\x40\x8e\x30\x80\xa0\xfd\x1b\x7f\x8e");

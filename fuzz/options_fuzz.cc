@@ -38,10 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
       outcome == parse_outcome::version || outcome == parse_outcome::bad_wait)
     return 0;
+  const bool edit_alone = settings.files.size() == 1 && !settings.json &&
+                          !settings.import && settings.mode_flags == 0;
+  FUZZ_CHECK((outcome == parse_outcome::edit_refused) ==
+             (settings.edit && !edit_alone));
+  if (outcome == parse_outcome::edit_refused) return 0;
   FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
              (settings.json && settings.mode_flags != 0 &&
               (settings.mode_flags & test_output) == 0));
   if (outcome == parse_outcome::json_with_merge) return 0;
+  if (!import_refusal_text(outcome).empty()) {
+    FUZZ_CHECK(settings.import);
+    return 0;
+  }
+  FUZZ_CHECK(!settings.import ||
+             (settings.files.size() == 1 && !settings.import_path.empty() &&
+              settings.mode_flags == 0 && !settings.json));
   FUZZ_CHECK(!settings.files.empty() && settings.files.size() <= max_files);
   FUZZ_CHECK((outcome == parse_outcome::run_notice) ==
              (settings.files.size() == max_files));

@@ -1,7 +1,8 @@
-// Faults injected into the real program while it replaces a merge target:
-// every step of the replacement fails in turn, and the program is killed at
-// every system call. The target must always be the old file or the whole
-// new one. strace does the injecting; without it these tests are skipped.
+// Faults injected into the real program while it replaces a merge target,
+// or the target of an import: every step of the replacement fails in turn,
+// and the program is killed at every system call. The target must always
+// be the old file or the whole new one. strace does the injecting; without
+// it these tests are skipped.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ranking/json_listing.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
@@ -31,6 +33,18 @@ class FaultInjection : public ::testing::Test {
     if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
     old_target = score_file_bytes_of(sample_book("a"));
     source = score_file_bytes_of(sample_book("b"));
+  }
+
+  // The run is an import of b.scr, which then holds a document, not a
+  // merge of it.
+  void importing() {
+    text_buffer doc;
+    doc.append(json_document_start);
+    append_json_file(doc, true, "b.scr", load_status::ok, "",
+                     sample_book("b"), 0);
+    doc.append(json_document_end);
+    source = doc.view();
+    command = {"--import", "b.scr", "a.scr"};
   }
 
   // A directory holding the target and one source; with `in_place`, the
@@ -61,8 +75,8 @@ class FaultInjection : public ::testing::Test {
     lay_out(dir);
     const std::string log =
         dir.path() + "/../" + "trace-" + std::to_string(getpid()) + ".txt";
-    const run_result r = run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
-                                   {strace, "-f", "-qq", "-o", log});
+    const run_result r =
+        run_tarvo(dir.path(), command, {strace, "-f", "-qq", "-o", log});
     EXPECT_EQ(r.status, 0);
     std::ifstream in(log);
     std::map<std::string, int> seen;
@@ -86,7 +100,7 @@ class FaultInjection : public ::testing::Test {
 
   run_result merge_with(const scratch_dir& dir, const std::string& inject,
                         const std::string& syscall) const {
-    return run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+    return run_tarvo(dir.path(), command,
                      {strace, "-f", "-qq", "-o", "/dev/null", "-e",
                       "trace=" + syscall, "-e", "inject=" + inject});
   }
@@ -97,6 +111,7 @@ class FaultInjection : public ::testing::Test {
   std::string old_target;
   std::string source;
   bool in_place = false;
+  std::vector<std::string> command = {"-m", "a.scr", "b.scr"};
 };
 
 // The calls that make up the replacement: every call from the moment the
@@ -168,7 +183,7 @@ void FaultInjection::kill_everywhere() const {
   {
     scratch_dir dir;
     lay_out(dir);
-    ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+    ASSERT_EQ(run_tarvo(dir.path(), command).status, 0);
     new_target = target_of(dir);
   }
   ASSERT_NE(new_target, old_target);
@@ -250,6 +265,29 @@ TEST_F(FaultInjection, KilledAtAnyCallTheTargetIsOldOrWholeNew) {
 }
 
 TEST_F(FaultInjection, KilledAtAnyCallInPlaceTheTargetIsOldOrWholeNew) {
+  in_place = true;
+  kill_everywhere();
+}
+
+// An import writes as a merge does, step for step.
+TEST_F(FaultInjection, EveryFailedStepOfAnImportLeavesTheTargetIntact) {
+  std::vector<std::string> merge_steps[2];
+  for (const bool place : {false, true}) {
+    in_place = place;
+    merge_steps[place] = names_of(replacement_steps(trace_merge()));
+  }
+  importing();
+  for (const bool place : {false, true}) {
+    in_place = place;
+    const std::vector<syscall_at> steps = replacement_steps(trace_merge());
+    EXPECT_EQ(names_of(steps), merge_steps[place]);
+    fail_each(steps);
+  }
+}
+
+TEST_F(FaultInjection, AnImportKilledAtAnyCallLeavesTheTargetOldOrWholeNew) {
+  importing();
+  kill_everywhere();
   in_place = true;
   kill_everywhere();
 }

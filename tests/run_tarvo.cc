@@ -114,8 +114,12 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
-    for (const auto& [name, value] : env)
-      if (!value.empty()) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : env) {
+      if (!value.empty())
+        setenv(name.c_str(), value.c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
     // LeakSanitizer cannot run under a tracer such as strace.
     if (!prefix.empty()) {
       const char* options = std::getenv("ASAN_OPTIONS");

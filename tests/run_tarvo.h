@@ -39,7 +39,8 @@ class scratch_dir {
   std::string path_;
 };
 
-// Locale variables for a run; an empty value unsets the variable.
+// Variables for a run (the locale, the editor); an empty value unsets the
+// variable.
 using environment = std::vector<std::pair<std::string, std::string>>;
 
 // Runs tarvo with the arguments in `cwd`; `prefix` is put before the program

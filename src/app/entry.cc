@@ -4,6 +4,9 @@
 
 #include "app/console.h"
 #include "app/display_run.h"
+#include "app/edit_run.h"
+#include "app/edit_session.h"
+#include "app/import_run.h"
 #include "app/json_run.h"
 #include "app/merge_json_run.h"
 #include "app/merge_run.h"
@@ -30,7 +33,9 @@ int program_entry(int arg_count, const char* const* arg_vector,
   console messages(err, form);
   console listing(out, form);
   const std::span<const bool> names(from_pattern + 1, args.size());
-  switch (parse_options(args, settings, names, platform::identify_file)) {
+  const parse_outcome outcome =
+      parse_options(args, settings, names, platform::identify_file);
+  switch (outcome) {
     case parse_outcome::usage:
       messages.put(usage_text);
       messages.finish();
@@ -43,8 +48,20 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.put(json_with_merge_text);
       messages.finish();
       return 2;
+    case parse_outcome::edit_refused:
+      messages.put(edit_refused_text);
+      messages.finish();
+      return 2;
     case parse_outcome::bad_wait:
       messages.put(bad_wait_text);
+      messages.finish();
+      return 2;
+    case parse_outcome::import_twice:
+    case parse_outcome::import_no_document:
+    case parse_outcome::import_with_merge:
+    case parse_outcome::import_with_json:
+    case parse_outcome::import_one_file:
+      messages.put(import_refusal_text(outcome));
       messages.finish();
       return 2;
     case parse_outcome::run_notice:
@@ -54,6 +71,12 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::run:
       break;
   }
+  if (settings.edit) {
+    const std::unique_ptr<edit_session> session = make_edit_session();
+    return run_edit(settings, *session, listing, messages);
+  }
+  if (settings.import)
+    return run_import(settings, working_book, listing, messages);
   if (settings.json && settings.mode_flags == 0)
     return run_json(settings, working_book, listing, messages);
   if (settings.json)

@@ -11,12 +11,12 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--wait=SECONDS] [--] "
-    "SCOREFILE [SCOREFILE..]\r\n";
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
+    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
 
 const std::string_view help_text =
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--wait=SECONDS] [--] "
-    "SCOREFILE [SCOREFILE..]\n"
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
+    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n"
     "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all seven)\n"
     "  -m              merge every file into the first, the target, keeping "
     "the best ten\n"
@@ -44,8 +44,31 @@ const std::string_view version_text =
 const std::string_view json_with_merge_text =
     "tarvo: --json goes with -m only in a dry run (-mt)\n";
 
+const std::string_view edit_refused_text =
+    "tarvo: --edit takes one score file, without -m, --json or --import\n";
+
 const std::string_view bad_wait_text =
     "tarvo: --wait= takes a whole number of seconds, such as --wait=60\n";
+
+std::string_view import_refusal_text(parse_outcome outcome) {
+  switch (outcome) {
+    case parse_outcome::import_twice:
+      return "tarvo: --import is given twice; it reads one document\n";
+    case parse_outcome::import_no_document:
+      return "tarvo: --import needs a document: --import DOC, - for standard "
+             "input\n";
+    case parse_outcome::import_with_merge:
+      return "tarvo: --import writes the document's rankings; it does not go "
+             "with -m\n";
+    case parse_outcome::import_with_json:
+      return "tarvo: --import writes the document's rankings; it does not go "
+             "with --json\n";
+    case parse_outcome::import_one_file:
+      return "tarvo: --import writes one score file: give exactly one\n";
+    default:
+      return "";
+  }
+}
 
 namespace {
 
@@ -125,6 +148,32 @@ bool wait_seconds(std::string_view digits, int& seconds) {
   return true;
 }
 
+// --import DOC or --import=DOC; DOC is the next argument whatever it is.
+// Returns false when --import was given before.
+bool take_import(std::span<const char* const> args, std::size_t& i,
+                 run_settings& settings) {
+  constexpr std::string_view option = "--import";
+  const std::string_view text = args[i];
+  const bool first = !settings.import;
+  settings.import = true;
+  if (text.size() > option.size())
+    settings.import_path = text.substr(option.size() + 1);  // after "="
+  else if (i + 1 < args.size())
+    settings.import_path = args[++i];
+  return first;
+}
+
+// What is refused of an --import: one document, and one file to write it
+// to, by itself.
+parse_outcome check_import(const run_settings& settings, bool twice) {
+  if (twice) return parse_outcome::import_twice;
+  if (settings.import_path.empty()) return parse_outcome::import_no_document;
+  if (settings.mode_flags != 0) return parse_outcome::import_with_merge;
+  if (settings.json) return parse_outcome::import_with_json;
+  if (settings.files.size() != 1) return parse_outcome::import_one_file;
+  return parse_outcome::run;
+}
+
 // Returns true when the list has just become full. `keys` holds the folded
 // form of each listed path.
 bool add_file(std::string_view path, run_settings& settings,
@@ -145,6 +194,7 @@ parse_outcome parse_options(std::span<const char* const> args,
                             file_identifier identify) {
   bool full = false;
   bool options_ended = false;
+  bool import_twice = false;
   std::vector<path_key> keys;
   keys.reserve(max_files);
   settings.files.reserve(max_files);
@@ -158,6 +208,14 @@ parse_outcome parse_options(std::span<const char* const> args,
     if (text.size() == 1) continue;
     if (text == "--json") {
       settings.json = true;
+      continue;
+    }
+    if (text == "--edit") {
+      settings.edit = true;
+      continue;
+    }
+    if (text == "--import" || text.starts_with("--import=")) {
+      import_twice = !take_import(args, i, settings) || import_twice;
       continue;
     }
     if (text.starts_with("--wait=")) {
@@ -178,9 +236,13 @@ parse_outcome parse_options(std::span<const char* const> args,
     else
       return parse_outcome::usage;
   }
+  if (settings.edit && (settings.json || settings.import ||
+                        settings.mode_flags != 0 || settings.files.size() != 1))
+    return parse_outcome::edit_refused;
   if (settings.json && settings.mode_flags != 0 &&
       (settings.mode_flags & test_output) == 0)
     return parse_outcome::json_with_merge;
+  if (settings.import) return check_import(settings, import_twice);
   if (settings.files.empty()) return parse_outcome::usage;
   return full ? parse_outcome::run_notice : parse_outcome::run;
 }

@@ -17,7 +17,14 @@ enum class parse_outcome {
   help,             // --help: the help text on standard output, status 0
   version,          // --version: the version on standard output, status 0
   json_with_merge,  // --json and a merge that writes: refused with status 2
+  edit_refused,     // --edit with -m, --json, --import or not one file: 2
   bad_wait,         // --wait= without a whole number: refused with status 2
+  // --import refused with status 2, nothing read (see refusal_text):
+  import_twice,  // given more than once
+  import_no_document,
+  import_with_merge,
+  import_with_json,
+  import_one_file,  // not exactly one score file
 };
 
 // The two lines of the usage text, each ending in CR LF.
@@ -33,8 +40,14 @@ extern const std::string_view version_text;
 // What a --json with a merge that writes (-m without t) is refused with.
 extern const std::string_view json_with_merge_text;
 
+// What --edit is refused with when it does not go with the rest.
+extern const std::string_view edit_refused_text;
+
 // What a --wait= that is no whole number of seconds is refused with.
 extern const std::string_view bad_wait_text;
+
+// The line an --import that is refused is answered with.
+std::string_view import_refusal_text(parse_outcome outcome);
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,8 +129,8 @@ TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--wait=SECONDS] [--] "
-      "SCOREFILE [SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
+      "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
@@ -233,6 +234,68 @@ TEST(ParseOptions, LongOptions) {
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, EditTakesOneFileAndNothingThatWritesOrShows) {
+  parsed p = parse({"-n3", "--edit", "t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.edit);
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.files, std::vector<std::string>{"t.scr"});
+  // A file named twice is one file.
+  EXPECT_EQ(parse({"--edit", "t.scr", "T.SCR"}).outcome, parse_outcome::run);
+  const std::vector<std::vector<std::string>> refused = {
+      {"--edit"},
+      {"--edit", "a", "b"},
+      {"--edit", "-m", "a"},
+      {"-mt", "--edit", "a"},
+      {"--edit", "--json", "a"},
+  };
+  for (const auto& args : refused)
+    EXPECT_EQ(parse(args).outcome, parse_outcome::edit_refused) << args[1];
+  EXPECT_EQ(parse({"--", "--edit"}).settings.edit, false);
+}
+
+TEST(ParseOptions, Import) {
+  parsed p = parse({"--import", "d.json", "-n3", "t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.import);
+  EXPECT_EQ(p.settings.import_path, "d.json");
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"t.scr"}));
+  // The next argument is the document whatever it is.
+  p = parse({"t.scr", "--import", "-"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.import_path, "-");
+  p = parse({"--import=--json", "--", "-t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.import_path, "--json");
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-t.scr"}));
+  EXPECT_FALSE(parse({"--", "--import", "d", "t"}).settings.import);
+
+  const std::pair<std::vector<std::string>, parse_outcome> refused[] = {
+      {{"--import"}, parse_outcome::import_no_document},
+      {{"t.scr", "--import"}, parse_outcome::import_no_document},
+      {{"--import=", "t.scr"}, parse_outcome::import_no_document},
+      {{"--import", "", "t.scr"}, parse_outcome::import_no_document},
+      {{"--import", "d", "--import=e", "t"}, parse_outcome::import_twice},
+      {{"--import", "d", "-m", "t"}, parse_outcome::import_with_merge},
+      {{"-mt", "--import", "d", "t"}, parse_outcome::import_with_merge},
+      {{"--import", "d", "--json", "t"}, parse_outcome::import_with_json},
+      {{"--import", "d"}, parse_outcome::import_one_file},
+      {{"--import", "d", "a", "b"}, parse_outcome::import_one_file},
+  };
+  for (const auto& [args, outcome] : refused) {
+    EXPECT_EQ(parse(args).outcome, outcome) << args.front();
+    const std::string_view text = import_refusal_text(outcome);
+    EXPECT_TRUE(text.starts_with("tarvo: --import ") && text.ends_with("\n") &&
+                std::count(text.begin(), text.end(), '\n') == 1)
+        << text;
+  }
 }
 
 }  // namespace

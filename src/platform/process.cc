@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,20 @@ void write_stderr_raw(std::string_view bytes) {
 }
 
 void exit_now(int status) { _exit(status); }
+
+void end_by_signal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
+  sigemptyset(&action.sa_mask);
+  (void)sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  (void)raise(signal);
+  // cppcheck-suppress unreachableCode
+  _exit(128 + signal);
+}
 
 std::string program_path() {
   char path[PATH_MAX];

@@ -3,6 +3,7 @@
 #ifndef TARVO_RANKING_JSON_IMPORT_H
 #define TARVO_RANKING_JSON_IMPORT_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct import_result {
   score_book book;
   std::vector<import_problem> problems;  // every fault found, in order
 };
+
+// A longer document is refused before it is parsed.
+inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
 
 // Puts the rankings of the document `text` onto `target`, the book read
 // from the file to be written: every game the document lists, or only game

@@ -180,6 +180,15 @@ void append_json_file(text_buffer& out, bool first, std::string_view path,
   out.push_back('}');
 }
 
+void append_json_file_shown(text_buffer& out, bool first,
+                            std::string_view path, std::string_view status,
+                            const score_book& book, int game) {
+  append_file_head(out, first, path, status, std::nullopt);
+  out.append(",\n   \"games\": ");
+  append_json_games(out, book, game);
+  out.push_back('}');
+}
+
 void append_json_games(text_buffer& out, const score_book& book, int game) {
   out.append("[");
   bool first = true;

@@ -26,6 +26,13 @@ void append_json_file(text_buffer& out, bool first, std::string_view path,
                       load_status status, std::string_view reason,
                       const score_book& book, int game);
 
+// As append_json_file, with the status given by name and the games shown
+// whatever it is: the text an edit starts from, which holds what could be
+// read of a damaged file, and empty rankings for a missing one.
+void append_json_file_shown(text_buffer& out, bool first,
+                            std::string_view path, std::string_view status,
+                            const score_book& book, int game);
+
 // Appends the value of a file's "games": an array of every game, or only
 // game `game` (1-7) when it is not 0, each with its title and its ten
 // entries as the listing shows them:

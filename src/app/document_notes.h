@@ -1,0 +1,15 @@
+#ifndef TARVO_APP_DOCUMENT_NOTES_H
+#define TARVO_APP_DOCUMENT_NOTES_H
+
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+#include "ranking/json_import.h"
+
+// One line on standard error for each problem of the document at `path`
+// (as given, made safe): "tarvo: PATH: WHERE: WHAT", in the run's form.
+void note_document_problems(console& out, console& err, const std::string& path,
+                            const std::vector<import_problem>& problems);
+
+#endif

@@ -1,0 +1,363 @@
+#include "app/edit_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/document_notes.h"
+#include "app/notes.h"
+#include "app/shell_word.h"
+#include "app/target_save.h"
+#include "platform/held_signals.h"
+#include "ranking/json_listing.h"
+#include "score/score_codec.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// One take of the target: what was there, and the book it gives.
+struct target_take {
+  platform::target_state state = platform::target_state::cannot_open;
+  int error = 0;
+  std::array<std::uint8_t, score_file_size> bytes{};
+  std::size_t length = 0;
+  load_status status = load_status::ok;  // of a target read
+  score_book book{};
+
+  bool missing() const { return state == platform::target_state::missing; }
+  bool editable() const {
+    return missing() || (state == platform::target_state::read &&
+                         status != load_status::not_score_file);
+  }
+  // The same file content as `other` took, or both missing.
+  bool same_as(const target_take& other) const {
+    if (state != other.state) return false;
+    if (missing()) return true;
+    return length == other.length &&
+           std::equal(bytes.begin(), bytes.begin() + length,
+                      other.bytes.begin());
+  }
+};
+
+target_take take(platform::score_target& target) {
+  target_take t;
+  t.state = target.take(t.bytes, t.length);
+  if (t.state == platform::target_state::read)
+    t.status = decode_score_book(std::span(t.bytes.data(), t.length), t.book);
+  else
+    fill_with_empty(t.book);
+  if (t.state != platform::target_state::read &&
+      t.state != platform::target_state::missing)
+    t.error = target.error();
+  return t;
+}
+
+std::string_view status_word(const target_take& t) {
+  if (t.missing()) return "missing";
+  switch (t.status) {
+    case load_status::old_version:
+      return "old_version";
+    case load_status::damaged:
+      return "damaged";
+    default:
+      return "ok";
+  }
+}
+
+// What the editor gets: the target's document, its games shown also where
+// the file is damaged or missing.
+std::string edit_text(const std::string& path, const target_take& t, int game) {
+  text_buffer text;
+  text.append(json_document_start);
+  append_json_file_shown(text, true, path, status_word(t), t.book, game);
+  text.append(json_document_end);
+  return std::string(text.view());
+}
+
+// How the cycle of editing and checking ended.
+enum class cycle_end {
+  valid,        // a changed text that imports: `book`
+  unchanged,    // the text came back as it went
+  failed,       // the editor failed: given up in it
+  unread,       // the file could not be read back: nothing to keep
+  wrong,        // a text that does not import
+  kept,         // wrong, and not to be edited again
+  interrupted,  // a signal to end the run came (`signal`)
+};
+
+struct cycle_result {
+  cycle_end end = cycle_end::failed;
+  int signal = 0;
+  score_book book{};
+};
+
+class edit_run {
+ public:
+  edit_run(const run_settings& settings, edit_session& session, console& out,
+           console& err)
+      : settings_(settings),
+        session_(session),
+        out_(out),
+        err_(err),
+        target_path_(settings.files.front()),
+        options_(target_options_for(target_path_, settings.wait_seconds, out,
+                                    err)) {}
+
+  int run();
+
+ private:
+  bool take_first();
+  void refuse(const target_take& t);
+  void say(std::string_view what);
+  void say_about(const std::string& path, std::string_view what);
+  void say_kept();
+  void say_how_to_apply();
+  cycle_result edit_cycle();
+  cycle_result after_editor(const platform::editor_end& end);
+  cycle_result check(const std::string& edited);
+  bool edit_again(int& signal);
+  int save(const score_book& book);
+  int save_failed();
+  int finish(int status);
+
+  const run_settings& settings_;
+  edit_session& session_;
+  console& out_;
+  console& err_;
+  const std::string& target_path_;
+  platform::target_options options_;
+  target_take first_;
+  std::string text_;
+  std::string file_;
+};
+
+void edit_run::say(std::string_view what) {
+  out_.write_out();
+  err_.put("tarvo: ").put(what).put("\n").write_out();
+}
+
+void edit_run::say_about(const std::string& path, std::string_view what) {
+  out_.write_out();
+  err_.put("tarvo: ").put_raw_path(path).put(": ").put(what).put("\n");
+  err_.write_out();
+}
+
+void edit_run::say_kept() {
+  out_.write_out();
+  err_.put("tarvo: your edit is kept in ").put_raw_path(file_).put("\n");
+  err_.write_out();
+}
+
+void edit_run::say_how_to_apply() {
+  // A target named like an option is spelt as a path.
+  const bool dash = target_path_.front() == '-';
+  err_.put("tarvo: to write it anyway: tarvo --import ")
+      .put_raw_path(shell_word(file_))
+      .put(" ")
+      .put_raw_path(shell_word(dash ? "./" + target_path_ : target_path_))
+      .put("\n")
+      .write_out();
+}
+
+int edit_run::finish(int status) {
+  const bool written = out_.finish();
+  err_.finish();
+  return written ? status : 1;
+}
+
+// The target's line with why it is refused, as the other runs that write
+// say it.
+void edit_run::refuse(const target_take& t) {
+  switch (t.state) {
+    case platform::target_state::read:
+      report_target(target_path_, t.status, 0, out_, err_);
+      break;
+    case platform::target_state::lock_timeout:
+      out_.put_path(target_path_).put(texts::aborted).put("\n");
+      note_about(out_, err_, target_path_, texts::lock_wait_over);
+      break;
+    default:
+      report_target(target_path_, load_status::cannot_open, t.error, out_,
+                    err_);
+      break;
+  }
+}
+
+// The target as --import takes it; no lock is held after this.
+bool edit_run::take_first() {
+  const std::unique_ptr<platform::score_target> target =
+      session_.target(target_path_, options_);
+  first_ = take(*target);
+  target->release();
+  if (!first_.editable()) {
+    refuse(first_);
+    return false;
+  }
+  if (first_.status == load_status::damaged) {
+    out_.write_out();
+    err_.put("tarvo: ").put_raw_path(target_path_);
+    err_.put(
+        ": damaged; the text holds what could be read, and the file "
+        "will be kept as ");
+    err_.put_raw_path(target_path_).put(".bak... when the edit is saved\n");
+    err_.write_out();
+  }
+  return true;
+}
+
+// Asks whether to edit the wrong text again; an empty answer is yes, and
+// an answer that is neither is asked again.
+bool edit_run::edit_again(int& signal) {
+  for (;;) {
+    out_.finish();
+    err_.put("Edit again? [Y/n] ");
+    err_.finish();
+    std::string line;
+    const platform::answer_read read = session_.ask(line, signal);
+    if (read == platform::answer_read::interrupted) return false;
+    if (read == platform::answer_read::end) {
+      err_.put("\n");
+      return false;
+    }
+    line.erase(0, line.find_first_not_of(" \t\r"));
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (line.empty() || line == "y" || line == "Y" || line == "yes" ||
+        line == "Yes")
+      return true;
+    if (line == "n" || line == "N" || line == "no" || line == "No")
+      return false;
+  }
+}
+
+cycle_result edit_run::check(const std::string& edited) {
+  cycle_result result;
+  result.end = cycle_end::valid;
+  const import_result imported =
+      session_.import(edited, first_.book, settings_.game);
+  result.book = imported.book;
+  if (imported.problems.empty()) return result;
+  note_document_problems(out_, err_, file_, imported.problems);
+  result.end = cycle_end::wrong;
+  return result;
+}
+
+cycle_result edit_run::after_editor(const platform::editor_end& end) {
+  using kind = platform::editor_end::kind;
+  if (end.how == kind::interrupted)
+    return {cycle_end::interrupted, end.value, {}};
+  if (end.how != kind::exited || end.value != 0) {
+    std::string why =
+        end.how == kind::exited   ? "exit status " + std::to_string(end.value)
+        : end.how == kind::killed ? "signal " + std::to_string(end.value)
+                                  : std::string(std::strerror(end.value));
+    say_about(target_path_, "the editor failed (" + why + "); nothing written");
+    return {cycle_end::failed, 0, {}};
+  }
+  std::string edited;
+  const int error = session_.read_back(file_, edited);
+  if (error != 0) {
+    note_failure(out_, err_, file_, error);
+    say_about(target_path_, "nothing written");
+    return {cycle_end::unread, 0, {}};
+  }
+  if (edited == text_) return {cycle_end::unchanged, 0, {}};
+  return check(edited);
+}
+
+cycle_result edit_run::edit_cycle() {
+  for (;;) {
+    out_.finish();
+    err_.finish();
+    cycle_result result = after_editor(session_.edit(file_));
+    if (result.end != cycle_end::wrong) return result;
+    result.end = cycle_end::kept;
+    if (!session_.can_ask()) return result;
+    if (!edit_again(result.signal)) {
+      if (result.signal != 0) result.end = cycle_end::interrupted;
+      return result;
+    }
+  }
+}
+
+int edit_run::save_failed() {
+  say_kept();
+  say_how_to_apply();
+  return finish(1);
+}
+
+// Under the lock again: the target is written only when it is what the
+// text was made from. A signal that ends the run once it holds the lock
+// does so after the edit is told to be kept, or is in place and its file
+// removed.
+int edit_run::save(const score_book& book) {
+  const std::unique_ptr<platform::score_target> target =
+      session_.target(target_path_, options_);
+  // Not held over the wait for the lock, which a Ctrl-C may end.
+  const target_take again = take(*target);
+  const platform::held_signals held;
+  if (!again.same_as(first_)) {
+    target->release();
+    if (again.state == platform::target_state::read || again.missing())
+      say_about(target_path_,
+                "changed since the edit began (another run wrote it); "
+                "nothing written");
+    else
+      refuse(again);
+    return save_failed();
+  }
+  const taken_target taken = report_target(
+      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
+      first_.missing() ? ENOENT : 0, out_, err_);
+  if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
+    return save_failed();
+  const int removed = session_.remove(file_);
+  if (removed != 0) note_failure(out_, err_, file_, removed);
+  return finish(0);
+}
+
+int edit_run::run() {
+  if (!take_first()) return finish(1);
+  text_ = edit_text(target_path_, first_, settings_.game);
+  const int error = session_.create(text_, file_);
+  if (error != 0) {
+    say(std::string("cannot make a file for the edit: ") +
+        std::strerror(error));
+    return finish(1);
+  }
+  const cycle_result result = edit_cycle();
+  switch (result.end) {
+    case cycle_end::valid:
+      return save(result.book);
+    case cycle_end::unchanged:
+      (void)session_.remove(file_);
+      say_about(target_path_, "no changes");
+      return finish(0);
+    case cycle_end::failed:
+      (void)session_.remove(file_);
+      return finish(1);
+    case cycle_end::unread:
+      return finish(1);
+    case cycle_end::wrong:
+    case cycle_end::kept:
+      say_kept();
+      return finish(1);
+    case cycle_end::interrupted:
+      say_about(target_path_, "nothing written");
+      say_kept();
+      finish(1);
+      session_.end_by(result.signal);
+      return 128 + result.signal;
+  }
+  return finish(1);
+}
+
+}  // namespace
+
+int run_edit(const run_settings& settings, edit_session& session, console& out,
+             console& err) {
+  return edit_run(settings, session, out, err).run();
+}

@@ -1,0 +1,21 @@
+#ifndef TARVO_APP_EDIT_RUN_H
+#define TARVO_APP_EDIT_RUN_H
+
+#include "app/console.h"
+#include "app/edit_session.h"
+#include "app/run_settings.h"
+
+// The rankings of one score file in the user's editor, as crontab -e edits
+// a crontab: the target's JSON document (game `settings.game` alone when it
+// is 1-7) goes to a private file, the editor runs on it without any lock
+// held, and what comes back is checked by --import's rules, offered for
+// another edit while it is wrong (when there is someone to ask), and written
+// as --import writes it, unless the target changed meanwhile. An edit that
+// is not written, and was not given up in the editor, is kept and its path
+// told. Returns the exit status: 0 when the edit was written or there was
+// none, 1 otherwise; ended by SIGTERM or SIGHUP while the editor ran, it ends
+// by that signal (128 + it, when the session returns).
+int run_edit(const run_settings& settings, edit_session& session, console& out,
+             console& err);
+
+#endif

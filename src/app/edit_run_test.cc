@@ -1,0 +1,496 @@
+#include "app/edit_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "score/score_codec.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+using platform::editor_end;
+
+// The file system as the fake target sees it.
+struct fake_disk {
+  std::optional<std::string> target;  // nullopt: missing
+  platform::target_state refuse_with = platform::target_state::read;
+  platform::replace_result replace_with = platform::replace_result::done;
+  int takes = 0;
+  int held = 0;  // targets taken and not released
+  std::vector<std::string> events;
+};
+
+class fake_target final : public platform::score_target {
+ public:
+  explicit fake_target(fake_disk& disk) : disk_(disk) {}
+  ~fake_target() override { release(); }
+
+  platform::target_state take(std::span<std::uint8_t> prefix,
+                              std::size_t& length) override {
+    ++disk_.takes;
+    length = 0;
+    if (disk_.refuse_with != platform::target_state::read)
+      return disk_.refuse_with;
+    if (!disk_.target) return platform::target_state::missing;
+    held_ = true;
+    ++disk_.held;
+    length = std::min(prefix.size(), disk_.target->size());
+    std::copy_n(disk_.target->begin(), length, prefix.begin());
+    return platform::target_state::read;
+  }
+  int error() const override { return EACCES; }
+  int keep_copy(std::string& copy_path) override {
+    copy_path = "t.scr.bak";
+    disk_.events.push_back("copy");
+    return 0;
+  }
+  platform::replace_result replace(
+      std::span<const std::uint8_t> bytes) override {
+    disk_.events.push_back("replace");
+    if (disk_.replace_with == platform::replace_result::done)
+      disk_.target = std::string(bytes.begin(), bytes.end());
+    return disk_.replace_with;
+  }
+  void release() override {
+    if (held_) --disk_.held;
+    held_ = false;
+  }
+
+ private:
+  fake_disk& disk_;
+  bool held_ = false;
+};
+
+// One run of the editor: changes the text, and says how it ended.
+using editor_step = std::function<editor_end(std::string& text)>;
+
+class fake_session final : public edit_session {
+ public:
+  fake_disk disk;
+  std::deque<editor_step> editor;
+  std::deque<std::pair<platform::answer_read, std::string>> answers;
+  bool terminal = true;
+  std::optional<std::string> file;  // the private file, while it exists
+  std::string first_text;
+  int game_imported = -1;
+  int ended_by = 0;
+  int held_while_editing = 0;
+
+  std::unique_ptr<platform::score_target> target(
+      const std::string&, const platform::target_options&) override {
+    return std::make_unique<fake_target>(disk);
+  }
+  int create(std::string_view text, std::string& path) override {
+    path = "/tmp/tarvo-edit-AbCdEf.json";
+    file = std::string(text);
+    first_text = *file;
+    return 0;
+  }
+  int read_back(const std::string&, std::string& text) override {
+    if (!file) return ENOENT;
+    text = *file;
+    return 0;
+  }
+  int remove(const std::string&) override {
+    file.reset();
+    return 0;
+  }
+  editor_end edit(const std::string&) override {
+    held_while_editing += disk.held;
+    if (editor.empty()) return {editor_end::kind::exited, 0};
+    const editor_step step = editor.front();
+    editor.pop_front();
+    return step(*file);
+  }
+  bool can_ask() override { return terminal; }
+  platform::answer_read ask(std::string& line, int& signal) override {
+    signal = 0;
+    if (answers.empty()) return platform::answer_read::end;
+    auto [read, text] = answers.front();
+    answers.pop_front();
+    line = text;
+    if (read == platform::answer_read::interrupted) signal = SIGINT;
+    return read;
+  }
+  void end_by(int signal) override { ended_by = signal; }
+  // Stands in for the importer: "WRONG" in the text is a fault; otherwise
+  // game 1's first name becomes what stands between "NAME=" and "}".
+  import_result import(std::string_view text, const score_book& target,
+                       int game) override {
+    game_imported = game;
+    import_result r{target, {}};
+    if (text.find("WRONG") != std::string_view::npos)
+      r.problems = {{"files[0].games[0].ranking[0].score", "not a number"},
+                    {"3:7", "a trailing comma"}};
+    const std::size_t at = text.find("NAME=");
+    if (at != std::string_view::npos) {
+      const std::string_view name = text.substr(at + 5);
+      r.book[0][0].name = {};
+      name.substr(0, std::min<std::size_t>(name.find('}'), 16))
+          .copy(r.book[0][0].name.data(), 16);
+    }
+    return r;
+  }
+};
+
+editor_step writes(std::string text, int status = 0) {
+  return [text, status](std::string& file) {
+    file = text;
+    return editor_end{editor_end::kind::exited, status};
+  };
+}
+
+score_book sample() {
+  score_book book;
+  fill_with_empty(book);
+  book[0][0].score = 500;
+  return book;
+}
+
+std::string bytes_of(const score_book& book) {
+  key_stream keys;
+  const score_file_bytes b = encode_score_book(book, keys);
+  return {b.begin(), b.end()};
+}
+
+std::string first_name(const score_book& book) {
+  return book[0][0].name.data();
+}
+
+score_book decoded(const std::string& bytes) {
+  score_book book;
+  decode_score_book(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      book);
+  return book;
+}
+
+struct outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+outcome run(fake_session& session, int game = 0) {
+  run_settings settings;
+  settings.edit = true;
+  settings.game = game;
+  settings.files = {"t.scr"};
+  std::FILE* out_stream = std::tmpfile();
+  std::FILE* err_stream = std::tmpfile();
+  outcome o{};
+  {
+    console out(out_stream, text_form::sjis);
+    console err(err_stream, text_form::sjis);
+    o.status = run_edit(settings, session, out, err);
+  }
+  for (auto [stream, text] :
+       {std::pair{out_stream, &o.out}, std::pair{err_stream, &o.err}}) {
+    std::rewind(stream);
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, stream)) > 0)
+      text->append(buf, n);
+    std::fclose(stream);
+  }
+  return o;
+}
+
+const std::string updated = "t.scr" + std::string(texts::updating.sjis);
+const std::string done = std::string(texts::done.sjis) + "\n";
+const std::string cannot_write = std::string(texts::cannot_write.sjis) + "\n";
+const std::string kept =
+    "tarvo: your edit is kept in /tmp/tarvo-edit-AbCdEf.json\n";
+const std::string how =
+    "tarvo: to write it anyway: tarvo --import "
+    "/tmp/tarvo-edit-AbCdEf.json t.scr\n";
+
+class EditRun : public ::testing::Test {
+ protected:
+  void SetUp() override { s.disk.target = bytes_of(sample()); }
+  fake_session s;
+};
+
+TEST_F(EditRun, AChangedTextIsWrittenWithoutALockWhileTheEditorRuns) {
+  s.editor = {writes("{NAME=renamed}")};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, updated + "\n" + done);
+  EXPECT_EQ(o.err, "");
+  score_book written = decoded(*s.disk.target);
+  EXPECT_EQ(first_name(written), "renamed");
+  written[0][0].name = sample()[0][0].name;
+  EXPECT_TRUE(written == sample()) << "the rest is the target's";
+  EXPECT_EQ(s.held_while_editing, 0);
+  EXPECT_EQ(s.disk.held, 0);
+  EXPECT_EQ(s.disk.takes, 2);
+  EXPECT_FALSE(s.file) << "the private file is removed";
+  // The text is the target's document, every game of it.
+  EXPECT_EQ(s.first_text.rfind("{\"files\": [\n  {\"path\": \"t.scr\", "
+                               "\"status\": \"ok\",",
+                               0),
+            0u);
+  for (int g = 1; g <= 7; ++g)
+    EXPECT_NE(s.first_text.find("{\"game\": " + std::to_string(g)),
+              std::string::npos);
+  EXPECT_EQ(s.game_imported, 0);
+}
+
+TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
+  struct end_case {
+    const char* what;
+    editor_step step;
+    int status;
+    std::string err;
+    bool file_left;
+  };
+  const end_case cases[] = {
+      {"unchanged",
+       [](std::string&) {
+         return editor_end{editor_end::kind::exited, 0};
+       },
+       0, "tarvo: t.scr: no changes\n", false},
+      {"exit 1", writes("{NAME=x}", 1), 1,
+       "tarvo: t.scr: the editor failed (exit status 1); nothing written\n",
+       false},
+      {"killed",
+       [](std::string&) {
+         return editor_end{editor_end::kind::killed, 9};
+       },
+       1, "tarvo: t.scr: the editor failed (signal 9); nothing written\n",
+       false},
+      {"file gone",
+       [this](std::string&) {
+         s.file.reset();
+         return editor_end{editor_end::kind::exited, 0};
+       },
+       1,
+       "tarvo: /tmp/tarvo-edit-AbCdEf.json: No such file or directory\n"
+       "tarvo: t.scr: nothing written\n",
+       false},
+  };
+  const std::string before = *s.disk.target;
+  for (const end_case& c : cases) {
+    s.editor = {c.step};
+    const outcome o = run(s);
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.out, "") << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(s.file.has_value(), c.file_left) << c.what;
+    EXPECT_EQ(*s.disk.target, before) << c.what;
+    EXPECT_EQ(s.disk.events, std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
+  s.editor = {writes("WRONG"), writes("WRONG again"), writes("{NAME=fixed}")};
+  s.answers = {{platform::answer_read::line, "maybe"},
+               {platform::answer_read::line, ""},
+               {platform::answer_read::line, " y "}};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 0);
+  const std::string problems =
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json: "
+      "files[0].games[0].ranking[0].score: not a number\n"
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json: 3:7: a trailing comma\n";
+  const std::string ask = "Edit again? [Y/n] ";
+  EXPECT_EQ(o.err, problems + ask + ask + problems + ask);
+  EXPECT_EQ(o.out, updated + "\n" + done);
+  EXPECT_EQ(first_name(decoded(*s.disk.target)), "fixed");
+  EXPECT_FALSE(s.file);
+}
+
+TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
+  struct keep_case {
+    const char* what;
+    bool terminal;
+    std::deque<std::pair<platform::answer_read, std::string>> answers;
+    std::string asked;
+    int ended_by;
+  };
+  const keep_case cases[] = {
+      {"no terminal", false, {}, "", 0},
+      {"n",
+       true,
+       {{platform::answer_read::line, "n"}},
+       "Edit again? [Y/n] ",
+       0},
+      {"end of input", true, {}, "Edit again? [Y/n] \n", 0},
+      {"Ctrl-C",
+       true,
+       {{platform::answer_read::interrupted, ""}},
+       "Edit again? [Y/n] tarvo: t.scr: nothing written\n",
+       SIGINT},
+  };
+  const std::string before = *s.disk.target;
+  for (const keep_case& c : cases) {
+    s.editor = {writes("WRONG")};
+    s.terminal = c.terminal;
+    s.answers = c.answers;
+    s.ended_by = 0;
+    const outcome o = run(s);
+    EXPECT_EQ(o.status, c.ended_by == 0 ? 1 : 128 + c.ended_by) << c.what;
+    EXPECT_EQ(s.ended_by, c.ended_by) << c.what;
+    EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.asked + kept))
+        << c.what << "\n"
+        << o.err;
+    ASSERT_TRUE(s.file) << c.what;
+    EXPECT_EQ(*s.file, "WRONG") << c.what;
+    EXPECT_EQ(*s.disk.target, before) << c.what;
+    EXPECT_EQ(s.editor.size(), 0u) << c.what;
+  }
+}
+
+TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
+  score_book other = sample();
+  other[2][0].score = 1;
+  const std::string merged = bytes_of(other);
+  s.editor = {[&](std::string& file) {
+    file = "{NAME=mine}";
+    s.disk.target = merged;
+    return editor_end{editor_end::kind::exited, 0};
+  }};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(*s.disk.target, merged);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: changed since the edit began (another run wrote "
+            "it); nothing written\n" +
+                kept + how);
+  ASSERT_TRUE(s.file);
+  EXPECT_EQ(*s.file, "{NAME=mine}");
+  EXPECT_EQ(s.disk.held, 0);
+  EXPECT_EQ(s.disk.events, std::vector<std::string>{});
+
+  // Created by another run where it was missing, or removed meanwhile.
+  for (const bool was_missing : {true, false}) {
+    s.disk.target =
+        was_missing ? std::nullopt : std::optional(bytes_of(sample()));
+    s.editor = {[&](std::string& file) {
+      file = "{NAME=mine}";
+      s.disk.target = was_missing ? std::optional(merged) : std::nullopt;
+      return editor_end{editor_end::kind::exited, 0};
+    }};
+    s.disk.events.clear();
+    EXPECT_EQ(run(s).status, 1);
+    EXPECT_TRUE(s.file);
+    EXPECT_EQ(s.disk.events, std::vector<std::string>{});
+  }
+}
+
+TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
+  s.disk.target.reset();
+  s.editor = {writes("{NAME=first}")};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "t.scr" + std::string(texts::creating.sjis) + "\n" + done);
+  score_book empty;
+  fill_with_empty(empty);
+  EXPECT_NE(s.first_text.find("\"status\": \"missing\""), std::string::npos);
+  EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
+  ASSERT_TRUE(s.disk.target);
+  score_book written = decoded(*s.disk.target);
+  EXPECT_EQ(first_name(written), "first");
+  written[0][0].name = empty[0][0].name;
+  EXPECT_TRUE(written == empty);
+}
+
+TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
+  std::string bytes = bytes_of(sample());
+  bytes[40 * 32 + 5] ^= 0x55;  // a record of game 5
+  s.disk.target = bytes;
+  s.editor = {writes("{NAME=mended}")};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: damaged; the text holds what could be read, and "
+            "the file will be kept as t.scr.bak... when the edit is saved\n"
+            "tarvo: t.scr: " +
+                std::string(texts::copy_kept_before.sjis) + " t.scr.bak " +
+                std::string(texts::copy_kept_after.sjis) + "\n");
+  EXPECT_EQ(o.out,
+            updated + std::string(texts::bad_content.sjis) + "\n" + done);
+  EXPECT_EQ(s.disk.events, (std::vector<std::string>{"copy", "replace"}));
+  EXPECT_NE(s.first_text.find("\"status\": \"damaged\""), std::string::npos);
+  EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
+}
+
+TEST_F(EditRun, OneGameAlone) {
+  s.editor = {writes("{NAME=three}")};
+  EXPECT_EQ(run(s, 3).status, 0);
+  EXPECT_EQ(s.game_imported, 3);
+  EXPECT_NE(s.first_text.find("{\"game\": 3"), std::string::npos);
+  EXPECT_EQ(s.first_text.find("{\"game\": 1"), std::string::npos);
+}
+
+TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
+  struct refuse_case {
+    platform::target_state state;
+    std::optional<std::string> bytes;
+    std::string out;
+    std::string err;
+  };
+  const std::string aborted = "t.scr" + std::string(texts::aborted.sjis);
+  const refuse_case cases[] = {
+      {platform::target_state::read, std::string(100, 'x'),
+       aborted + std::string(texts::not_score_file_merge.sjis) + "\n", ""},
+      {platform::target_state::cannot_open,
+       {},
+       aborted + std::string(texts::cannot_read.sjis) + "\n",
+       "tarvo: t.scr: Permission denied\n"},
+      {platform::target_state::not_regular,
+       {},
+       aborted + std::string(texts::cannot_read.sjis) + "\n",
+       "tarvo: t.scr: Permission denied\n"},
+      {platform::target_state::lock_timeout,
+       {},
+       aborted + "\n",
+       "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
+  };
+  for (const refuse_case& c : cases) {
+    fake_session fresh;
+    fresh.disk.target = c.bytes;
+    fresh.disk.refuse_with = c.state;
+    const outcome o = run(fresh);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_FALSE(fresh.file) << "no private file was made";
+  }
+}
+
+TEST_F(EditRun, ASignalWhileTheEditorRunsKeepsTheEdit) {
+  s.editor = {[](std::string& file) {
+    file = "{NAME=half}";
+    return editor_end{editor_end::kind::interrupted, SIGHUP};
+  }};
+  const std::string before = *s.disk.target;
+  const outcome o = run(s);
+  EXPECT_EQ(s.ended_by, SIGHUP);
+  EXPECT_EQ(o.status, 128 + SIGHUP);
+  EXPECT_EQ(o.err, "tarvo: t.scr: nothing written\n" + kept);
+  EXPECT_EQ(*s.file, "{NAME=half}");
+  EXPECT_EQ(*s.disk.target, before);
+}
+
+TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
+  s.disk.replace_with = platform::replace_result::failed;
+  s.editor = {writes("{NAME=lost?}")};
+  const outcome o = run(s);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, updated + "\n" + cannot_write);
+  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept + how);
+  EXPECT_EQ(*s.file, "{NAME=lost?}");
+  EXPECT_EQ(s.disk.held, 0);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "app/edit_session.h"
+
+#include "platform/edit_file.h"
+#include "platform/process.h"
+
+namespace {
+
+class system_session final : public edit_session {
+ public:
+  std::unique_ptr<platform::score_target> target(
+      const std::string& path,
+      const platform::target_options& options) override {
+    return platform::make_score_target(path, options);
+  }
+  int create(std::string_view text, std::string& path) override {
+    return platform::create_edit_file(text, path);
+  }
+  int read_back(const std::string& path, std::string& text) override {
+    bool too_big = false;
+    return platform::read_edit_file(path, max_document_size + 1, text, too_big);
+  }
+  int remove(const std::string& path) override {
+    return platform::remove_edit_file(path);
+  }
+  platform::editor_end edit(const std::string& path) override {
+    return platform::run_editor(platform::editor_command(), path);
+  }
+  bool can_ask() override { return platform::standard_input_is_terminal(); }
+  platform::answer_read ask(std::string& line, int& signal) override {
+    return platform::read_answer(line, signal);
+  }
+  void end_by(int signal) override { platform::end_by_signal(signal); }
+  import_result import(std::string_view text, const score_book& target,
+                       int game) override {
+    return import_document(text, target, game);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<edit_session> make_edit_session() {
+  return std::make_unique<system_session>();
+}

@@ -1,0 +1,49 @@
+#include "app/import_run.h"
+
+#include <memory>
+#include <string>
+
+#include "app/document_notes.h"
+#include "app/notes.h"
+#include "app/target_save.h"
+#include "platform/document_input.h"
+#include "platform/score_target.h"
+#include "ranking/json_import.h"
+#include "text/sjis_texts.h"
+
+int run_import(const run_settings& settings, score_book& working_book,
+               console& out, console& err) {
+  const std::string& doc = settings.import_path;
+  const std::string& path = settings.files.front();
+  // The document is read before the target is taken, so that a slow one (a
+  // pipe) never holds its lock; one byte past the limit tells it is over.
+  std::string text;
+  if (const int error =
+          platform::read_document(doc, max_document_size + 1, text);
+      error != 0) {
+    note_failure(out, err, doc, error);
+    out.finish();
+    return 1;
+  }
+  const std::unique_ptr<platform::score_target> target =
+      platform::make_score_target(
+          path, target_options_for(path, settings.wait_seconds, out, err));
+  const taken_target taken = take_target(*target, path, working_book, out, err);
+  if (taken.kind == target_kind::refused) {
+    out.finish();
+    return 1;
+  }
+  const import_result result =
+      import_document(text, working_book, settings.game);
+  if (!result.problems.empty()) {
+    target->release();
+    out.put(texts::cannot_write).put("\n");
+    note_document_problems(out, err, doc, result.problems);
+    out.finish();
+    return 1;
+  }
+  working_book = result.book;
+  const bool delivered =
+      save_target(*target, path, taken.kind, working_book, out, err);
+  return out.finish() && delivered ? 0 : 1;
+}

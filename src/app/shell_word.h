@@ -1,0 +1,11 @@
+#ifndef TARVO_APP_SHELL_WORD_H
+#define TARVO_APP_SHELL_WORD_H
+
+#include <string>
+#include <string_view>
+
+// The text as one word of a POSIX shell command, quoted only when it needs
+// it, so that a command tarvo prints can be pasted as it is.
+std::string shell_word(std::string_view text);
+
+#endif

@@ -1,0 +1,49 @@
+#include "platform/answer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/caught_signals.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t longest_answer = 4096;
+
+int interruption() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (caught_signals::came(signal)) return signal;
+  return 0;
+}
+
+}  // namespace
+
+bool standard_input_is_terminal() { return isatty(0) == 1; }
+
+answer_read read_answer(std::string& line, int& signal) {
+  line.clear();
+  signal = 0;
+  const caught_signals caught({SIGINT, SIGTERM, SIGHUP});
+  for (;;) {
+    pollfd input{0, POLLIN, 0};
+    // The signals are let through only inside the wait, so none is missed
+    // between a look at them and the wait.
+    const int ready = ppoll(&input, 1, nullptr, &caught.wait_mask());
+    signal = interruption();
+    if (signal != 0) return answer_read::interrupted;
+    if (ready == -1 && errno == EINTR) continue;
+    if (ready == -1) return answer_read::end;
+    char c = 0;
+    const ssize_t n = read(0, &c, 1);
+    if (n == -1 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return line.empty() ? answer_read::end : answer_read::line;
+    if (c == '\n') return answer_read::line;
+    if (line.size() < longest_answer) line.push_back(c);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/answer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+// A pseudo-terminal as standard input for the scope.
+class terminal_input {
+ public:
+  terminal_input() {
+    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    saved_ = dup(0);
+    dup2(slave_, 0);
+  }
+  ~terminal_input() {
+    dup2(saved_, 0);
+    close(saved_);
+    close(slave_);
+    close(master_);
+  }
+  void type(const std::string& text) const {
+    EXPECT_EQ(write(master_, text.data(), text.size()),
+              static_cast<ssize_t>(text.size()));
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  int saved_ = -1;
+};
+
+TEST(Answer, OneLineAtATimeFromTheTerminal) {
+  const terminal_input terminal;
+  EXPECT_TRUE(platform::standard_input_is_terminal());
+  terminal.type("no\n\nyes\n");
+  std::string line;
+  int signal = -1;
+  for (const char* expected : {"no", "", "yes"}) {
+    EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::line);
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(signal, 0);
+  }
+  terminal.type("\x04");  // Ctrl-D: the end of the input
+  EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::end);
+}
+
+TEST(Answer, ASignalEndsTheWait) {
+  const terminal_input terminal;
+  std::string line;
+  int signal = 0;
+  // The signal comes while it waits, or just before: either way it is seen.
+  alarm(1);
+  struct sigaction alarm_action {};
+  alarm_action.sa_handler = [](int) { (void)kill(getpid(), SIGHUP); };
+  sigaction(SIGALRM, &alarm_action, nullptr);
+  EXPECT_EQ(platform::read_answer(line, signal),
+            platform::answer_read::interrupted);
+  EXPECT_EQ(signal, SIGHUP);
+  alarm_action.sa_handler = SIG_DFL;
+  sigaction(SIGALRM, &alarm_action, nullptr);
+}
+
+TEST(Answer, NoTerminalNoQuestion) {
+  const int saved = dup(0);
+  const int null_fd = open("/dev/null", O_RDONLY);
+  dup2(null_fd, 0);
+  EXPECT_FALSE(platform::standard_input_is_terminal());
+  dup2(saved, 0);
+  close(saved);
+  close(null_fd);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Signals that a run waiting on someone else (the editor, the user's
+// answer) takes note of instead of ending by them.
+#ifndef TARVO_PLATFORM_CAUGHT_SIGNALS_H
+#define TARVO_PLATFORM_CAUGHT_SIGNALS_H
+
+#include <signal.h>
+
+#include <initializer_list>
+
+namespace platform {
+
+// While the scope lasts, the signals given are blocked, except inside a
+// wait that unblocks them with wait_mask() (sigsuspend, ppoll), where one
+// that comes is noted by a handler and ends the wait. Signals the process
+// ignores stay ignored and are not caught. The scope puts back the actions
+// and the mask it found.
+class caught_signals {
+ public:
+  explicit caught_signals(std::initializer_list<int> signals);
+  caught_signals(const caught_signals&) = delete;
+  caught_signals& operator=(const caught_signals&) = delete;
+  ~caught_signals();
+
+  // The mask to wait with: the one found, the caught signals let through.
+  const sigset_t& wait_mask() const { return wait_mask_; }
+  // The mask as it was before the scope, for a child that is to start as
+  // the process did (exec gives caught signals their default action back).
+  const sigset_t& mask_before() const { return before_; }
+  // Whether `signal` came since the scope began.
+  static bool came(int signal);
+
+ private:
+  static constexpr int most = 8;
+  int signals_[most] = {};
+  struct sigaction old_[most] = {};
+  int count_ = 0;
+  sigset_t before_{};
+  sigset_t wait_mask_{};
+};
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,104 @@
+#include "platform/editor.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/caught_signals.h"
+
+namespace platform {
+
+namespace {
+
+std::string variable(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// SIGINT and SIGQUIT, then SIGCHLD.
+constexpr int editor_signals[3] = {SIGINT, SIGQUIT, SIGCHLD};
+
+// For the scope SIGINT and SIGQUIT are ignored, and SIGCHLD has its default
+// action, which waitpid needs (an inherited SIG_IGN would reap the editor
+// unseen). The actions found are kept for the child.
+class editor_signal_actions {
+ public:
+  editor_signal_actions() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
+    for (int i = 0; i < 2; ++i)
+      (void)sigaction(editor_signals[i], &action, &old_[i]);
+    action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
+    (void)sigaction(editor_signals[2], &action, &old_[2]);
+  }
+  editor_signal_actions(const editor_signal_actions&) = delete;
+  editor_signal_actions& operator=(const editor_signal_actions&) = delete;
+  ~editor_signal_actions() { restore(); }
+
+  // Safe after fork.
+  void restore() const {
+    for (int i = 0; i < 3; ++i)
+      (void)sigaction(editor_signals[i], &old_[i], nullptr);
+  }
+
+ private:
+  struct sigaction old_[3] = {};
+};
+
+editor_end end_of(int status) {
+  if (WIFSIGNALED(status)) return {editor_end::kind::killed, WTERMSIG(status)};
+  return {editor_end::kind::exited, WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+std::string editor_command() {
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    std::string value = variable(name);
+    if (!value.empty()) return value;
+  }
+  return "vi";
+}
+
+std::vector<std::string> editor_words(const std::string& command,
+                                      const std::string& path) {
+  return {"/bin/sh", "-c", "exec " + command + " \"$@\"", "sh", path};
+}
+
+editor_end run_editor(const std::string& command, const std::string& path) {
+  std::vector<std::string> words = editor_words(command, path);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  const editor_signal_actions actions;
+  // SIGCHLD ends the wait as the two others do; it is not an interruption.
+  caught_signals caught({SIGTERM, SIGHUP, SIGCHLD});
+  const pid_t pid = fork();
+  if (pid == -1) return {editor_end::kind::cannot_start, errno};
+  if (pid == 0) {
+    actions.restore();
+    (void)sigprocmask(SIG_SETMASK, &caught.mask_before(), nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return end_of(status);
+    if (done == -1 && errno != EINTR)
+      return {editor_end::kind::cannot_start, errno};
+    for (const int signal : {SIGTERM, SIGHUP})
+      if (caught_signals::came(signal))
+        return {editor_end::kind::interrupted, signal};
+    sigsuspend(&caught.wait_mask());
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// A name or a date of a document, in the CP932 bytes a score file stores.
+#ifndef TARVO_RANKING_IMPORT_FIELDS_H
+#define TARVO_RANKING_IMPORT_FIELDS_H
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ranking/json_import.h"
+
+// Converts the UTF-8 `text` to CP932 into `field`, whose bytes after it are
+// left as they are (NUL), and tells whether it kept the rules: no control
+// character, none that CP932 cannot hold, and 1 to `most` bytes. `what`
+// ("name", "date") names the field in the problems, which say where each
+// broken rule is at `where`.
+bool store_text(std::string_view text, std::span<char> field, std::size_t most,
+                std::string_view what, const std::string& where,
+                std::vector<import_problem>& problems);
+
+#endif

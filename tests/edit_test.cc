@@ -1,0 +1,486 @@
+// --edit, end to end: editors are small sh scripts run on the private file,
+// and once a real editor runs in tmux.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "score/score_codec.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+const std::string done = std::string(texts::done.sjis) + "\n";
+const std::string updated =
+    "t.scr" + std::string(texts::updating.sjis) + "\n" + done;
+
+std::string name_of(const score_entry& e) { return e.name.data(); }
+
+std::string read_file(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY);
+  char buf[65536];
+  ssize_t n = 0;
+  while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0)
+    text.append(buf, static_cast<std::size_t>(n));
+  if (fd >= 0) close(fd);
+  return text;
+}
+
+// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
+bool is_edit_file_name(const std::string& path, const std::string& dir) {
+  const std::string start = dir + "/tarvo-edit-";
+  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
+      !path.ends_with(".json"))
+    return false;
+  return std::all_of(
+      path.begin() + static_cast<long>(start.size()), path.end() - 5,
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A target t.scr (sample_book("a")) and b.scr in one directory, and the
+// directory the private file goes to (TMPDIR).
+class Edit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("t.scr", score_file_bytes_of(a));
+    dir.write("b.scr", score_file_bytes_of(sample_book("b")));
+  }
+
+  // An editor: a script whose body runs with the file as $1.
+  std::string editor(const std::string& name, const std::string& body) {
+    dir.write(name, "#!/bin/sh\n" + body + "\n");
+    EXPECT_EQ(chmod(dir.file(name).c_str(), 0755), 0);
+    return dir.file(name);
+  }
+
+  environment env(const std::string& editor_command,
+                  const std::string& visual = "") const {
+    return {{"LC_ALL", "C"},
+            {"TMPDIR", tmp.path()},
+            {"EDITOR", editor_command},
+            {"VISUAL", visual},
+            {"TARVO", TARVO_BINARY}};
+  }
+
+  run_result edit(const std::string& editor_command,
+                  std::vector<std::string> args = {"--edit", "t.scr"}) {
+    return run_tarvo(dir.path(), args, {}, "", env(editor_command));
+  }
+
+  score_book target() const { return book_of(dir.read("t.scr")); }
+
+  // The one file left in TMPDIR: the kept edit.
+  std::string kept_file() const {
+    const std::vector<std::string> names = tmp.names();
+    EXPECT_EQ(names.size(), 1u);
+    return names.empty() ? "" : tmp.file(names.front());
+  }
+
+  scratch_dir dir;
+  scratch_dir tmp;
+  score_book a = sample_book("a");
+};
+
+TEST_F(Edit, TheCommonEdits) {
+  struct edit_case {
+    const char* what;
+    std::string script;
+    std::function<void(score_book&)> change;
+  };
+  const edit_case cases[] = {
+      {"rename", "sed -i 's/\"a0\"/\"renamed\"/' \"$1\"",
+       [](score_book& b) {
+         for (game_table& t : b) t[0] = entry("renamed", t[0].score, 100);
+       }},
+      // What the terminal sends the editor reaches tarvo too: it waits on.
+      {"rename after SIGINT and SIGQUIT",
+       "kill -INT $PPID; kill -QUIT $PPID\n"
+       "sed -i 's/\"a0\"/\"renamed\"/' \"$1\"",
+       [](score_book& b) {
+         for (game_table& t : b) t[0] = entry("renamed", t[0].score, 100);
+       }},
+      {"delete an entry",
+       "sed -i '0,/\"name\": \"a3\"/{/\"name\": \"a3\"/d}' \"$1\"",
+       [](score_book& b) {
+         std::move(b[0].begin() + 4, b[0].end(), b[0].begin() + 3);
+         b[0][9] = empty_entry;
+       }},
+      {"a score that moves the entry",
+       "sed -i '0,/\"a9\", \"score\": 810/s//\"a9\", \"score\": 999/' \"$1\"",
+       [](score_book& b) {
+         std::move_backward(b[0].begin(), b[0].begin() + 9, b[0].end());
+         b[0][0] = entry("a9", 999, 109);
+       }},
+  };
+  for (const edit_case& c : cases) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    const run_result r = edit(editor("ed.sh", c.script));
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.out, updated) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    score_book expected = a;
+    c.change(expected);
+    EXPECT_TRUE(target() == expected) << c.what;
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(Edit, ThePrivateFileIsTheTargetsDocumentWithMode0600) {
+  const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
+  const run_result r =
+      edit(editor("look.sh",
+                  "stat -c '%a' \"$1\" > seen; echo \"$1\" >> seen; "
+                  "cp \"$1\" text; sed -i 's/\"a0\"/\"b\"/' \"$1\""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string seen = dir.read("seen");
+  const std::size_t end = seen.find('\n', 4);
+  EXPECT_EQ(seen.substr(0, 4), "600\n") << seen;
+  EXPECT_TRUE(is_edit_file_name(seen.substr(4, end - 4), tmp.path())) << seen;
+  EXPECT_EQ(end, seen.size() - 1) << seen;
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "removed once saved";
+  EXPECT_EQ(dir.read("text"), json.out) << "the text is what --json shows";
+}
+
+TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
+  const std::string before = dir.read("t.scr");
+  run_result r = edit(editor("fail.sh", "sed -i 's/a0/x/' \"$1\"; exit 1"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: the editor failed (exit status 1); nothing "
+            "written\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+
+  r = edit("true");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("t.scr"), before);
+}
+
+TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
+  const run_result r = edit(editor("wrong.sh",
+                                   "sed -i 's/\"score\": 900/\"score\": 9x00/' "
+                                   "\"$1\""));
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
+      << r.err;
+  EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
+  EXPECT_NE(tmp.read(tmp.names().front()).find("9x00"), std::string::npos);
+  EXPECT_TRUE(target() == a);
+}
+
+// Runs tarvo with a pseudo-terminal as standard input, on which `typed`
+// waits to be read; standard output and error go to files.
+run_result run_with_terminal(const std::string& cwd,
+                             const std::vector<std::string>& args,
+                             const environment& env, const std::string& typed) {
+  int master = -1;
+  int slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(write(master, typed.data(), typed.size()),
+            static_cast<ssize_t>(typed.size()));
+  std::string out_file = cwd + "/../tarvo-out-XXXXXX";
+  std::string err_file = cwd + "/../tarvo-err-XXXXXX";
+  const int out_fd = mkstemp(out_file.data());
+  const int err_fd = mkstemp(err_file.data());
+  std::vector<std::string> words = {TARVO_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(slave, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    for (const auto& [name, value] : env) {
+      if (!value.empty())
+        setenv(name.c_str(), value.c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  run_result r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  close(out_fd);
+  close(err_fd);
+  close(slave);
+  close(master);
+  r.out = read_file(out_file);
+  r.err = read_file(err_file);
+  unlink(out_file.c_str());
+  unlink(err_file.c_str());
+  return r;
+}
+
+TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
+  // The first edit breaks a number, the second mends it to another score.
+  const std::string script = editor(
+      "twice.sh",
+      "n=$(cat count 2>/dev/null || echo 0); echo $((n + 1)) > count\n"
+      "if [ \"$n\" = 0 ]; then sed -i 's/\"score\": 900/\"score\": 9x00/' "
+      "\"$1\"\n"
+      "else sed -i 's/\"score\": 9x00/\"score\": 555/' \"$1\"; fi");
+  run_result r =
+      run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "y\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("count"), "2\n");
+  EXPECT_NE(r.err.find("Edit again? [Y/n] "), std::string::npos);
+  EXPECT_EQ(r.out, updated);
+  EXPECT_EQ(target()[0][9], entry("a0", 555, 100)) << "moved to the end";
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+
+  // "n" keeps the wrong text.
+  dir.write("count", "0\n");
+  dir.write("t.scr", score_file_bytes_of(a));
+  r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "n\n");
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_TRUE(r.err.ends_with("Edit again? [Y/n] tarvo: your edit is kept in " +
+                              file + "\n"))
+      << r.err;
+  EXPECT_TRUE(target() == a);
+}
+
+TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
+  const run_result r = edit(editor("merge.sh",
+                                   "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
+                                   "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began (another run wrote "
+            "it); nothing written\n"
+            "tarvo: your edit is kept in " +
+                file +
+                "\n"
+                "tarvo: to write it anyway: tarvo --import " +
+                file + " t.scr\n");
+  const score_book merged = target();
+  EXPECT_EQ(name_of(merged[0][0]), "a0");
+  EXPECT_EQ(name_of(merged[0][1]), "b0");
+
+  // The command given writes the edit anyway.
+  const run_result anyway = run_tarvo(dir.path(), {"--import", file, "t.scr"});
+  EXPECT_EQ(anyway.status, 0) << anyway.err;
+  EXPECT_EQ(name_of(target()[0][0]), "mine");
+}
+
+TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
+  const run_result r = run_tarvo(
+      dir.path(), {"--edit", "new.scr"}, {}, "",
+      env(editor("first.sh",
+                 "sed -i '0,/\"score\": 0,/s//\"score\": 5,/; "
+                 "0,/, \"vacant\": true/s///' \"$1\"")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" + done);
+  score_book expected;
+  fill_with_empty(expected);
+  expected[0][0].score = 5;
+  EXPECT_TRUE(book_of(dir.read("new.scr")) == expected);
+}
+
+TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
+  std::string bytes = score_file_bytes_of(a);
+  bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
+  dir.write("t.scr", bytes);
+  score_book readable;
+  decode_score_book(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      readable);
+  const run_result r =
+      edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.starts_with(
+      "tarvo: t.scr: damaged; the text holds what could be read, and the "
+      "file will be kept as t.scr.bak... when the edit is saved\n"))
+      << r.err;
+  EXPECT_EQ(dir.read("t.scr.bak"), bytes);
+  const score_book written = target();
+  for (int g = 0; g < 7; ++g) {
+    score_book::value_type expected = readable[g];
+    if (name_of(expected[0]) == "a0")
+      expected[0] = entry("mended", 900 + g, 100);
+    EXPECT_TRUE(written[g] == expected) << "game " << g + 1;
+  }
+}
+
+TEST_F(Edit, OneGameAlone) {
+  const run_result r = edit(
+      editor("ed.sh", "cp \"$1\" text; sed -i 's/\"a0\"/\"three\"/' \"$1\""),
+      {"-n3", "--edit", "t.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string text = dir.read("text");
+  EXPECT_NE(text.find("{\"game\": 3"), std::string::npos);
+  EXPECT_EQ(text.find("{\"game\": 1"), std::string::npos);
+  score_book expected = a;
+  expected[2][0] = entry("three", 902, 100);
+  EXPECT_TRUE(target() == expected);
+}
+
+TEST_F(Edit, VisualBeforeEditorAndAnEditorWithArguments) {
+  const std::string rename = editor("rename.sh",
+                                    "[ \"$1\" = -x ] && [ \"$2\" = 'a b' ] && "
+                                    "sed -i 's/\"a0\"/\"visual\"/' \"$3\"");
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "t.scr"}, {}, "",
+                env(editor("fail.sh", "exit 1"), rename + " -x 'a b'"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(name_of(target()[6][0]), "visual");
+}
+
+TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
+  for (const char* signal : {"TERM", "HUP"}) {
+    const started_run run = start_tarvo(
+        dir.path(), {"--edit", "t.scr"},
+        env(editor("slow.sh",
+                   std::string("sed -i 's/a0/half/' \"$1\"; kill -") + signal +
+                       " $PPID; sleep 1")));
+    const run_result r = wait_tarvo(run);
+    EXPECT_EQ(r.signal, std::string(signal) == "TERM" ? SIGTERM : SIGHUP);
+    const std::string file = kept_file();
+    EXPECT_EQ(r.err,
+              "tarvo: t.scr: nothing written\n"
+              "tarvo: your edit is kept in " +
+                  file + "\n");
+    EXPECT_TRUE(target() == a);
+    unlink(file.c_str());
+  }
+}
+
+TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {"--edit", "-m", "t.scr"},
+           {"--edit", "--json", "t.scr"},
+           {"--edit", "t.scr", "b.scr"},
+           {"--edit", "--import", "b.scr", "t.scr"},
+           {"--edit"}}) {
+    const run_result r = run_tarvo(dir.path(), args, {}, "", env("false"));
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+  dir.write("notes.txt", "not a score file");
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "notes.txt"}, {}, "", env("false"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+}
+
+// The editor a person uses, in a terminal that tmux keeps.
+class RealEditor : public Edit {
+ protected:
+  void TearDown() override {
+    if (started_) tmux({"kill-server"});
+  }
+  int tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", socket()});
+    std::string command;
+    for (const std::string& a : args) command += "'" + a + "' ";
+    return std::system((command + ">/dev/null 2>&1").c_str());
+  }
+  std::string screen() {
+    const std::string shot = dir.file("screen");
+    std::system(("tmux -S '" + socket() + "' capture-pane -p > '" + shot +
+                 "' 2>/dev/null")
+                    .c_str());
+    return read_file(shot);
+  }
+  // Polls the pane until it shows `what`, for at most ten seconds.
+  bool shows(const std::string& what) {
+    for (int i = 0; i < 200; ++i) {
+      if (screen().find(what) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void start(const std::string& editor_setting) {
+    const std::string command =
+        "cd '" + dir.path() + "' && env " + editor_setting +
+        " LC_ALL=C TMPDIR='" + tmp.path() + "' HOME='" + dir.path() + "' '" +
+        TARVO_BINARY + "' --edit t.scr; echo status=$?; sleep 60";
+    ASSERT_EQ(tmux({"new-session", "-d", "-x", "100", "-y", "40", command}), 0);
+    started_ = true;
+  }
+  void keys(const std::string& text) {
+    ASSERT_EQ(tmux({"send-keys", "-l", text}), 0);
+    ASSERT_EQ(tmux({"send-keys", "Enter"}), 0);
+  }
+  // A server of its own for each session: one that was told to end may
+  // still hold its socket for a while.
+  std::string socket() const {
+    return dir.file("tmux" + std::to_string(sessions_) + ".sock");
+  }
+  bool started_ = false;
+  int sessions_ = 0;
+};
+
+TEST_F(RealEditor, ANameChangedInEdOrViIsListed) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no tmux";
+  // ed tells the size of the text it read, which is what --json prints.
+  const std::string size =
+      std::to_string(run_tarvo(dir.path(), {"--json", "t.scr"}).out.size());
+  struct session {
+    std::string program;  // the editor that runs
+    std::string setting;  // how it is chosen
+    std::string ready;    // what the screen shows once the editor is open
+    std::vector<std::string> keys;
+    std::string name;
+  };
+  const session sessions[] = {
+      {"ed",
+       "VISUAL= EDITOR=ed",
+       size,
+       {",s/\"a0\"/\"in ed\"/", "w", "q"},
+       "in ed"},
+      // Neither set: vi.
+      {"vi",
+       "-u VISUAL -u EDITOR",
+       "tarvo-edit-",
+       {":%s/\"a0\"/\"in vi\"/", ":wq"},
+       "in vi"},
+  };
+  for (const session& s : sessions) {
+    if (std::system(("command -v " + s.program + " >/dev/null").c_str()) != 0)
+      continue;  // not on this machine
+    if (started_) tmux({"kill-server"});
+    started_ = false;
+    ++sessions_;
+    dir.write("t.scr", score_file_bytes_of(a));
+    start(s.setting);
+    ASSERT_TRUE(started_);
+    ASSERT_TRUE(shows(s.ready)) << s.setting << "\n" << screen();
+    for (const std::string& k : s.keys) keys(k);
+    ASSERT_TRUE(shows("status=")) << s.setting << "\n" << screen();
+    EXPECT_NE(screen().find("status=0"), std::string::npos) << screen();
+    const run_result listing = run_tarvo(dir.path(), {"-n1", "t.scr"});
+    EXPECT_NE(listing.out.find(s.name), std::string::npos) << listing.out;
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << s.setting;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// --import end to end: documents --json wrote come back byte for byte, the
+// edits scripts make with jq land where they should, a document at fault
+// is told and leaves the target as it was, and the refused command lines
+// read nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tarvo.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+const std::string updated = std::string(texts::updating.sjis) + "\n";
+const std::string done = std::string(texts::done.sjis) + "\n";
+const std::string not_written = std::string(texts::cannot_write.sjis) + "\n";
+
+std::string sjis(const char* utf8) {
+  return iconv_bytes(utf8, "UTF-8", "CP932");
+}
+
+score_entry raw(std::string_view name, int score, int time,
+                std::string_view date) {
+  score_entry e{};
+  std::copy(name.begin(), name.end(), e.name.begin());
+  e.score = static_cast<std::int16_t>(score);
+  e.time = time;
+  std::copy(date.begin(), date.end(), e.date.begin());
+  return e;
+}
+
+class Import : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access("/usr/bin/jq", X_OK) != 0) GTEST_SKIP() << "no jq";
+    book = sample_book("p");
+    // Game 3 ends with two empty entries.
+    book[2][8] = empty_entry;
+    book[2][9] = empty_entry;
+    dir.write("t.scr", score_file_bytes_of(book));
+  }
+
+  // Runs the shell pipeline `script` in the directory, tarvo being "$T".
+  run_result pipeline(const std::string& script,
+                      const environment& env = {{"LC_ALL", "C"}}) const {
+    return run_tarvo(dir.path(), {}, {"/bin/sh", "-c", "T=\"$0\"; " + script},
+                     "", env);
+  }
+
+  // tarvo --json FILE | jq FILTER | tarvo --import - [OPTIONS] FILE
+  run_result edit(const std::string& filter, const std::string& options = "",
+                  const std::string& file = "t.scr") const {
+    return pipeline("\"$T\" --json t.scr | jq '" + filter +
+                    "' | \"$T\" --import - " + options + " " + file);
+  }
+
+  score_book now(const std::string& file = "t.scr") const {
+    return book_of(dir.read(file));
+  }
+
+  scratch_dir dir;
+  score_book book;
+};
+
+TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
+  // Every class of stored byte, in merge order, empty entries last.
+  fill_with_empty(book);
+  const std::string katakana = sjis("ｶﾀｶﾅ名前");
+  const std::string_view names[] = {
+      katakana,                               // half-width katakana
+      "a\x85\x40z\xeb\x40",                   // unmapped pairs
+      "\xf0\x40\xf9\xfc",                     // the user-defined area
+      std::string_view("ab\x8e\0xy\x01", 7),  // a lead byte at the end,
+                                              // bytes after the terminator
+      "0123456789ABCDEF",                     // 16 bytes
+      "0123456789ABCDE\x8e",                  // and a lead byte last
+      "\xed\x40\xfa\x5c\x81\x5f",             // NEC, IBM rows; 0x5C trail
+      "\x01\x1b[31m\x7f",                     // control bytes
+      std::string_view("\0old", 4),           // an empty stored name
+  };
+  for (int k = 0; k < 9; ++k)
+    book[0][k] = raw(names[k], 900 - 10 * k, 100 + k, "'26/12/20");
+  book[1][0] = raw("x", 32767, 0, "\x8e");
+  book[1][1] = raw("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
+  book[1][2] = raw("z", -32768, 7, "\x80\xa0\xfd\xfe\xff\"\\/a");
+  const std::string file = score_file_bytes_of(book);
+  dir.write("t.scr", file);
+  const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
+  dir.write("d.json", json.out);
+  run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
+  EXPECT_EQ(r.out, "t.scr" + updated + done);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("t.scr"), file);
+  // Through jq, and with what later documents add: date_iso, vacant, an
+  // error of the file, the sources of a merge.
+  r = edit(
+      ".sources = [{\"path\": \"t.scr\", \"status\": \"ok\"}]"
+      " | .files[0].error = null"
+      " | .files[0].games[].ranking[] |= (.date_iso = null"
+      " | if .name == \" (誰でもない) \" then .vacant = true else . end)");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("t.scr"), file);
+}
+
+TEST_F(Import, TheEditsScriptsMake) {
+  struct edit_case {
+    const char* filter;
+    const char* options;
+    void (*want)(score_book&);
+  };
+  const edit_case cases[] = {
+      // Rename a player everywhere.
+      {"(.files[0].games[].ranking[] | select(.name == \"p3\") | .name)"
+       " = \"ピー3\"",
+       "",
+       [](score_book& b) {
+         for (game_table& t : b)
+           for (score_entry& e : t)
+             if (field_text(e.name) == "p3")
+               e = raw(sjis("ピー3"), e.score, e.time, field_text(e.date));
+       }},
+      // Drop every result under 890 points: the games fill with empty ones.
+      {".files[0].games[].ranking |= map(select(.score >= 890))", "",
+       [](score_book& b) {
+         for (game_table& t : b) {
+           auto end =
+               std::remove_if(t.begin(), t.end(), [](const score_entry& e) {
+                 return e.score < 890 || e == empty_entry;
+               });
+           std::fill(end, t.end(), empty_entry);
+         }
+       }},
+      // A better score moves the entry up.
+      {".files[0].games[0].ranking[4].score = 999", "",
+       [](score_book& b) {
+         b[0][4].score = 999;
+         std::rotate(b[0].begin(), b[0].begin() + 4, b[0].begin() + 5);
+       }},
+      // Empty a game; add a result where game 3 shows placeholders.
+      {".files[0].games[4].ranking = [] | .files[0].games[2].ranking +="
+       " [{\"name\": \"新人\", \"score\": 1, \"seconds\": 30, \"date\": "
+       "\"26/12/24\"}]",
+       "",
+       [](score_book& b) {
+         b[4].fill(empty_entry);
+         b[2][8] = raw(sjis("新人"), 1, 30, "26/12/24");
+       }},
+      // With -n3 only game 3 changes.
+      {".files[0].games[].ranking[0].score = 0", "-n3",
+       [](score_book& b) {
+         b[2][0].score = 0;
+         std::rotate(b[2].begin(), b[2].begin() + 1, b[2].begin() + 8);
+       }},
+  };
+  const std::string file = dir.read("t.scr");
+  for (const edit_case& c : cases) {
+    dir.write("t.scr", file);
+    const run_result r = edit(c.filter, c.options);
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(r.out, "t.scr" + updated + done);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    score_book want = book;
+    c.want(want);
+    const score_book got = now();
+    for (int g = 0; g < 7; ++g)
+      for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(got[g][k] == want[g][k]) << g << " " << k;
+  }
+}
+
+TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
+  run_result r = edit(".", "-n2", "new.scr");
+  EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" + done);
+  EXPECT_EQ(r.status, 0);
+  score_book want;
+  fill_with_empty(want);
+  want[1] = book[1];
+  EXPECT_TRUE(now("new.scr") == want);
+  // A damaged target is kept first; an older one is rewritten whole.
+  std::string damaged = score_file_bytes_of(book);
+  damaged[40 * 32 + 5] ^= 1;
+  dir.write("d.scr", damaged);
+  r = edit(".", "", "d.scr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("d.scr.bak"), damaged);
+  EXPECT_EQ(dir.read("d.scr"), score_file_bytes_of(book));
+  dir.write("o.scr", score_file_bytes_of(book).substr(0, 2 * 320));
+  r = edit(".", "", "o.scr");
+  EXPECT_EQ(r.out, "o.scr" + std::string(texts::updating.sjis) +
+                       std::string(texts::old_version.sjis) + "\n" + done);
+  EXPECT_EQ(dir.read("o.scr"), score_file_bytes_of(book));
+  // A file that is not a score file is never written; the document is not
+  // even looked at.
+  dir.write("n.txt", "notes");
+  dir.write("bad.json", "{");
+  r = run_tarvo(dir.path(), {"--import", "bad.json", "n.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("n.txt"), "notes");
+}
+
+TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
+  struct bad_case {
+    const char* filter;
+    const char* err;  // after "tarvo: -: "
+  };
+  const bad_case cases[] = {
+      {".files[0].games[0].ranking[0].scroe = 1",
+       "files[0].games[0].ranking[0].scroe: is no key of an entry, which has "
+       "name, score, seconds and date, and may have rank, time, date_iso and "
+       "vacant\n"},
+      {".files[0].games[1].ranking[2].time = \"00:00:01\"",
+       "files[0].games[1].ranking[2].time: is \"00:00:01\", but seconds 102 is "
+       "\"00:01:42\": change seconds, or drop time\n"},
+      {".files[0].games[6].ranking[9].name = \"ゆうしょうしゃのなまえ\"",
+       "files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" is 22 "
+       "bytes in Shift-JIS; a name holds at most 16\n"},
+      {".files[0].games[0].ranking[0].name = \"Zoé\" | .files += .files"
+       " | .files[1].games[0].game = 9",
+       "files: holds 2 files; a document to import holds exactly one\n"},
+      {".files[0].games[0].ranking[0].name = \"Zoé\""
+       " | .files[0].games[1].ranking[0].score = 1.5"
+       " | .files[0].games[3].game = 1",
+       "files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
+       "files[0].games[3].game: game 1 is listed twice, also at "
+       "files[0].games[0]\n"
+       "files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
+       "Shift-JIS cannot hold\n"},
+  };
+  const std::string file = dir.read("t.scr");
+  for (const bad_case& c : cases) {
+    const run_result r =
+        pipeline("\"$T\" --json t.scr | jq '" + std::string(c.filter) +
+                     "' | \"$T\" --import - t.scr",
+                 {{"LC_ALL", "C.UTF-8"}});
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(r.out, "t.scr(更新)\n書き込めません\n");
+    std::string want;
+    for (std::string_view rest = c.err; !rest.empty();) {
+      const std::size_t end = rest.find('\n') + 1;
+      want += "tarvo: -: " + std::string(rest.substr(0, end));
+      rest.remove_prefix(end);
+    }
+    EXPECT_EQ(r.err, want);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("t.scr"), file);
+    EXPECT_EQ(dir.names(), (strings{"t.scr"}));
+  }
+  // The texts of the messages are Shift-JIS in the C locale, what it cannot
+  // hold as "?"; a syntax error has its line and column.
+  dir.write("d.json",
+            "{\"files\": [{\"games\": [{\"game\": 1, \"ranking\": [\n"
+            " {\"name\": \"ボブ😀\", \"score\": 1, \"seconds\": 1,"
+            " \"date\": \"d\"}]}]}]}");
+  run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
+  EXPECT_EQ(r.err, "tarvo: d.json: files[0].games[0].ranking[0].name: \"" +
+                       sjis("ボブ") +
+                       "?\" holds U+1F600, which Shift-JIS "
+                       "cannot hold\n");
+  EXPECT_EQ(r.out, "t.scr" + updated + not_written);
+  // A missing target is not created for a document at fault.
+  r = run_tarvo(dir.path(), {"--import", "d.json", "new.scr"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(dir.exists("new.scr"));
+  dir.write("d.json", "{\"files\": [\n  {\"games\": [1,]}]}");
+  r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
+  EXPECT_EQ(r.err,
+            "tarvo: d.json: 2:16: syntax error while parsing value - "
+            "unexpected ']'; expected '[', '{', or a literal\n");
+  // More than 1 MiB is not read, and a document that cannot be read is
+  // told before the target is taken.
+  r = pipeline("head -c 1048577 /dev/zero | \"$T\" --import - t.scr");
+  EXPECT_EQ(r.err,
+            "tarvo: -: document: is more than 1 MiB (1,048,576 bytes); "
+            "not read\n");
+  EXPECT_EQ(r.status, 1);
+  r = run_tarvo(dir.path(), {"--import", "none.json", "t.scr"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tarvo: none.json: No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("t.scr"), file);
+}
+
+TEST_F(Import, RefusedCommandLinesReadNothing) {
+  dir.write("d.json", "{");
+  const std::string file = dir.read("t.scr");
+  const std::pair<strings, const char*> cases[] = {
+      {{"--import"}, "needs a document: --import DOC, - for standard input"},
+      {{"t.scr", "--import="},
+       "needs a document: --import DOC, - for standard "
+       "input"},
+      {{"--import", "d.json", "-mt", "t.scr"},
+       "writes the document's rankings; it does not go with -m"},
+      {{"--json", "--import=d.json", "t.scr"},
+       "writes the document's rankings; it does not go with --json"},
+      {{"--import", "d.json", "t.scr", "new.scr"},
+       "writes one score file: give exactly one"},
+      {{"--import", "d.json"}, "writes one score file: give exactly one"},
+      {{"--import", "d.json", "--import", "d.json", "t.scr"},
+       "is given twice; it reads one document"},
+  };
+  for (const auto& [args, why] : cases) {
+    const run_result r = run_tarvo(dir.path(), args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tarvo: --import " + std::string(why) + "\n");
+    EXPECT_EQ(r.status, 2);
+  }
+  EXPECT_EQ(dir.read("t.scr"), file);
+  EXPECT_EQ(dir.names(), (strings{"d.json", "t.scr"}));
+}
+
+}  // namespace
