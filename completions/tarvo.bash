@@ -6,9 +6,12 @@ _tarvo()
     local cur prev words cword split
     _init_completion -s || return
 
+    # The word after --import is its document, whatever it looks like.
     local i
     for ((i = 1; i < cword; i++)); do
-        if [[ ${words[i]} == -- ]]; then
+        if [[ ${words[i]} == --import ]]; then
+            ((i++))
+        elif [[ ${words[i]} == -- ]]; then
             _filedir
             return
         fi

@@ -56,6 +56,11 @@ CASES = [
     ("tarvo --import -", ["-", "-dash.scr"], ["filenames"]),
     ("tarvo --import a", ["a.scr", "ab.scr"], ["filenames"]),
     ("tarvo --import d.json -", OPTIONS, []),
+    ("tarvo --import=", ["-"] + FILES, ["filenames"]),
+    ("tarvo --import=a", ["a.scr", "ab.scr"], ["filenames"]),
+    # A document named -- is no end of the options.
+    ("tarvo --import -- -", OPTIONS, []),
+    ("tarvo --import=-- -", OPTIONS, []),
     # After -- only file names, whatever they look like.
     ("tarvo -- -", ["-dash.scr"], ["filenames"]),
     ("tarvo -m -- a.scr ", FILES, ["filenames"]),
