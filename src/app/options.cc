@@ -30,9 +30,9 @@ const std::string_view help_text =
     "  --wait=SECONDS  how long a write waits for another run's lock "
     "(default 60)\n"
     "  --import DOC    write the rankings of a JSON document (- for standard "
-    "input) into the one TARGET\n"
-    "  --edit          edit the rankings of the one TARGET in $VISUAL or "
-    "$EDITOR\n"
+    "input) into the one SCOREFILE\n"
+    "  --edit          edit the rankings of the one SCOREFILE in $VISUAL, "
+    "$EDITOR or vi\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end the options: every argument after it is a file\n";
