@@ -203,6 +203,24 @@ TEST_F(Files, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// In a chroot or mount namespace without /proc an unnamed file could never
+// be named: the new file is named from the start.
+TEST_F(Files, WithoutProcTheTargetIsStillReplacedOrCreated) {
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+    GTEST_SKIP() << "needs root and unshare";
+  const strings no_proc = {"/usr/bin/unshare", "-m", "sh", "-c",
+                           "umount -l /proc && exec \"$0\" \"$@\""};
+  for (const std::string target : {"a.scr", "new.scr"}) {
+    SCOPED_TRACE(target);
+    const run_result r =
+        run_tarvo(dir.path(), {"-m", target, "b.scr"}, no_proc);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.ends_with(done)) << r.out;
+    EXPECT_EQ(book_of(dir.read(target))[0][0], b[0][0]);
+  }
+  EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr", "new.scr"}));
+}
+
 // Both streams in one file, as "> log 2>&1" gives them: each line comes
 // where it happens.
 TEST_F(Files, LinesComeInTheOrderTheyHappen) {
