@@ -203,14 +203,17 @@ TEST_F(Files, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
   }
 }
 
-// In a chroot or mount namespace without /proc an unnamed file could never
-// be named: the new file is named from the start.
+// In a chroot or mount namespace without /proc, where an unnamed file could
+// never be named, nor a file be opened anew through its descriptor.
 TEST_F(Files, WithoutProcTheTargetIsStillReplacedOrCreated) {
   if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
     GTEST_SKIP() << "needs root and unshare";
   const strings no_proc = {"/usr/bin/unshare", "-m", "sh", "-c",
                            "umount -l /proc && exec \"$0\" \"$@\""};
-  for (const std::string target : {"a.scr", "new.scr"}) {
+  dir.write("h.scr", score_file_bytes_of(a));
+  ASSERT_EQ(link(dir.file("h.scr").c_str(), dir.file("h2.scr").c_str()), 0);
+  // By rename, created, and in place.
+  for (const std::string target : {"a.scr", "new.scr", "h.scr"}) {
     SCOPED_TRACE(target);
     const run_result r =
         run_tarvo(dir.path(), {"-m", target, "b.scr"}, no_proc);
@@ -218,7 +221,9 @@ TEST_F(Files, WithoutProcTheTargetIsStillReplacedOrCreated) {
     EXPECT_TRUE(r.out.ends_with(done)) << r.out;
     EXPECT_EQ(book_of(dir.read(target))[0][0], b[0][0]);
   }
-  EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr", "new.scr"}));
+  EXPECT_EQ(dir.read("h2.scr"), dir.read("h.scr"));
+  EXPECT_EQ(dir.names(),
+            (strings{"a.scr", "b.scr", "h.scr", "h2.scr", "new.scr"}));
 }
 
 // Both streams in one file, as "> log 2>&1" gives them: each line comes
