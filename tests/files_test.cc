@@ -16,6 +16,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 using strings = std::vector<std::string>;
 
 const std::string updating(texts::updating.sjis);
@@ -208,6 +220,7 @@ TEST_F(Files, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
 TEST_F(Files, WithoutProcTheTargetIsStillReplacedOrCreated) {
   if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
     GTEST_SKIP() << "needs root and unshare";
+  if (sanitized) GTEST_SKIP() << "the sanitizers cannot run without /proc";
   const strings no_proc = {"/usr/bin/unshare", "-m", "sh", "-c",
                            "umount -l /proc && exec \"$0\" \"$@\""};
   dir.write("h.scr", score_file_bytes_of(a));
