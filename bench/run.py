@@ -198,8 +198,8 @@ def main():
             " d*/*.scr: find . -path './d*/*.scr' over the same 100 directories of 100 files"
             " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
-            " in the C locale; merge -mt --json: merge -mt of the same files."
-            " in the C locale; --import of one file's document: jq -c . of it."
+            " in the C locale; merge -mt --json: merge -mt of the same files;"
+            " --import of one file's document: jq -c . of it."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

@@ -243,10 +243,10 @@ void FaultInjection::kill_everywhere() const {
 
 TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
   const std::vector<syscall_at> steps = replacement_steps(trace_merge());
-  EXPECT_EQ(names_of(steps),
-            (std::vector<std::string>{
-                "openat", "pwrite64", "fchown", "flistxattr", "flistxattr",
-                "fchmod", "fsync", "linkat", "newfstatat", "renameat"}));
+  EXPECT_EQ(names_of(steps), (std::vector<std::string>{
+                                 "faccessat2", "openat", "pwrite64", "fchown",
+                                 "flistxattr", "flistxattr", "fchmod", "fsync",
+                                 "linkat", "newfstatat", "renameat"}));
   fail_each(steps);
 }
 

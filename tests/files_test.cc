@@ -16,6 +16,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 using strings = std::vector<std::string>;
 
 const std::string updating(texts::updating.sjis);
@@ -201,6 +213,30 @@ TEST_F(Files, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(dir.read("a.scr"), before) << sig;
     EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"})) << sig;
   }
+}
+
+// In a chroot or mount namespace without /proc, where an unnamed file could
+// never be named, nor a file be opened anew through its descriptor.
+TEST_F(Files, WithoutProcTheTargetIsStillReplacedOrCreated) {
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+    GTEST_SKIP() << "needs root and unshare";
+  if (sanitized) GTEST_SKIP() << "the sanitizers cannot run without /proc";
+  const strings no_proc = {"/usr/bin/unshare", "-m", "sh", "-c",
+                           "umount -l /proc && exec \"$0\" \"$@\""};
+  dir.write("h.scr", score_file_bytes_of(a));
+  ASSERT_EQ(link(dir.file("h.scr").c_str(), dir.file("h2.scr").c_str()), 0);
+  // By rename, created, and in place.
+  for (const std::string target : {"a.scr", "new.scr", "h.scr"}) {
+    SCOPED_TRACE(target);
+    const run_result r =
+        run_tarvo(dir.path(), {"-m", target, "b.scr"}, no_proc);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.ends_with(done)) << r.out;
+    EXPECT_EQ(book_of(dir.read(target))[0][0], b[0][0]);
+  }
+  EXPECT_EQ(dir.read("h2.scr"), dir.read("h.scr"));
+  EXPECT_EQ(dir.names(),
+            (strings{"a.scr", "b.scr", "h.scr", "h2.scr", "new.scr"}));
 }
 
 // Both streams in one file, as "> log 2>&1" gives them: each line comes

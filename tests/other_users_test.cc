@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,33 @@ TEST_F(OtherUser, AFilePlantedWhereANewTargetGoesIsNeverReplaced) {
     EXPECT_EQ(st.st_uid, user->pw_uid);
     EXPECT_EQ(dir.names(), (strings{"bob.scr", "shared", "victim.txt"}));
   }
+}
+
+// In a sticky directory that all may write, the kernel follows another
+// user's link only where it is the directory owner's (fs.protected_symlinks):
+// a merge follows links by hand, and must not follow one the kernel would not.
+TEST_F(OtherUser, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
+  std::ifstream setting("/proc/sys/fs/protected_symlinks");
+  if (std::string(std::istreambuf_iterator<char>(setting), {}) != "1\n")
+    GTEST_SKIP() << "needs fs.protected_symlinks = 1";
+  ASSERT_EQ(mkdir(dir.file("tmp").c_str(), 01777), 0);
+  ASSERT_EQ(chmod(dir.file("tmp").c_str(), 01777), 0);
+  ASSERT_EQ(mkdir(dir.file("root").c_str(), 0700), 0);
+  dir.write("root/own.scr", target);
+  as_other_user(
+      "ln -s ../root/own.scr tmp/t.scr && ln -s ../root/new.scr tmp/n.scr");
+  ASSERT_EQ(symlink("../root/own.scr", dir.file("tmp/r.scr").c_str()), 0);
+  for (const std::string link : {"tmp/t.scr", "tmp/n.scr"}) {
+    SCOPED_TRACE(link);
+    const run_result r = run_tarvo(dir.path(), {"-m", link, "bob.scr"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvo: " + link + ": Permission denied\n");
+  }
+  EXPECT_TRUE(dir.read("root/own.scr") == target);
+  EXPECT_FALSE(dir.exists("root/new.scr"));
+  // Root's own link there is followed as ever.
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "tmp/r.scr", "bob.scr"}).status, 0);
+  EXPECT_FALSE(dir.read("root/own.scr") == target);
 }
 
 }  // namespace

@@ -182,4 +182,24 @@ TEST_F(Signals, ByRenameWithANamedTemporaryFile) {
           no_unnamed_files);
 }
 
+// A signal the caller blocks would never end the run: it neither cancels
+// the save nor ends the run afterwards.
+TEST_F(Signals, ABlockedSignalIsLeftAlone) {
+  scratch_dir dir;
+  lay_out(dir, false);
+  sigset_t blocked;
+  sigset_t before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"},
+                {strace, "-f", "-qq", "-o", "/dev/null", "-e",
+                 "inject=fsync:signal=" + std::to_string(SIGTERM) + ":when=1"});
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(dir.read("a.scr") == new_target);
+}
+
 }  // namespace

@@ -13,7 +13,8 @@ namespace platform {
 class held_signals {
  public:
   // Blocks SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
-  // SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM and SIGPROF, those not ignored.
+  // SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM and SIGPROF, those not ignored
+  // or blocked already.
   held_signals();
   held_signals(const held_signals&) = delete;
   held_signals& operator=(const held_signals&) = delete;
@@ -25,8 +26,8 @@ class held_signals {
   bool blocked_ = false;
 };
 
-// True when one of those signals has come and waits, blocked; false when
-// none has, or no held_signals scope is open.
+// True when one of the signals the open scope holds has come and waits;
+// false when none has, or no held_signals scope is open.
 bool held_signal_pending();
 
 }  // namespace platform

@@ -13,22 +13,42 @@ namespace platform {
 
 namespace {
 
-// The file a descriptor reads, opened anew: the same inode, whatever has
-// become of its name, with the access check of a fresh open.
-int reopen(int fd, int flags) {
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  return retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+bool same_file(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
+
+// The file read, opened anew: the same inode, whatever has become of its
+// name, with the access check of a fresh open. Without /proc (a chroot),
+// through its name, where that still means it.
+int in_place_writer::reopen(int flags) const {
+  const std::string path = "/proc/self/fd/" + std::to_string(read_fd_);
+  const int fd = retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+  if (fd != -1 || errno != ENOENT) return fd;
+  const int named = retry([&] {
+    return openat(dir_fd_, name_.c_str(),
+                  flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  });
+  if (named == -1 || same_file(named, read_fd_)) return named;
+  (void)close(named);
+  errno = ENOENT;  // the name means another file now
+  return -1;
+}
 
 in_place_writer::~in_place_writer() {
   if (fd_ != -1) (void)close(fd_);
 }
 
-int in_place_writer::open(int read_fd, std::size_t length) {
+int in_place_writer::open(int read_fd, int dir_fd, const std::string& name,
+                          std::size_t length) {
   read_fd_ = read_fd;
-  fd_ = reopen(read_fd, O_RDWR | O_NOCTTY);
+  dir_fd_ = dir_fd;
+  name_ = name;
+  fd_ = reopen(O_RDWR | O_NOCTTY);
   if (fd_ == -1) return errno;
   struct stat st {};
   if (fstat(fd_, &st) != 0) return errno;
@@ -64,7 +84,7 @@ int in_place_writer::write(std::span<const std::uint8_t> bytes) {
   fd_ = -1;
   if (closed == 0 || cut) return 0;
   // A failure reported is the old file, though the descriptor is gone.
-  const int again = reopen(read_fd_, O_WRONLY | O_NOCTTY);
+  const int again = reopen(O_WRONLY | O_NOCTTY);
   if (again != -1) {
     put_back(again);
     (void)close(again);

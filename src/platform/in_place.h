@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -23,7 +24,10 @@ class in_place_writer {
 
   // Opens the file that `read_fd` reads for writing, with a fresh check of
   // access, and keeps its length and first `length` bytes; 0 or the errno.
-  int open(int read_fd, std::size_t length);
+  // Where /proc is missing, it is opened as `name` in the directory
+  // `dir_fd`, where that is still the same file (ENOENT where not).
+  int open(int read_fd, int dir_fd, const std::string& name,
+           std::size_t length);
 
   // Writes `bytes` at 0 (the commit point), cuts the file to them and
   // syncs it. Where a step fails the old bytes are put back and its errno
@@ -32,9 +36,12 @@ class in_place_writer {
   int write(std::span<const std::uint8_t> bytes);
 
  private:
+  int reopen(int flags) const;
   void put_back(int fd) const;
 
   int read_fd_ = -1;
+  int dir_fd_ = -1;
+  std::string name_;
   int fd_ = -1;
   off_t old_size_ = 0;
   std::vector<std::uint8_t> head_;

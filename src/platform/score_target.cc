@@ -241,7 +241,7 @@ replace_result posix_score_target::by_rename(
 replace_result posix_score_target::in_place(
     std::span<const std::uint8_t> bytes) {
   in_place_writer writer;
-  int step = writer.open(fd_, bytes.size());
+  int step = writer.open(fd_, place_.dir_fd, place_.name, bytes.size());
   if (step == 0 && held_signal_pending()) step = EINTR;
   if (step == 0) step = check_name();
   if (step != 0) return checked(step);

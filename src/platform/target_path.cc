@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,12 +39,45 @@ std::string joined(const std::string& base, const std::string& link) {
   return base.substr(0, slash + 1) + link;
 }
 
-// The text of the symbolic link `name` in the directory; EINVAL when it is
-// no link (any more).
+// Whether fs.protected_symlinks is on; where it cannot be told, it is.
+bool symlinks_protected() {
+  const int fd = retry([] {
+    return open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+  });
+  if (fd == -1) return true;
+  char setting = '1';
+  const ssize_t n = retry([&] { return read(fd, &setting, 1); });
+  (void)close(fd);
+  return n != 1 || setting != '0';
+}
+
+// The kernel follows a link in a sticky directory that all may write only
+// where the link is the process's or the directory's: following by hand
+// must not let another user there steer a run where the kernel would not.
+int may_follow(int dir_fd, const struct stat& link) {
+  if (link.st_uid == geteuid()) return 0;
+  struct stat dir {};
+  if (fstat(dir_fd, &dir) != 0) return errno;
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  if ((dir.st_mode & shared) != shared || dir.st_uid == link.st_uid) return 0;
+  return symlinks_protected() ? EACCES : 0;
+}
+
+// The text of the symbolic link `name` in the directory, its owner and text
+// read through one descriptor; EINVAL when it is no link (any more).
 int read_link(int dir_fd, const std::string& name, std::string& text) {
+  const int fd = retry([&] {
+    return openat(dir_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  });
+  if (fd == -1) return errno;
+  struct stat st {};
+  int error = fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0) error = S_ISLNK(st.st_mode) ? may_follow(dir_fd, st) : EINVAL;
   char buffer[PATH_MAX];
-  const ssize_t n = readlinkat(dir_fd, name.c_str(), buffer, sizeof buffer);
-  if (n < 0) return errno;
+  const ssize_t n = error == 0 ? readlinkat(fd, "", buffer, sizeof buffer) : 0;
+  if (n < 0) error = errno;
+  (void)close(fd);
+  if (error != 0) return error;
   if (static_cast<std::size_t>(n) == sizeof buffer || n == 0)
     return ENAMETOOLONG;
   text.assign(buffer, static_cast<std::size_t>(n));

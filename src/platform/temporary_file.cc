@@ -53,12 +53,18 @@ void temporary_file::close_fd() {
 
 int temporary_file::create(int dir_fd, mode_t mode) {
   dir_fd_ = dir_fd;
-  fd_ = retry([&] {
-    return openat(dir_fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
-  });
-  if (fd_ != -1) return 0;
-  // EOPNOTSUPP: the file system has no unnamed files; EISDIR: the kernel.
-  if (errno != EOPNOTSUPP && errno != EISDIR) return errno;
+  // An unnamed file is named through /proc/self/fd: without /proc (a chroot)
+  // it could never be.
+  if (faccessat(AT_FDCWD, "/proc/self/fd", F_OK, 0) == 0) {
+    fd_ = retry([&] {
+      return openat(dir_fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    });
+    if (fd_ != -1) return 0;
+    // EOPNOTSUPP: the file system has no unnamed files; EISDIR: the kernel.
+    if (errno != EOPNOTSUPP && errno != EISDIR) return errno;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
   for (int n = 0; n < name_tries; ++n) {
     std::string name = hidden_name();
     fd_ = retry([&] {
