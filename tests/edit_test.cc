@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -36,17 +35,6 @@ std::string read_file(const std::string& path) {
     text.append(buf, static_cast<std::size_t>(n));
   if (fd >= 0) close(fd);
   return text;
-}
-
-// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
-bool is_edit_file_name(const std::string& path, const std::string& dir) {
-  const std::string start = dir + "/tarvo-edit-";
-  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
-      !path.ends_with(".json"))
-    return false;
-  return std::all_of(
-      path.begin() + static_cast<long>(start.size()), path.end() - 5,
-      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A target t.scr (sample_book("a")) and b.scr in one directory, and the

@@ -23,16 +23,6 @@ std::string sjis(const char* utf8) {
   return iconv_bytes(utf8, "UTF-8", "CP932");
 }
 
-score_entry raw(std::string_view name, int score, int time,
-                std::string_view date) {
-  score_entry e{};
-  std::copy(name.begin(), name.end(), e.name.begin());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::copy(date.begin(), date.end(), e.date.begin());
-  return e;
-}
-
 class Import : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -256,4 +257,24 @@ score_book sample_book(const std::string& name_prefix) {
       book[g][r] =
           entry(name_prefix + std::to_string(r), 900 - 10 * r + g, 100 + r);
   return book;
+}
+
+score_entry raw(std::string_view name, int score, int time,
+                std::string_view date) {
+  score_entry e{};
+  std::copy(name.begin(), name.end(), e.name.begin());
+  e.score = static_cast<std::int16_t>(score);
+  e.time = time;
+  std::copy(date.begin(), date.end(), e.date.begin());
+  return e;
+}
+
+bool is_edit_file_name(const std::string& path, const std::string& dir) {
+  const std::string start = dir + "/tarvo-edit-";
+  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
+      !path.ends_with(".json"))
+    return false;
+  return std::all_of(
+      path.begin() + static_cast<long>(start.size()), path.end() - 5,
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }

@@ -5,10 +5,25 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "score/score_entry.h"
+
+// Whether this build runs under AddressSanitizer, which needs /proc and
+// brings memory of its own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
 
 struct run_result {
   std::string out;
@@ -83,5 +98,11 @@ score_book book_of(const std::string& bytes);
 score_book sample_book(const std::string& name_prefix);
 score_entry entry(const std::string& name, int score, int time,
                   const std::string& date = "'26/12/20");
+// An entry of exactly these stored bytes, NULs and all.
+score_entry raw(std::string_view name, int score, int time,
+                std::string_view date);
+
+// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
+bool is_edit_file_name(const std::string& path, const std::string& dir);
 
 #endif

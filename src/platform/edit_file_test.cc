@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -37,17 +35,6 @@ class tmpdir_as {
   bool had_ = false;
   std::string old_;
 };
-
-// DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
-bool is_edit_file_name(const std::string& path, const std::string& dir) {
-  const std::string start = dir + "/tarvo-edit-";
-  if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||
-      !path.ends_with(".json"))
-    return false;
-  return std::all_of(
-      path.begin() + static_cast<long>(start.size()), path.end() - 5,
-      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
 
 TEST(EditFile, IsANewPrivateFileInTmpdir) {
   scratch_dir dir;

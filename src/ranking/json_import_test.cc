@@ -29,16 +29,6 @@ std::string problems_of(const import_result& r) {
   return out;
 }
 
-score_entry raw(std::string_view name, int score, int time,
-                std::string_view date) {
-  score_entry e{};
-  std::copy(name.begin(), name.end(), e.name.begin());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::copy(date.begin(), date.end(), e.date.begin());
-  return e;
-}
-
 // Every class of stored byte, in merge order, empty entries last.
 score_book odd_book() {
   score_book book;
