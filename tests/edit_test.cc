@@ -173,7 +173,7 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
 }
 
 // Runs tarvo with a pseudo-terminal as standard input, on which `typed`
-// waits to be read; standard output and error go to files.
+// waits to be read.
 run_result run_with_terminal(const std::string& cwd,
                              const std::vector<std::string>& args,
                              const environment& env, const std::string& typed) {
@@ -182,43 +182,9 @@ run_result run_with_terminal(const std::string& cwd,
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(write(master, typed.data(), typed.size()),
             static_cast<ssize_t>(typed.size()));
-  std::string out_file = cwd + "/../tarvo-out-XXXXXX";
-  std::string err_file = cwd + "/../tarvo-err-XXXXXX";
-  const int out_fd = mkstemp(out_file.data());
-  const int err_fd = mkstemp(err_file.data());
-  std::vector<std::string> words = {TARVO_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(slave, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    for (const auto& [name, value] : env) {
-      if (!value.empty())
-        setenv(name.c_str(), value.c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  run_result r;
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-  close(out_fd);
-  close(err_fd);
+  const run_result r = run_tarvo(cwd, args, {}, "", env, slave);
   close(slave);
   close(master);
-  r.out = read_file(out_file);
-  r.err = read_file(err_file);
-  unlink(out_file.c_str());
-  unlink(err_file.c_str());
   return r;
 }
 

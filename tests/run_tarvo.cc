@@ -96,10 +96,11 @@ std::vector<std::string> scratch_dir::names() const {
 
 namespace {
 
-// Forks and runs tarvo in `cwd` with its output on the given descriptors.
+// Forks and runs tarvo in `cwd` with its output on the given descriptors,
+// reading `in_fd`, or /dev/null where that is -1.
 pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
-                 const std::vector<std::string>& prefix, int out_fd, int err_fd,
-                 const environment& env) {
+                 const std::vector<std::string>& prefix, int in_fd, int out_fd,
+                 int err_fd, const environment& env) {
   std::vector<std::string> words = prefix;
   words.push_back(TARVO_BINARY);
   words.insert(words.end(), args.begin(), args.end());
@@ -112,8 +113,7 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
     if (chdir(cwd.c_str()) != 0) _exit(126);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
+    dup2(in_fd >= 0 ? in_fd : open("/dev/null", O_RDONLY), 0);
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
     for (const auto& [name, value] : env) {
       if (!value.empty())
@@ -153,7 +153,8 @@ std::string read_whole(const std::string& path) {
 run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix,
-                     const std::string& stdout_path, const environment& env) {
+                     const std::string& stdout_path, const environment& env,
+                     int stdin_fd) {
   std::string out_file = cwd + "/../" + "tarvo-out-XXXXXX";
   std::string err_file = cwd + "/../" + "tarvo-err-XXXXXX";
   const int out_fd = stdout_path.empty() ? mkstemp(out_file.data())
@@ -162,7 +163,7 @@ run_result run_tarvo(const std::string& cwd,
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
 
   run_result r;
-  wait_for(exec_tarvo(cwd, args, prefix, out_fd, err_fd, env), r);
+  wait_for(exec_tarvo(cwd, args, prefix, stdin_fd, out_fd, err_fd, env), r);
   if (stdout_path.empty()) {
     lseek(out_fd, 0, SEEK_SET);
     r.out = slurp_fd(out_fd);
@@ -186,7 +187,7 @@ started_run start_tarvo(const std::string& cwd,
   const int out_fd = mkstemp(run.out_file.data());
   const int err_fd = mkstemp(run.err_file.data());
   if (out_fd < 0 || err_fd < 0) throw std::runtime_error("capture files");
-  run.pid = exec_tarvo(cwd, args, prefix, out_fd, err_fd, env);
+  run.pid = exec_tarvo(cwd, args, prefix, -1, out_fd, err_fd, env);
   close(out_fd);
   close(err_fd);
   return run;

@@ -61,12 +61,14 @@ using environment = std::vector<std::pair<std::string, std::string>>;
 // Runs tarvo with the arguments in `cwd`; `prefix` is put before the program
 // (strace, for instance). Standard output goes to `stdout_path` when given.
 // The program runs with LC_ALL=C, so that it writes Shift-JIS whatever the
-// caller's locale, unless `env` says otherwise.
+// caller's locale, unless `env` says otherwise. It reads `stdin_fd`, or
+// /dev/null where that is -1.
 run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix = {},
                      const std::string& stdout_path = "",
-                     const environment& env = {{"LC_ALL", "C"}});
+                     const environment& env = {{"LC_ALL", "C"}},
+                     int stdin_fd = -1);
 
 // A run started and not yet waited for; its output goes to files.
 struct started_run {
