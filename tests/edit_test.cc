@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "run_tarvo.h"
-#include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -259,11 +258,7 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   std::string bytes = score_file_bytes_of(a);
   bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
   dir.write("t.scr", bytes);
-  score_book readable;
-  decode_score_book(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                bytes.size()),
-      readable);
+  const score_book readable = book_of(bytes);
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
   EXPECT_EQ(r.status, 0) << r.err;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "score/score_codec.h"
+#include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -155,23 +155,8 @@ score_book sample() {
   return book;
 }
 
-std::string bytes_of(const score_book& book) {
-  key_stream keys;
-  const score_file_bytes b = encode_score_book(book, keys);
-  return {b.begin(), b.end()};
-}
-
 std::string first_name(const score_book& book) {
   return book[0][0].name.data();
-}
-
-score_book decoded(const std::string& bytes) {
-  score_book book;
-  decode_score_book(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                bytes.size()),
-      book);
-  return book;
 }
 
 struct outcome {
@@ -216,7 +201,7 @@ const std::string how =
 
 class EditRun : public ::testing::Test {
  protected:
-  void SetUp() override { s.disk.target = bytes_of(sample()); }
+  void SetUp() override { s.disk.target = score_file_bytes_of(sample()); }
   fake_session s;
 };
 
@@ -226,7 +211,7 @@ TEST_F(EditRun, AChangedTextIsWrittenWithoutALockWhileTheEditorRuns) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, updated + "\n" + done);
   EXPECT_EQ(o.err, "");
-  score_book written = decoded(*s.disk.target);
+  score_book written = book_of(*s.disk.target);
   EXPECT_EQ(first_name(written), "renamed");
   written[0][0].name = sample()[0][0].name;
   EXPECT_TRUE(written == sample()) << "the rest is the target's";
@@ -305,7 +290,7 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
   const std::string ask = "Edit again? [Y/n] ";
   EXPECT_EQ(o.err, problems + ask + ask + problems + ask);
   EXPECT_EQ(o.out, updated + "\n" + done);
-  EXPECT_EQ(first_name(decoded(*s.disk.target)), "fixed");
+  EXPECT_EQ(first_name(book_of(*s.disk.target)), "fixed");
   EXPECT_FALSE(s.file);
 }
 
@@ -353,7 +338,7 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
 TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
   score_book other = sample();
   other[2][0].score = 1;
-  const std::string merged = bytes_of(other);
+  const std::string merged = score_file_bytes_of(other);
   s.editor = {[&](std::string& file) {
     file = "{NAME=mine}";
     s.disk.target = merged;
@@ -373,8 +358,8 @@ TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
 
   // Created by another run where it was missing, or removed meanwhile.
   for (const bool was_missing : {true, false}) {
-    s.disk.target =
-        was_missing ? std::nullopt : std::optional(bytes_of(sample()));
+    s.disk.target = was_missing ? std::nullopt
+                                : std::optional(score_file_bytes_of(sample()));
     s.editor = {[&](std::string& file) {
       file = "{NAME=mine}";
       s.disk.target = was_missing ? std::optional(merged) : std::nullopt;
@@ -398,14 +383,14 @@ TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
   EXPECT_NE(s.first_text.find("\"status\": \"missing\""), std::string::npos);
   EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
   ASSERT_TRUE(s.disk.target);
-  score_book written = decoded(*s.disk.target);
+  score_book written = book_of(*s.disk.target);
   EXPECT_EQ(first_name(written), "first");
   written[0][0].name = empty[0][0].name;
   EXPECT_TRUE(written == empty);
 }
 
 TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
-  std::string bytes = bytes_of(sample());
+  std::string bytes = score_file_bytes_of(sample());
   bytes[40 * 32 + 5] ^= 0x55;  // a record of game 5
   s.disk.target = bytes;
   s.editor = {writes("{NAME=mended}")};
