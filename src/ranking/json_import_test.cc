@@ -262,6 +262,7 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"500", "500.0",
        "files[0].games[0].ranking[0].score: is 500.0, not an "
        "integer\n"},
+      {"500", "1e400", "3:45: number overflow parsing '1e400'\n"},
       {"500", "5e2",
        "files[0].games[0].ranking[0].score: is 5e2, not an "
        "integer\n"},
