@@ -233,6 +233,7 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "array - unexpected end of input; "
        "expected ']'\n"},
       {"\"files\"", "\"file\"", "document: has no \"files\"\n"},
+      {"[{\"path\"", "1, \"x\": [{\"path\"", "files: is 1, not an array\n"},
       {"[{\"path\"", "[{}, {\"path\"",
        "files: holds 2 files; a document to import holds exactly one\n"},
       {"\"games\": [", "\"games\": 1, \"x\": [",
