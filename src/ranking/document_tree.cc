@@ -193,8 +193,11 @@ const json_node* json_node::find(std::string_view name) const {
 }
 
 std::string member_path(std::string_view object_path, std::string_view key) {
+  // A path is made for every object and array read: a key kept whole would
+  // cost its length for each of those within it.
+  constexpr std::size_t longest_plain_key = 40;  // as quoted_start cuts
   std::string out(object_path);
-  if (is_identifier(key)) {
+  if (key.size() <= longest_plain_key && is_identifier(key)) {
     if (!out.empty()) out += '.';
     return out.append(key);
   }

@@ -257,6 +257,14 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "name, score, seconds and date, and may have rank, time, date_iso and "
        "vacant\n"
        "files[0].games[0].ranking[0]: has no \"score\"\n"},
+      // A long key is cut in the path as in any quote: paths are made for
+      // every object and array, and a whole key in each would cost its
+      // length times their number.
+      {"\"score\"", "\"k123456789012345678901234567890123456789012345\"",
+       "files[0].games[0].ranking[0][\"k123456789012345678901234567890123456"
+       "789\"...]: is no key of an entry, which has name, score, seconds and "
+       "date, and may have rank, time, date_iso and vacant\n"
+       "files[0].games[0].ranking[0]: has no \"score\"\n"},
       {"\"Bob\"", "null",
        "files[0].games[0].ranking[0].name: is null, not a "
        "string\n"},
