@@ -319,6 +319,51 @@ TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
   }
 }
 
+TEST_F(Edit, AHangupThatEndsTheEditorTooKeepsTheEdit) {
+  // A closed terminal hangs up tarvo and the editor at once. tarvo is
+  // stopped until the editor is dead and the hangup waits for it as well.
+  const started_run run = start_tarvo(
+      dir.path(), {"--edit", "t.scr"},
+      env(editor("hungup.sh",
+                 "sed -i 's/a0/half/' \"$1\"; p=$PPID; kill -STOP $p\n"
+                 "e=$$; (i=0; while [ $i -lt 500 ] && [ \"$(cut -d' ' -f3"
+                 " /proc/$e/stat)\" != Z ]; do i=$((i + 1)); sleep 0.01; done;"
+                 " kill -HUP $p; kill -CONT $p) &\n"
+                 "kill -HUP $$")));
+  const run_result r = wait_tarvo(run);
+  EXPECT_EQ(r.signal, SIGHUP) << r.err;
+  const std::string file = kept_file();
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: nothing written\n"
+            "tarvo: your edit is kept in " +
+                file + "\n");
+  EXPECT_NE(read_file(file).find("half"), std::string::npos);
+  EXPECT_TRUE(target() == a);
+  unlink(file.c_str());
+}
+
+TEST_F(Edit, ACtrlCWhileTheSaveWaitsForTheLockKeepsTheEdit) {
+  // The editor leaves another run holding the target's lock, which sends
+  // the Ctrl-C once tarvo waits for it.
+  const started_run run = start_tarvo(
+      dir.path(), {"--edit", "t.scr"},
+      env(editor("locking.sh",
+                 "sed -i 's/a0/half/' \"$1\"; p=$PPID\n"
+                 "flock t.scr sh -c \"touch held; sleep 0.5; kill -INT $p;"
+                 " sleep 0.5\" &\n"
+                 "while [ ! -e held ]; do sleep 0.01; done")));
+  const run_result r = wait_tarvo(run);
+  EXPECT_EQ(r.signal, SIGINT);
+  const std::string file = kept_file();
+  EXPECT_NE(r.err.find("tarvo: t.scr: nothing written\n"
+                       "tarvo: your edit is kept in " +
+                       file + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(target() == a);
+  unlink(file.c_str());
+}
+
 TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{

@@ -290,15 +290,20 @@ int edit_run::save_failed() {
 }
 
 // Under the lock again: the target is written only when it is what the
-// text was made from. A signal that ends the run once it holds the lock
-// does so after the edit is told to be kept, or is in place and its file
-// removed.
+// text was made from. A signal that ends the run, also one that ends the
+// wait for the lock, does so after the edit is told to be kept, or is in
+// place and its file removed.
 int edit_run::save(const score_book& book) {
   const std::unique_ptr<platform::score_target> target =
       session_.target(target_path_, options_);
-  // Not held over the wait for the lock, which a Ctrl-C may end.
-  const target_take again = take(*target);
   const platform::held_signals held;
+  const target_take again = take(*target);
+  if (platform::held_signal_pending()) {
+    target->release();
+    say_about(target_path_, "nothing written");
+    say_kept();
+    return finish(1);
+  }
   if (!again.same_as(first_)) {
     target->release();
     if (again.state == platform::target_state::read || again.missing())

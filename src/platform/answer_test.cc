@@ -50,20 +50,26 @@ TEST(Answer, OneLineAtATimeFromTheTerminal) {
   EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::end);
 }
 
+volatile std::sig_atomic_t alarm_sends = 0;
+
 TEST(Answer, ASignalEndsTheWait) {
   const terminal_input terminal;
-  std::string line;
-  int signal = 0;
-  // The signal comes while it waits, or just before: either way it is seen.
-  alarm(1);
-  struct sigaction alarm_action {};
-  alarm_action.sa_handler = [](int) { (void)kill(getpid(), SIGHUP); };
-  sigaction(SIGALRM, &alarm_action, nullptr);
-  EXPECT_EQ(platform::read_answer(line, signal),
-            platform::answer_read::interrupted);
-  EXPECT_EQ(signal, SIGHUP);
-  alarm_action.sa_handler = SIG_DFL;
-  sigaction(SIGALRM, &alarm_action, nullptr);
+  // A closed terminal, and Ctrl-\ as well as Ctrl-C.
+  for (const int sent : {SIGHUP, SIGQUIT}) {
+    std::string line;
+    int signal = 0;
+    // The signal comes while it waits, or just before: either way it is seen.
+    alarm_sends = sent;
+    alarm(1);
+    struct sigaction alarm_action {};
+    alarm_action.sa_handler = [](int) { (void)kill(getpid(), alarm_sends); };
+    sigaction(SIGALRM, &alarm_action, nullptr);
+    EXPECT_EQ(platform::read_answer(line, signal),
+              platform::answer_read::interrupted);
+    EXPECT_EQ(signal, sent);
+    alarm_action.sa_handler = SIG_DFL;
+    sigaction(SIGALRM, &alarm_action, nullptr);
+  }
 }
 
 TEST(Answer, NoTerminalNoQuestion) {

@@ -40,6 +40,15 @@ bool is_private(const struct stat& st) {
          (st.st_mode & S_IWOTH) == 0;
 }
 
+// A directory where no one else can rename, remove or add names: this
+// user's or root's, and writable by others only with the sticky bit (which
+// also keeps the editor from following their symbolic links there).
+bool is_own_directory(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+         ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ||
+          (st.st_mode & S_ISVTX) != 0);
+}
+
 int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
   char chunk[65536];
   for (;;) {
@@ -63,7 +72,7 @@ std::string temporary_directory() {
   const char* dir = std::getenv("TMPDIR");
   struct stat st;
   if (dir != nullptr && dir[0] == '/' && stat(dir, &st) == 0 &&
-      S_ISDIR(st.st_mode))
+      is_own_directory(st))
     return dir;
   return "/tmp";
 }

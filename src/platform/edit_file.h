@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Where such files go: $TMPDIR when it is an absolute path to a directory,
-// else /tmp.
+// Where such files go: $TMPDIR when it is an absolute path to a directory
+// of this user or root that others cannot write, or can only with the
+// sticky bit; else /tmp.
 std::string temporary_directory();
 
 // Creates DIR/tarvo-edit-XXXXXX.json with O_EXCL and mode 0600 and writes

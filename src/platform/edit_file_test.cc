@@ -80,6 +80,28 @@ TEST(EditFile, TmpdirCountsOnlyAsAnAbsoluteDirectory) {
   EXPECT_EQ(platform::temporary_directory(), dir.path());
 }
 
+TEST(EditFile, TmpdirCountsOnlyWhereNoOneElseCanChangeItsNames) {
+  // Where others may rename or remove this user's files, they can put a
+  // symbolic link under the edit's name for the editor to write through.
+  scratch_dir dir;
+  const tmpdir_as tmp(dir.path().c_str());
+  const struct {
+    mode_t mode;
+    bool used;
+  } cases[] = {{0777, false}, {0770, false}, {01777, true}, {0755, true}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(chmod(dir.path().c_str(), c.mode), 0);
+    EXPECT_EQ(platform::temporary_directory(), c.used ? dir.path() : "/tmp")
+        << std::oct << c.mode;
+  }
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(platform::temporary_directory(), "/tmp") << "another's";
+    ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+}
+
 TEST(EditFile, WhatAnotherUserCouldPutUnderTheNameIsNotRead) {
   scratch_dir dir;
   const tmpdir_as tmp(dir.path().c_str());

@@ -91,12 +91,14 @@ editor_end run_editor(const std::string& command, const std::string& path) {
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return end_of(status);
-    if (done == -1 && errno != EINTR)
-      return {editor_end::kind::cannot_start, errno};
+    // Looked at first: a closed terminal hangs up the editor too, which may
+    // be gone by now, and its edit is to be kept all the same.
     for (const int signal : {SIGTERM, SIGHUP})
       if (caught_signals::came(signal))
         return {editor_end::kind::interrupted, signal};
+    if (done == pid) return end_of(status);
+    if (done == -1 && errno != EINTR)
+      return {editor_end::kind::cannot_start, errno};
     sigsuspend(&caught.wait_mask());
   }
 }

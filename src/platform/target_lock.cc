@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/held_signals.h"
+
 namespace platform {
 
 namespace {
@@ -48,6 +50,10 @@ lock_outcome lock_waiter::lock(int fd) {
       return lock_outcome::unsupported;
     if (errno != EWOULDBLOCK && errno != EINTR) return lock_outcome::failed;
     if (expired()) return lock_outcome::timed_out;
+    if (held_signal_pending()) {
+      errno = EINTR;
+      return lock_outcome::failed;
+    }
     if (!told_ && seconds_since(start_) >= seconds_before_note) {
       told_ = true;
       if (on_wait_) on_wait_();

@@ -25,7 +25,8 @@ class lock_waiter {
   lock_waiter(int wait_seconds, std::function<void()> on_wait);
 
   // Takes the lock on `fd`, trying again every few milliseconds until the
-  // deadline; with a wait of 0 it tries once.
+  // deadline; with a wait of 0 it tries once. A signal held meanwhile
+  // (held_signals) ends the wait: failed, errno EINTR.
   lock_outcome lock(int fd);
 
  private:

@@ -43,6 +43,10 @@ std::string line_and_column(std::string_view text, std::size_t offset) {
 // What the parser says, without its own prefix and position; bytes that
 // are no part of UTF-8 (the parser quotes what it last read) as \xHH.
 std::string parser_message(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    const std::size_t end = what.find("] ");
+    if (end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
   const std::size_t column = what.find("column ");
   const std::size_t colon = what.find(": ", column);
   if (column != std::string_view::npos && colon != std::string_view::npos)
@@ -189,8 +193,11 @@ const json_node* json_node::find(std::string_view name) const {
 }
 
 std::string member_path(std::string_view object_path, std::string_view key) {
+  // A path is made for every object and array read: a key kept whole would
+  // cost its length for each of those within it.
+  constexpr std::size_t longest_plain_key = 40;  // as quoted_start cuts
   std::string out(object_path);
-  if (is_identifier(key)) {
+  if (key.size() <= longest_plain_key && is_identifier(key)) {
     if (!out.empty()) out += '.';
     return out.append(key);
   }

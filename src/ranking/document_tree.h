@@ -34,7 +34,7 @@ struct json_node {
 };
 
 // How the import names a place in the document: "files[0].games[2]", a key
-// that is no identifier as ["a key"] (cut short when long).
+// that is no identifier, or is long, as ["a key"] (cut short when long).
 std::string member_path(std::string_view object_path, std::string_view key);
 std::string element_path(std::string_view array_path, std::size_t index);
 

@@ -66,7 +66,8 @@ class shape_reader {
 
   std::optional<std::vector<document_game>> read(const json_node& root) {
     if (!is(root, "document", kind::object)) return std::nullopt;
-    const json_node* files = member(root, "document", "files", kind::array);
+    // The document's own members are named by their keys alone.
+    const json_node* files = member(root, "", "files", kind::array);
     if (files == nullptr) return std::nullopt;
     if (files->items.size() != 1) {
       problem("files", "holds " + std::to_string(files->items.size()) +
@@ -100,13 +101,13 @@ class shape_reader {
     return false;
   }
 
-  // The member `key` of the object at `path`, when it is there and of the
-  // kind.
+  // The member `key` of the object at `path` ("" for the document itself),
+  // when it is there and of the kind.
   const json_node* member(const json_node& object, const std::string& path,
                           std::string_view key, kind type) {
     const json_node* value = object.find(key);
     if (value == nullptr) {
-      problem(path, "has no " + quoted_text(key));
+      problem(path.empty() ? "document" : path, "has no " + quoted_text(key));
       return nullptr;
     }
     return is(*value, member_path(path, key), type) ? value : nullptr;

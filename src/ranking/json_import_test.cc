@@ -223,6 +223,7 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "array - unexpected end of input; "
        "expected ']'\n"},
       {"\"files\"", "\"file\"", "document: has no \"files\"\n"},
+      {"[{\"path\"", "1, \"x\": [{\"path\"", "files: is 1, not an array\n"},
       {"[{\"path\"", "[{}, {\"path\"",
        "files: holds 2 files; a document to import holds exactly one\n"},
       {"\"games\": [", "\"games\": 1, \"x\": [",
@@ -246,12 +247,21 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "name, score, seconds and date, and may have rank, time, date_iso and "
        "vacant\n"
        "files[0].games[0].ranking[0]: has no \"score\"\n"},
+      // A long key is cut in the path as in any quote: paths are made for
+      // every object and array, and a whole key in each would cost its
+      // length times their number.
+      {"\"score\"", "\"k123456789012345678901234567890123456789012345\"",
+       "files[0].games[0].ranking[0][\"k123456789012345678901234567890123456"
+       "789\"...]: is no key of an entry, which has name, score, seconds and "
+       "date, and may have rank, time, date_iso and vacant\n"
+       "files[0].games[0].ranking[0]: has no \"score\"\n"},
       {"\"Bob\"", "null",
        "files[0].games[0].ranking[0].name: is null, not a "
        "string\n"},
       {"500", "500.0",
        "files[0].games[0].ranking[0].score: is 500.0, not an "
        "integer\n"},
+      {"500", "1e400", "3:45: number overflow parsing '1e400'\n"},
       {"500", "5e2",
        "files[0].games[0].ranking[0].score: is 5e2, not an "
        "integer\n"},
