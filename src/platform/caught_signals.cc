@@ -43,9 +43,15 @@ caught_signals::caught_signals(std::initializer_list<int> signals) {
 }
 
 caught_signals::~caught_signals() {
-  for (int i = 0; i < count_; ++i)
+  // A signal that came stays blocked: the run ends by it once it has said
+  // what became of the edit, and a second one (a hangup reaches a process
+  // more than once) must not end it silently before that.
+  sigset_t mask = before_;
+  for (int i = 0; i < count_; ++i) {
     (void)sigaction(signals_[i], &old_[i], nullptr);
-  (void)sigprocmask(SIG_SETMASK, &before_, nullptr);
+    if (keep_blocked_ || came(signals_[i])) sigaddset(&mask, signals_[i]);
+  }
+  (void)sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 bool caught_signals::came(int signal) {

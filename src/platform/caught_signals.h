@@ -13,7 +13,8 @@ namespace platform {
 // wait that unblocks them with wait_mask() (sigsuspend, ppoll), where one
 // that comes is noted by a handler and ends the wait. Signals the process
 // ignores stay ignored and are not caught. The scope puts back the actions
-// and the mask it found.
+// and the mask it found, but a signal that came stays blocked, for the run
+// to end by it (end_by_signal) once it has said what it did.
 class caught_signals {
  public:
   explicit caught_signals(std::initializer_list<int> signals);
@@ -28,6 +29,9 @@ class caught_signals {
   const sigset_t& mask_before() const { return before_; }
   // Whether `signal` came since the scope began.
   static bool came(int signal);
+  // The run is to end by a signal: every caught signal stays blocked when
+  // the scope ends, so that none ends it before it has said what it did.
+  void keep_blocked() { keep_blocked_ = true; }
 
  private:
   static constexpr int most = 8;
@@ -36,6 +40,7 @@ class caught_signals {
   int count_ = 0;
   sigset_t before_{};
   sigset_t wait_mask_{};
+  bool keep_blocked_ = false;
 };
 
 }  // namespace platform

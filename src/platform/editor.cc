@@ -94,9 +94,22 @@ editor_end run_editor(const std::string& command, const std::string& path) {
     // Looked at first: a closed terminal hangs up the editor too, which may
     // be gone by now, and its edit is to be kept all the same.
     for (const int signal : {SIGTERM, SIGHUP})
-      if (caught_signals::came(signal))
+      if (caught_signals::came(signal)) {
+        caught.keep_blocked();
         return {editor_end::kind::interrupted, signal};
-    if (done == pid) return end_of(status);
+      }
+    if (done == pid) {
+      const editor_end end = end_of(status);
+      // An editor ended by a hangup or a termination was most likely ended
+      // with tarvo (a closed terminal), whose own signal may still be on its
+      // way: the edit is kept as when that signal has come.
+      if (end.how == editor_end::kind::killed &&
+          (end.value == SIGHUP || end.value == SIGTERM)) {
+        caught.keep_blocked();
+        return {editor_end::kind::interrupted, end.value};
+      }
+      return end;
+    }
     if (done == -1 && errno != EINTR)
       return {editor_end::kind::cannot_start, errno};
     sigsuspend(&caught.wait_mask());
