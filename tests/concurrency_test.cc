@@ -121,14 +121,19 @@ TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheName) {
   }
 }
 
-// Another process that holds the target's lock until it is killed.
+// Another process that holds the target's lock until it is killed: a
+// process-owned (POSIX) write lock, as another program that writes the file
+// may take, which /proc/locks lists with its process.
 pid_t hold_lock(const std::string& path) {
   int ready[2];
   EXPECT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd == -1 || flock(fd, LOCK_EX) != 0) _exit(1);
+    const int fd = open(path.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd == -1 || fcntl(fd, F_SETLKW, &whole) != 0) _exit(1);
     (void)write(ready[1], "x", 1);
     for (;;) pause();
   }
@@ -179,9 +184,12 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int wstatus = 0;
   EXPECT_EQ(waitpid(waiting.pid, &wstatus, WNOHANG), 0) << "did not wait";
-  EXPECT_EQ(
-      error_output_so_far(waiting),
-      "tarvo: ./t.scr: " + std::string(texts::waiting_for_merge.sjis) + "\n");
+  EXPECT_EQ(error_output_so_far(waiting),
+            "tarvo: ./t.scr: " + std::string(texts::waiting_for_lock.sjis) +
+                std::string(texts::lock_holder_process.sjis) +
+                std::to_string(holder) +
+                std::string(texts::lock_holder_user.sjis) + "root" +
+                std::string(texts::lock_holder_end.sjis) + "\n");
   ASSERT_EQ(kill(holder, SIGKILL), 0);
   ASSERT_EQ(waitpid(holder, &wstatus, 0), holder);
   run_result r;
@@ -211,16 +219,20 @@ TEST(Concurrency, ASlowSourceHoldsNoLock) {
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "t.scr"}).err, "");
 }
 
+// NFS refuses some locks (EBADF: an exclusive lock through a descriptor
+// not open for writing; ENOLCK: no lock manager), and this machine has no
+// NFS to try: the failing lock call is injected, whichever lock it is.
 TEST(Concurrency, WhereTheTargetCannotBeLockedTheMergeGoesOn) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
-  for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL"}) {
+  for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL", "EBADF"}) {
     scratch_dir dir;
     dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
     dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
     const run_result r = run_tarvo(
         dir.path(), {"-m", "t.scr", "s.scr"},
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock",
-         "-e", std::string("inject=flock:error=") + error});
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+         "trace=flock,fcntl", "-e",
+         std::string("inject=flock,fcntl:error=") + error});
     EXPECT_EQ(r.status, 0) << error;
     EXPECT_EQ(r.err,
               "tarvo: t.scr: " + std::string(texts::cannot_lock.sjis) + "\n")
@@ -239,7 +251,8 @@ TEST(Concurrency, DryRunsAndDisplaysTakeNoLock) {
     const run_result r =
         run_tarvo(dir.path(), args,
                   {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                   "trace=flock", "-e", "inject=flock:error=ENOLCK"});
+                   "trace=flock,fcntl", "-e",
+                   "inject=flock,fcntl:error=ENOLCK"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
   }

@@ -85,6 +85,14 @@ class OtherUser : public ::testing::Test {
     return false;
   }
 
+  // tarvo run as the other user in the scratch directory.
+  run_result run_as_other_user(const strings& args) const {
+    return run_tarvo(dir.path(), args,
+                     {setpriv, "--reuid=" + std::to_string(user->pw_uid),
+                      "--regid=" + std::to_string(user->pw_gid),
+                      "--clear-groups"});
+  }
+
   void expect_refused(const run_result& r) const {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
@@ -178,6 +186,33 @@ TEST_F(OtherUser, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
   // Root's own link there is followed as ever.
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "tmp/r.scr", "bob.scr"}).status, 0);
   EXPECT_FALSE(dir.read("root/own.scr") == target);
+}
+
+// A directory one may write and search but not list (a drop box): the
+// target there is read, merged into and replaced, or created, as anywhere.
+TEST_F(OtherUser, ATargetInADirectoryThatCannotBeListedIsWritten) {
+  ASSERT_EQ(chown(dir.file("bob.scr").c_str(), user->pw_uid, user->pw_gid), 0);
+  for (const mode_t mode : {0300, 01733}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(dir.file("shared").c_str(), mode), 0);
+    if (mode == 01733) {
+      ASSERT_EQ(chown(dir.file("shared").c_str(), 0, 0), 0);
+    }
+    dir.write("shared/t.scr", target);
+    ASSERT_EQ(
+        chown(dir.file("shared/t.scr").c_str(), user->pw_uid, user->pw_gid), 0);
+    for (const std::string name : {"shared/t.scr", "shared/n.scr"}) {
+      const run_result r = run_as_other_user({"-m", name, "bob.scr"});
+      EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+      EXPECT_TRUE(r.out.ends_with(std::string(texts::done.sjis) + "\n"));
+      const score_book now = book_of(dir.read(name));
+      EXPECT_EQ(field_text(now[0][0].name), "bob") << name;
+      if (name == "shared/t.scr") {
+        EXPECT_EQ(field_text(now[0][1].name), "alice");
+      }
+    }
+    ASSERT_EQ(unlink(dir.file("shared/n.scr").c_str()), 0);
+  }
 }
 
 }  // namespace

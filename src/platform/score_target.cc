@@ -1,7 +1,9 @@
 #include "platform/score_target.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,11 @@ int signal_check() { return held_signal_pending() ? EINTR : 0; }
 
 constexpr mode_t new_file_mode = 0666;  // less the umask or a default ACL
 
+bool on_overlay(int fd) {
+  struct statfs fs {};
+  return fstatfs(fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC;
+}
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -54,6 +61,7 @@ class posix_score_target final : public score_target {
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
+    close_if_open(lock_fd_);
     close_if_open(fd_);
     close_if_open(place_.dir_fd);
   }
@@ -62,8 +70,10 @@ class posix_score_target final : public score_target {
   enum class attempt { done, again };
   attempt try_take(lock_waiter& waiter, std::span<std::uint8_t> prefix,
                    std::size_t& length, target_state& state);
-  attempt take_missing(lock_waiter& waiter, target_state& state);
-  bool lock(lock_waiter& waiter, int fd, target_state& state);
+  attempt take_missing(target_state& state);
+  int open_file();
+  bool lock(lock_waiter& waiter, target_state& state);
+  int writable_descriptor() const;
   // 0 while the name means the file read, name_changed or the errno.
   int check_name();
   replace_result checked(int error) {
@@ -81,10 +91,12 @@ class posix_score_target final : public score_target {
   target_options options_;
   target_place place_;
   int fd_ = -1;  // the file read, and locked; -1 when it was missing
+  int lock_fd_ = -1;  // the file open for writing, where it may be
   struct stat read_ {};
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
   bool told_unlocked_ = false;
+  bool retake_ = false;  // a file took the missing target's name
 };
 
 target_state posix_score_target::take(std::span<std::uint8_t> prefix,
@@ -94,16 +106,28 @@ target_state posix_score_target::take(std::span<std::uint8_t> prefix,
   for (int restarts = 0; restarts <= max_restarts; ++restarts) {
     target_state state = target_state::cannot_open;
     if (try_take(waiter, prefix, length, state) == attempt::done) return state;
-    release();
+    close_if_open(lock_fd_);
+    close_if_open(fd_);
+    if (!retake_) close_if_open(place_.dir_fd);
   }
   error_ = EBUSY;
   return target_state::cannot_open;
 }
 
+// The file read, open for writing too, so that its lock is one only
+// writers can take; -1 where it may not be written, or on overlayfs, where
+// opening it so would copy it up (and part its hard links) before the run
+// knows it will write. The open does not wait for a lease.
+int posix_score_target::writable_descriptor() const {
+  if (on_overlay(fd_)) return -1;
+  return reopen_file(fd_, place_.dir_fd, place_.name,
+                     O_RDWR | O_NONBLOCK | O_NOCTTY);
+}
+
 // True when the lock is held, or the file system has none to take.
-bool posix_score_target::lock(lock_waiter& waiter, int fd,
-                              target_state& state) {
-  switch (waiter.lock(fd)) {
+bool posix_score_target::lock(lock_waiter& waiter, target_state& state) {
+  lock_fd_ = writable_descriptor();
+  switch (waiter.lock(fd_, lock_fd_)) {
     case lock_outcome::locked:
       return true;
     case lock_outcome::unsupported:
@@ -124,8 +148,8 @@ bool posix_score_target::lock(lock_waiter& waiter, int fd,
 posix_score_target::attempt posix_score_target::try_take(
     lock_waiter& waiter, std::span<std::uint8_t> prefix, std::size_t& length,
     target_state& state) {
-  const int opened = open_target(path_, place_, fd_);
-  if (opened == ENOENT) return take_missing(waiter, state);
+  const int opened = open_file();
+  if (opened == ENOENT) return take_missing(state);
   if (opened != 0) {
     error_ = opened;
     return attempt::done;
@@ -141,7 +165,7 @@ posix_score_target::attempt posix_score_target::try_take(
     state = target_state::not_regular;
     return attempt::done;
   }
-  if (!lock(waiter, fd_, state)) return attempt::done;
+  if (!lock(waiter, state)) return attempt::done;
   // Another run may have put a new file in its place meanwhile.
   if (fstat(fd_, &read_) != 0) {
     error_ = errno;
@@ -158,23 +182,23 @@ posix_score_target::attempt posix_score_target::try_take(
   return attempt::done;
 }
 
+// The name taken by a file that appeared where the target was missing is
+// opened in the directory held, and a link there is not followed.
+int posix_score_target::open_file() {
+  if (!retake_ || place_.dir_fd == -1) return open_target(path_, place_, fd_);
+  fd_ = retry([&] {
+    return openat(place_.dir_fd, place_.name.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  });
+  return fd_ == -1 ? errno : 0;
+}
+
+// Nothing is locked for a file not there yet: creating one name never holds
+// up another, and no reader of the directory can hold it up.
 posix_score_target::attempt posix_score_target::take_missing(
-    lock_waiter& waiter, target_state& state) {
+    target_state& state) {
   state = target_state::missing;
-  if (place_.dir_fd == -1) {
-    missing_error_ = ENOENT;
-    return attempt::done;
-  }
-  // The directory is locked until the new file has the name.
-  if (!lock(waiter, place_.dir_fd, state)) return attempt::done;
-  struct stat st {};
-  if (fstatat(place_.dir_fd, place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-      0)
-    return attempt::again;  // another run created it meanwhile
-  if (errno != ENOENT) {
-    error_ = errno;
-    state = target_state::cannot_open;
-  }
+  if (place_.dir_fd == -1) missing_error_ = ENOENT;
   return attempt::done;
 }
 
@@ -208,11 +232,20 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
   if (step == 0) step = sync_file(file.fd());
   if (step != 0) return fail(step);
-  // What was planted meanwhile under the name is never replaced.
+  // What took the name meanwhile is never replaced: a regular file is taken
+  // as the target, anything else refused unfollowed.
   step = file.put_as(place_.name, false, signal_check);
-  if (step == EEXIST) return replace_result::changed;
+  if (step == EEXIST) {
+    struct stat st {};
+    if (fstatat(place_.dir_fd, place_.name.c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+      return replace_result::changed;
+    retake_ = true;
+    return replace_result::appeared;
+  }
   if (step != 0) return fail(step);
-  (void)sync_file(place_.dir_fd);
+  (void)sync_directory(place_.dir_fd);
   return replace_result::done;
 }
 
@@ -234,7 +267,7 @@ replace_result posix_score_target::by_rename(
   });
   if (step != 0) return checked(step);
   // The file is complete and in place whether or not this succeeds.
-  (void)sync_file(place_.dir_fd);
+  (void)sync_directory(place_.dir_fd);
   return replace_result::done;
 }
 
