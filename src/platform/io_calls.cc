@@ -37,9 +37,8 @@ int sync_file(int fd) {
 }
 
 int sync_directory(int dir_fd) {
-  const int fd = retry([&] {
-    return openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  });
+  const int fd = retry(
+      [&] { return openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd == -1) return errno;
   const int error = sync_file(fd);
   (void)close(fd);

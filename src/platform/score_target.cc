@@ -90,7 +90,7 @@ class posix_score_target final : public score_target {
   std::string path_;
   target_options options_;
   target_place place_;
-  int fd_ = -1;  // the file read, and locked; -1 when it was missing
+  int fd_ = -1;       // the file read, and locked; -1 when it was missing
   int lock_fd_ = -1;  // the file open for writing, where it may be
   struct stat read_ {};
   int missing_error_ = 0;  // why the directory of a missing file is not open
@@ -237,8 +237,8 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   step = file.put_as(place_.name, false, signal_check);
   if (step == EEXIST) {
     struct stat st {};
-    if (fstatat(place_.dir_fd, place_.name.c_str(), &st,
-                AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(place_.dir_fd, place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
         !S_ISREG(st.st_mode))
       return replace_result::changed;
     retake_ = true;

@@ -26,7 +26,7 @@ enum class target_state {
 
 // How a replacement ended.
 enum class replace_result {
-  done,     // the new bytes are in place (the commit point was passed)
+  done,      // the new bytes are in place (the commit point was passed)
   changed,   // the name no longer means the file read, or something not a
              // regular file now has the name of a missing one: nothing
              // written

@@ -96,7 +96,8 @@ inline constexpr sjis_text waiting_for_lock{
     "\x8d\x83"
     "b\x83N\x82\xf0\x8aO\x82\xb7\x82\xcc\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82"
     "\xa2\x82\xdc\x82\xb7",
-    "他の書き込み（併合・取り込み・編集）か読み込みがロックを外すのを待っています"};
+    "他の書き込み（併合・取り込み・編集）か読み込みがロックを外すのを待っていま"
+    "す"};
 inline constexpr sjis_text lock_holder_process{"\x81i\x83v\x83\x8d\x83Z\x83X ",
                                                "（プロセス "};
 inline constexpr sjis_text lock_holder_user{
@@ -126,12 +127,14 @@ inline constexpr sjis_text lock_wait_over{
     "待っても他の書き込みが終わらないので、何も書き込みませんでした"};
 
 inline constexpr sjis_text created_meanwhile{
-    "\x8d\xec\x90\xac\x82\xb7\x82\xe9\x8a\xd4\x82\xc9\x91\xbc\x82\xcc\x8f\x91\x82"
+    "\x8d\xec\x90\xac\x82\xb7\x82\xe9\x8a\xd4\x82\xc9\x91\xbc\x82\xcc\x8f\x91"
+    "\x82"
     "\xab\x8d\x9e\x82\xdd\x82\xaa\x82\xb1\x82\xcc\x83t\x83@\x83"
     "C\x83\x8b\x82\xf0\x8d\xec\x82\xc1\x82\xbd\x82\xcc\x82\xc5\x81"
     "A\x82\xbb\x82\xea\x82\xf0\x93\xc7\x82\xdd\x92\xbc\x82\xb5\x82\xc4\x8f\x91"
     "\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb7",
-    "作成する間に他の書き込みがこのファイルを作ったので、それを読み直して書き込みます"};
+    "作成する間に他の書き込みがこのファイルを作ったので、それを読み直して書き込"
+    "みます"};
 
 // Around the name of the copy kept of a damaged target.
 inline constexpr sjis_text copy_kept_before{
