@@ -256,7 +256,8 @@ TEST_F(FaultInjection, EveryFailedStepInPlaceLeavesTheTargetIntact) {
   EXPECT_EQ(
       names_of(steps),
       (std::vector<std::string>{"openat", "newfstatat", "pread64", "newfstatat",
-                                "pwrite64", "ftruncate", "fsync", "close"}));
+                                "newfstatat", "pwrite64", "ftruncate", "fsync",
+                                "close"}));
   fail_each(steps);
 }
 

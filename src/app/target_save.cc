@@ -41,6 +41,9 @@ platform::target_options target_options_for(const std::string& path,
   options.on_unlocked = [&out, &err, path] {
     note_about(out, err, path, texts::cannot_lock);
   };
+  options.on_names_parted = [&out, &err, path] {
+    note_about(out, err, path, texts::names_parted);
+  };
   return options;
 }
 

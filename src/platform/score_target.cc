@@ -6,8 +6,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr int max_restarts = 100;
 
 constexpr int name_changed = -1;
+constexpr int write_in_place = -2;  // a rename would change what the file is
 
 // A signal held before the commit point cancels the save.
 int signal_check() { return held_signal_pending() ? EINTR : 0; }
@@ -84,8 +87,11 @@ class posix_score_target final : public score_target {
     return replace_result::failed;
   }
   replace_result create(std::span<const std::uint8_t> bytes);
-  replace_result by_rename(std::span<const std::uint8_t> bytes);
+  // 0, write_in_place, name_changed or the errno.
+  int by_rename(std::span<const std::uint8_t> bytes);
+  int find_mount_point();
   replace_result in_place(std::span<const std::uint8_t> bytes);
+  int follow_copy_up(int written_fd);
 
   std::string path_;
   target_options options_;
@@ -93,10 +99,12 @@ class posix_score_target final : public score_target {
   int fd_ = -1;       // the file read, and locked; -1 when it was missing
   int lock_fd_ = -1;  // the file open for writing, where it may be
   struct stat read_ {};
+  std::vector<std::uint8_t> head_;  // the first bytes read
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
   bool told_unlocked_ = false;
-  bool retake_ = false;  // a file took the missing target's name
+  bool retake_ = false;       // a file took the missing target's name
+  bool mount_point_ = false;  // the file read is mounted on its name
 };
 
 target_state posix_score_target::take(std::span<std::uint8_t> prefix,
@@ -173,12 +181,11 @@ posix_score_target::attempt posix_score_target::try_take(
   }
   const int name = check_name();
   if (name == name_changed) return attempt::again;
-  if (name != 0) {
-    error_ = name;
-    return attempt::done;
-  }
+  error_ = name != 0 ? name : find_mount_point();
+  if (error_ != 0) return attempt::done;
   error_ = pread_full(fd_, prefix, 0, length);
   if (error_ == 0) state = target_state::read;
+  head_.assign(prefix.begin(), prefix.begin() + static_cast<long>(length));
   return attempt::done;
 }
 
@@ -219,9 +226,25 @@ int posix_score_target::keep_copy(std::string& copy_path) {
 replace_result posix_score_target::replace(
     std::span<const std::uint8_t> bytes) {
   if (fd_ == -1) return create(bytes);
-  // A rename would leave the other names with the old file.
-  if (read_.st_nlink > 1) return in_place(bytes);
-  return by_rename(bytes);
+  // A rename would leave the other names with the old file, and cannot
+  // replace a file mounted on the name (a bind mount).
+  if (read_.st_nlink > 1 || mount_point_) return in_place(bytes);
+  const int step = by_rename(bytes);
+  if (step == write_in_place) return in_place(bytes);
+  if (step != 0) return checked(step);
+  // The file is complete and in place whether or not this succeeds.
+  (void)sync_directory(place_.dir_fd);
+  return replace_result::done;
+}
+
+// A file on another device than its directory is mounted there. Overlayfs
+// tells its files' devices apart from its directories' by design. 0 or the
+// errno.
+int posix_score_target::find_mount_point() {
+  struct stat dir {};
+  if (fstat(place_.dir_fd, &dir) != 0) return errno;
+  mount_point_ = dir.st_dev != read_.st_dev && !on_overlay(place_.dir_fd);
+  return 0;
 }
 
 replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
@@ -249,37 +272,61 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   return replace_result::done;
 }
 
-replace_result posix_score_target::by_rename(
-    std::span<const std::uint8_t> bytes) {
+int posix_score_target::by_rename(std::span<const std::uint8_t> bytes) {
   temporary_file file;
   int step = file.create(place_.dir_fd, 0600);
   // A file that may be written in a directory that may not.
-  if (step == EACCES || step == EPERM) return in_place(bytes);
+  if (step == EACCES || step == EPERM) return write_in_place;
   if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
   if (step == 0) step = copy_attributes(fd_, read_, file.fd());
-  if (step == attributes_refused) return in_place(bytes);
+  if (step == attributes_refused) return write_in_place;
   if (step == 0) step = sync_file(file.fd());
-  if (step != 0) return fail(step);
-  // The commit point: the rename, once the last checks are passed.
+  if (step != 0) return step;
+  // The commit point: the rename, once the last checks are passed. EBUSY:
+  // something is mounted on the name. The new file is removed either way.
   step = file.put_as(place_.name, true, [this] {
     const int signal = signal_check();
     return signal != 0 ? signal : check_name();
   });
-  if (step != 0) return checked(step);
-  // The file is complete and in place whether or not this succeeds.
-  (void)sync_directory(place_.dir_fd);
-  return replace_result::done;
+  return step == EBUSY ? write_in_place : step;
 }
 
 replace_result posix_score_target::in_place(
     std::span<const std::uint8_t> bytes) {
   in_place_writer writer;
   int step = writer.open(fd_, place_.dir_fd, place_.name, bytes.size());
+  if (step == 0) step = follow_copy_up(writer.fd());
   if (step == 0 && held_signal_pending()) step = EINTR;
   if (step == 0) step = check_name();
   if (step != 0) return checked(step);
   step = writer.write(bytes);  // the commit point
   return step == 0 ? replace_result::done : fail(step);
+}
+
+// Overlayfs copies a file of a lower layer up when it is first opened for
+// writing; one with hard links gets a new inode under the name opened, and
+// its other names keep the old one. The copy is taken for the file read
+// where it holds what was read (size, time of change and first bytes). It
+// keeps the lock taken: locks are on overlay's own inode, which the name
+// still reaches. 0, name_changed or the errno.
+int posix_score_target::follow_copy_up(int written_fd) {
+  struct stat now {};
+  if (fstat(written_fd, &now) != 0) return errno;
+  if (same_file(now, read_)) return 0;
+  if (!on_overlay(fd_)) return name_changed;
+  std::vector<std::uint8_t> head(head_.size());
+  std::size_t got = 0;
+  if (const int error = pread_full(written_fd, head, 0, got); error != 0)
+    return error;
+  if (now.st_size != read_.st_size ||
+      now.st_mtim.tv_sec != read_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != read_.st_mtim.tv_nsec || got != head_.size() ||
+      !std::equal(head.begin(), head.end(), head_.begin()))
+    return name_changed;
+  const bool parted = now.st_nlink < read_.st_nlink;
+  read_ = now;  // the name means the copy from here on
+  if (parted && options_.on_names_parted) options_.on_names_parted();
+  return 0;
 }
 
 }  // namespace

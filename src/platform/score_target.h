@@ -79,6 +79,10 @@ struct target_options {
   std::function<void(const lock_holder&)> on_wait;
   // Called once where the file system cannot lock: the run goes on without.
   std::function<void()> on_unlocked;
+  // Called where writing a file in place parted its hard links: on
+  // overlayfs, a file of a lower layer is copied up under the name written
+  // alone, and its other names keep the old file.
+  std::function<void()> on_names_parted;
 };
 
 // The target at `path` (as given; symbolic links to it are followed), not

@@ -136,6 +136,17 @@ inline constexpr sjis_text created_meanwhile{
     "作成する間に他の書き込みがこのファイルを作ったので、それを読み直して書き込"
     "みます"};
 
+inline constexpr sjis_text names_parted{
+    "\x8f"
+    "d\x82\xcb\x8d\x87\x82\xed\x82\xb9\x81ioverlay\x81j\x82\xcc\x89\xba\x82\xcc"
+    "\x91w\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc8\x82\xcc\x82\xc5\x81"
+    "A\x91\xbc\x82\xcc\x96\xbc\x91O\x82\xcd\x8c\xb3\x82\xcc\x82\xdc\x82\xdc\x95"
+    "\xca\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc9\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82\xbd",
+    "重ね合わせ（overlay）の下の層のファイルなので、他の名前は元のまま別のファイル"
+    "になりました"};
+
 // Around the name of the copy kept of a damaged target.
 inline constexpr sjis_text copy_kept_before{
     "\x93\xe0\x97"
@@ -184,6 +195,7 @@ inline constexpr std::array all = {game_name_1,
                                    target_changed,
                                    lock_wait_over,
                                    created_meanwhile,
+                                   names_parted,
                                    copy_kept_before,
                                    copy_kept_after};
 
