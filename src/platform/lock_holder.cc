@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -25,13 +25,15 @@ bool holds(const std::string& line, const struct stat& st, lock_family family,
                           ? kind == "FLOCK"
                           : kind == "POSIX" || kind == "OFDLCK";
   if (!wanted) return false;
-  unsigned major_number = 0;
-  unsigned minor_number = 0;
-  unsigned long inode = 0;
-  char end = 0;
-  if (std::sscanf(file.c_str(), "%x:%x:%lu%c", &major_number, &minor_number,
-                  &inode, &end) != 3)
-    return false;
+  // MAJOR:MINOR:INODE, the device numbers in hexadecimal.
+  const char* at = file.c_str();
+  char* end = nullptr;
+  const unsigned long major_number = std::strtoul(at, &end, 16);
+  if (*end != ':') return false;
+  const unsigned long minor_number = std::strtoul(end + 1, &end, 16);
+  if (*end != ':') return false;
+  const unsigned long inode = std::strtoul(end + 1, &end, 10);
+  if (*end != '\0') return false;
   if (major_number != major(st.st_dev) || minor_number != minor(st.st_dev) ||
       inode != st.st_ino)
     return false;

@@ -306,7 +306,7 @@ replace_result posix_score_target::in_place(
 // Overlayfs copies a file of a lower layer up when it is first opened for
 // writing; one with hard links gets a new inode under the name opened, and
 // its other names keep the old one. The copy is taken for the file read
-// where it holds what was read (size, time of change and first bytes). It
+// where it holds what was read (size, modification time, first bytes). It
 // keeps the lock taken: locks are on overlay's own inode, which the name
 // still reaches. 0, name_changed or the errno.
 int posix_score_target::follow_copy_up(int written_fd) {
@@ -316,8 +316,8 @@ int posix_score_target::follow_copy_up(int written_fd) {
   if (!on_overlay(fd_)) return name_changed;
   std::vector<std::uint8_t> head(head_.size());
   std::size_t got = 0;
-  if (const int error = pread_full(written_fd, head, 0, got); error != 0)
-    return error;
+  if (const int read = pread_full(written_fd, head, 0, got); read != 0)
+    return read;
   if (now.st_size != read_.st_size ||
       now.st_mtim.tv_sec != read_.st_mtim.tv_sec ||
       now.st_mtim.tv_nsec != read_.st_mtim.tv_nsec || got != head_.size() ||
