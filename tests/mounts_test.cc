@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
@@ -127,6 +128,51 @@ TEST_F(Mounts, AnOverlayLowerTargetWithASecondNameIsWrittenAndTheNamesPart) {
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(first_name(dir.read("merged/t.scr")), "new");
   EXPECT_TRUE(dir.read("merged/h.scr") == old_target);
+}
+
+// Merges at once into a lower layer's file take turns as anywhere, whether
+// the file is renamed over or, with a second name, copied up and written in
+// place: none loses what another merged.
+TEST_F(Mounts, MergesAtOnceIntoAnOverlayLowerTargetKeepEveryEntry) {
+  constexpr int merges = 6;
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a second name" : "one name");
+    const std::string at = linked ? "o2" : "o1";
+    for (const char* d : {"", "/lower", "/upper", "/work", "/merged"})
+      ASSERT_EQ(mkdir(dir.file(at + d).c_str(), 0755), 0);
+    dir.write(at + "/lower/t.scr", old_target);
+    if (linked) {
+      ASSERT_EQ(link(dir.file(at + "/lower/t.scr").c_str(),
+                     dir.file(at + "/lower/h.scr").c_str()),
+                0);
+    }
+    if (!mount_on("overlay", dir.file(at + "/merged"), "overlay", 0,
+                  "lowerdir=" + dir.file(at + "/lower") +
+                      ",upperdir=" + dir.file(at + "/upper") +
+                      ",workdir=" + dir.file(at + "/work")))
+      GTEST_SKIP() << "no overlayfs: " << errno;
+    std::vector<started_run> runs;
+    for (int k = 0; k < merges; ++k) {
+      const std::string source = "u" + std::to_string(k) + ".scr";
+      dir.write(source, score_file_bytes_of(
+                            one_result("u" + std::to_string(k), 2000 + k)));
+      runs.push_back(
+          start_tarvo(dir.path(), {"-m", at + "/merged/t.scr", source}));
+    }
+    for (const started_run& run : runs) {
+      const run_result r = wait_tarvo(run);
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+    const score_book result = book_of(dir.read(at + "/merged/t.scr"));
+    std::vector<std::string> names;
+    for (const score_entry& e : result[0])
+      names.emplace_back(field_text(e.name));
+    for (int k = 0; k < merges; ++k)
+      EXPECT_NE(std::find(names.begin(), names.end(), "u" + std::to_string(k)),
+                names.end())
+          << k;
+    EXPECT_TRUE(dir.read(at + "/lower/t.scr") == old_target);
+  }
 }
 
 }  // namespace
