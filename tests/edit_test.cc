@@ -347,11 +347,15 @@ TEST_F(Edit, ACtrlCWhileTheSaveWaitsForTheLockKeepsTheEdit) {
   // the Ctrl-C once tarvo waits for it.
   const started_run run = start_tarvo(
       dir.path(), {"--edit", "t.scr"},
-      env(editor("locking.sh",
-                 "sed -i 's/a0/half/' \"$1\"; p=$PPID\n"
-                 "flock t.scr sh -c \"touch held; sleep 0.5; kill -INT $p;"
-                 " sleep 0.5\" &\n"
-                 "while [ ! -e held ]; do sleep 0.01; done")));
+      env(editor(
+          "locking.sh",
+          "sed -i 's/a0/half/' \"$1\"; p=$PPID\n"
+          "python3 -c 'import fcntl, subprocess, sys\n"
+          "f = open(\"t.scr\", \"r+b\")\n"
+          "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+          "subprocess.run(sys.argv[1:])' \\\n"
+          "  sh -c \"touch held; sleep 0.5; kill -INT $p; sleep 0.5\" &\n"
+          "while [ ! -e held ]; do sleep 0.01; done")));
   const run_result r = wait_tarvo(run);
   EXPECT_EQ(r.signal, SIGINT);
   const std::string file = kept_file();

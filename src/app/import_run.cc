@@ -44,6 +44,9 @@ int run_import(const run_settings& settings, score_book& working_book,
   }
   working_book = result.book;
   const bool delivered =
-      save_target(*target, path, taken.kind, working_book, out, err);
+      save_target(*target, path, taken.kind, working_book, out, err,
+                  [&text, &settings](const score_book& there) {
+                    return import_document(text, there, settings.game).book;
+                  });
   return out.finish() && delivered ? 0 : 1;
 }

@@ -100,7 +100,15 @@ int run_merge(const run_settings& settings, score_book& working_book,
   working_book = accumulator;
   bool delivered = true;
   if (writes)
-    delivered = save_target(*target, path, taken.kind, working_book, out, err);
+    delivered = save_target(
+        *target, path, taken.kind, working_book, out, err,
+        [&settings, &working_book](const score_book& there) {
+          // Merged as a target is: with itself first, then the result.
+          score_book merged = there;
+          merge_books(there, merged, settings.game, settings.mode_flags);
+          merge_books(working_book, merged, settings.game, settings.mode_flags);
+          return merged;
+        });
   else
     print_result(settings, working_book, out);
   return out.finish() && all_merged && delivered ? 0 : 1;

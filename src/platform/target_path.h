@@ -21,6 +21,12 @@ struct target_place {
 // other errno with nothing open.
 int open_target(const std::string& path, target_place& place, int& fd);
 
+// The file that `fd` reads, opened anew with `flags` and a fresh check of
+// access: the same inode, whatever has become of its name. Without /proc
+// (a chroot), as `name` in the directory `dir_fd`, where that is still the
+// same file (ENOENT where not). The descriptor, or -1 with errno set.
+int reopen_file(int fd, int dir_fd, const std::string& name, int flags);
+
 }  // namespace platform
 
 #endif
