@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   score_book accumulator{};
   int status =
       program_entry(args.arg_count, args.arg_vector, args.from_pattern.data(),
-                    settings, working_book, accumulator, stdout, stderr, form);
+                    settings, working_book, accumulator, stdout, stderr, form,
+                    platform::message_language_of_environment());
   if (std::fclose(stdout) != 0) status = 1;
   return status;
 }

@@ -260,7 +260,7 @@ TEST_F(Json, RefusedWithAMergeThatWrites) {
 
 TEST_F(Json, HelpAndVersionOnStandardOutput) {
   run_result r = run_tarvo(dir.path(), {"a.scr", "--help"});
-  EXPECT_EQ(r.out, std::string(help_text));
+  EXPECT_EQ(r.out, std::string(help_usage) + message_text(help_text()));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"--version", "a.scr"});

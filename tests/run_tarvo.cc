@@ -114,7 +114,9 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     dup2(in_fd >= 0 ? in_fd : open("/dev/null", O_RDONLY), 0);
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+    for (const char* name :
+         {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE"})
+      unsetenv(name);
     for (const auto& [name, value] : env) {
       if (!value.empty())
         setenv(name.c_str(), value.c_str(), 1);

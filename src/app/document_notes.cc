@@ -8,9 +8,7 @@ void note_document_problems(console& out, console& err, const std::string& path,
   for (const import_problem& p : problems) {
     err.put("tarvo: ").put_raw_path(path).put(": ");
     append_shown_message(err.text, p.where, err.form());
-    err.put(": ");
-    append_shown_message(err.text, p.what, err.form());
-    err.put("\n");
+    err.put(": ").put(p.what).put("\n");
     err.flush();
   }
   err.write_through();

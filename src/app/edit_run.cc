@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
+#include "text/system_error.h"
 
 namespace {
+
+message nothing_written() { return tr("nothing written"); }
 
 // One take of the target: what was there, and the book it gives.
 struct target_take {
@@ -112,8 +116,11 @@ class edit_run {
  private:
   bool take_first();
   void refuse(const target_take& t);
-  void say(std::string_view what);
-  void say_about(const std::string& path, std::string_view what);
+  void say(const message& what);
+  void say_about(const std::string& path, const message& what);
+  bool answer_is(std::string_view answer,
+                 std::initializer_list<std::string_view> ascii,
+                 const message& word) const;
   void say_kept();
   void say_how_to_apply();
   cycle_result edit_cycle();
@@ -135,12 +142,12 @@ class edit_run {
   std::string file_;
 };
 
-void edit_run::say(std::string_view what) {
+void edit_run::say(const message& what) {
   out_.write_out();
   err_.put("tarvo: ").put(what).put("\n").write_out();
 }
 
-void edit_run::say_about(const std::string& path, std::string_view what) {
+void edit_run::say_about(const std::string& path, const message& what) {
   out_.write_out();
   err_.put("tarvo: ").put_raw_path(path).put(": ").put(what).put("\n");
   err_.write_out();
@@ -148,17 +155,20 @@ void edit_run::say_about(const std::string& path, std::string_view what) {
 
 void edit_run::say_kept() {
   out_.write_out();
-  err_.put("tarvo: your edit is kept in ").put_raw_path(file_).put("\n");
+  err_.put("tarvo: ")
+      .put(tr("your edit is kept in {file}").with_path("file", file_))
+      .put("\n");
   err_.write_out();
 }
 
 void edit_run::say_how_to_apply() {
   // A target named like an option is spelt as a path.
   const bool dash = target_path_.front() == '-';
-  err_.put("tarvo: to write it anyway: tarvo --import ")
-      .put_raw_path(shell_word(file_))
-      .put(" ")
-      .put_raw_path(shell_word(dash ? "./" + target_path_ : target_path_))
+  const std::string command =
+      "tarvo --import " + shell_word(file_) + " " +
+      shell_word(dash ? "./" + target_path_ : target_path_);
+  err_.put("tarvo: ")
+      .put(tr("to write it anyway: {command}").with_path("command", command))
       .put("\n")
       .write_out();
 }
@@ -178,7 +188,7 @@ void edit_run::refuse(const target_take& t) {
       break;
     case platform::target_state::lock_timeout:
       out_.put_path(target_path_).put(texts::aborted).put("\n");
-      note_about(out_, err_, target_path_, texts::lock_wait_over);
+      note_about(out_, err_, target_path_, lock_wait_over());
       break;
     default:
       report_target(target_path_, load_status::cannot_open, t.error, out_,
@@ -199,14 +209,23 @@ bool edit_run::take_first() {
   }
   if (first_.status == load_status::damaged) {
     out_.write_out();
-    err_.put("tarvo: ").put_raw_path(target_path_);
-    err_.put(
-        ": damaged; the text holds what could be read, and the file "
-        "will be kept as ");
-    err_.put_raw_path(target_path_).put(".bak... when the edit is saved\n");
-    err_.write_out();
+    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+    // TRANSLATORS: {copy} is the file's name and ".bak...".
+    err_.put(tr("damaged; the text holds what could be read, and the file "
+                "will be kept as {copy} when the edit is saved")
+                 .with_path("copy", target_path_ + ".bak..."));
+    err_.put("\n").write_out();
   }
   return true;
+}
+
+// Whether the answer is one of the ASCII words ("y", "Yes") or the word in
+// the user's language, in the form of the terminal ("はい").
+bool edit_run::answer_is(std::string_view answer,
+                         std::initializer_list<std::string_view> ascii,
+                         const message& word) const {
+  if (std::find(ascii.begin(), ascii.end(), answer) != ascii.end()) return true;
+  return err_.lang() != language::english && answer == err_.shown(word);
 }
 
 // Asks whether to edit the wrong text again; an empty answer is yes, and
@@ -214,7 +233,9 @@ bool edit_run::take_first() {
 bool edit_run::edit_again(int& signal) {
   for (;;) {
     out_.finish();
-    err_.put("Edit again? [Y/n] ");
+    // TRANSLATORS: an empty answer is yes; the answers taken are y, yes, n
+    // and no, and the translations of "yes" and "no" below.
+    err_.put(tr("Edit again? [Y/n] "));
     err_.finish();
     std::string line;
     const platform::answer_read read = session_.ask(line, signal);
@@ -225,11 +246,11 @@ bool edit_run::edit_again(int& signal) {
     }
     line.erase(0, line.find_first_not_of(" \t\r"));
     line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line.empty() || line == "y" || line == "Y" || line == "yes" ||
-        line == "Yes")
+    // TRANSLATORS: the answer yes to "Edit again?".
+    if (line.empty() || answer_is(line, {"y", "Y", "yes", "Yes"}, tr("yes")))
       return true;
-    if (line == "n" || line == "N" || line == "no" || line == "No")
-      return false;
+    // TRANSLATORS: the answer no to "Edit again?".
+    if (answer_is(line, {"n", "N", "no", "No"}, tr("no"))) return false;
   }
 }
 
@@ -250,18 +271,23 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   if (end.how == kind::interrupted)
     return {cycle_end::interrupted, end.value, {}};
   if (end.how != kind::exited || end.value != 0) {
-    std::string why =
-        end.how == kind::exited   ? "exit status " + std::to_string(end.value)
-        : end.how == kind::killed ? "signal " + std::to_string(end.value)
-                                  : std::string(std::strerror(end.value));
-    say_about(target_path_, "the editor failed (" + why + "); nothing written");
+    message why = end.how == kind::exited
+                      ? tr("exit status {status}").with("status", end.value)
+                  : end.how == kind::killed
+                      ? tr("signal {signal}").with("signal", end.value)
+                      : untranslated(std::string(
+                            system_error_text(end.value, err_.lang())));
+    // TRANSLATORS: {why} is "exit status N", "signal N" or why the editor
+    // could not be run.
+    say_about(target_path_, tr("the editor failed ({why}); nothing written")
+                                .with("why", std::move(why)));
     return {cycle_end::failed, 0, {}};
   }
   std::string edited;
   const int error = session_.read_back(file_, edited);
   if (error != 0) {
     note_failure(out_, err_, file_, error);
-    say_about(target_path_, "nothing written");
+    say_about(target_path_, nothing_written());
     return {cycle_end::unread, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
@@ -300,7 +326,7 @@ int edit_run::save(const score_book& book) {
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
-    say_about(target_path_, "nothing written");
+    say_about(target_path_, nothing_written());
     say_kept();
     return finish(1);
   }
@@ -308,8 +334,8 @@ int edit_run::save(const score_book& book) {
     target->release();
     if (again.state == platform::target_state::read || again.missing())
       say_about(target_path_,
-                "changed since the edit began (another run wrote it); "
-                "nothing written");
+                tr("changed since the edit began (another run wrote it); "
+                   "nothing written"));
     else
       refuse(again);
     return save_failed();
@@ -329,8 +355,9 @@ int edit_run::run() {
   text_ = edit_text(target_path_, first_, settings_.game);
   const int error = session_.create(text_, file_);
   if (error != 0) {
-    say(std::string("cannot make a file for the edit: ") +
-        std::strerror(error));
+    say(tr("cannot make a file for the edit: {reason}")
+            .with("reason",
+                  std::string(system_error_text(error, err_.lang()))));
     return finish(1);
   }
   const cycle_result result = edit_cycle();
@@ -339,7 +366,7 @@ int edit_run::run() {
       return save(result.book);
     case cycle_end::unchanged:
       (void)session_.remove(file_);
-      say_about(target_path_, "no changes");
+      say_about(target_path_, tr("no changes"));
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);
@@ -351,7 +378,7 @@ int edit_run::run() {
       say_kept();
       return finish(1);
     case cycle_end::interrupted:
-      say_about(target_path_, "nothing written");
+      say_about(target_path_, nothing_written());
       say_kept();
       finish(1);
       session_.end_by(result.signal);

@@ -128,8 +128,9 @@ class fake_session final : public edit_session {
     game_imported = game;
     import_result r{target, {}};
     if (text.find("WRONG") != std::string_view::npos)
-      r.problems = {{"files[0].games[0].ranking[0].score", "not a number"},
-                    {"3:7", "a trailing comma"}};
+      r.problems = {
+          {"files[0].games[0].ranking[0].score", untranslated("not a number")},
+          {"3:7", untranslated("a trailing comma")}};
     const std::size_t at = text.find("NAME=");
     if (at != std::string_view::npos) {
       const std::string_view name = text.substr(at + 5);
@@ -399,9 +400,8 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   EXPECT_EQ(o.err,
             "tarvo: t.scr: damaged; the text holds what could be read, and "
             "the file will be kept as t.scr.bak... when the edit is saved\n"
-            "tarvo: t.scr: " +
-                std::string(texts::copy_kept_before.sjis) + " t.scr.bak " +
-                std::string(texts::copy_kept_after.sjis) + "\n");
+            "tarvo: t.scr: damaged, so the original file is kept as "
+            "t.scr.bak\n");
   EXPECT_EQ(o.out,
             updated + std::string(texts::bad_content.sjis) + "\n" + done);
   EXPECT_EQ(s.disk.events, (std::vector<std::string>{"copy", "replace"}));
@@ -439,7 +439,8 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
       {platform::target_state::lock_timeout,
        {},
        aborted + "\n",
-       "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
+       "tarvo: t.scr: waited, but the other write did not end, so nothing "
+       "was written\n"},
   };
   for (const refuse_case& c : cases) {
     fake_session fresh;

@@ -17,9 +17,17 @@ namespace {
 
 // Writes one text to the console and ends the program with `status`, or 1
 // when the text could not be written.
-int say(console& to, std::string_view text, int status) {
-  to.put(text);
+int say(console& to, std::string_view first, const message& rest,
+        std::string_view last, int status) {
+  to.put(first).put(rest).put(last);
   return to.finish() ? status : 1;
+}
+
+// A command line refused: its line on standard error, exit status 2.
+int refuse(console& messages, const message& why) {
+  messages.put("tarvo: ").put(why).put("\n");
+  messages.finish();
+  return 2;
 }
 
 }  // namespace
@@ -27,11 +35,12 @@ int say(console& to, std::string_view text, int status) {
 int program_entry(int arg_count, const char* const* arg_vector,
                   const bool* from_pattern, run_settings& settings,
                   score_book& working_book, score_book& accumulator,
-                  std::FILE* out, std::FILE* err, text_form form) {
+                  std::FILE* out, std::FILE* err, text_form form,
+                  language lang) {
   const std::span<const char* const> args(
       arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
-  console messages(err, form);
-  console listing(out, form);
+  console messages(err, form, lang);
+  console listing(out, form, lang);
   const std::span<const bool> names(from_pattern + 1, args.size());
   const parse_outcome outcome =
       parse_options(args, settings, names, platform::identify_file);
@@ -41,29 +50,21 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.finish();
       return 0;
     case parse_outcome::help:
-      return say(listing, help_text, 0);
+      return say(listing, help_usage, help_text(), "", 0);
     case parse_outcome::version:
-      return say(listing, version_text, 0);
+      return say(listing, version_line, version_text(), "\n", 0);
     case parse_outcome::json_with_merge:
-      messages.put(json_with_merge_text);
-      messages.finish();
-      return 2;
+      return refuse(messages, json_with_merge_text());
     case parse_outcome::edit_refused:
-      messages.put(edit_refused_text);
-      messages.finish();
-      return 2;
+      return refuse(messages, edit_refused_text());
     case parse_outcome::bad_wait:
-      messages.put(bad_wait_text);
-      messages.finish();
-      return 2;
+      return refuse(messages, bad_wait_text());
     case parse_outcome::import_twice:
     case parse_outcome::import_no_document:
     case parse_outcome::import_with_merge:
     case parse_outcome::import_with_json:
     case parse_outcome::import_one_file:
-      messages.put(import_refusal_text(outcome));
-      messages.finish();
-      return 2;
+      return refuse(messages, import_refusal_text(outcome));
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
       messages.finish();

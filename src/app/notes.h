@@ -10,14 +10,17 @@
 // output holds is written out and flushed first, so that a note comes after
 // what was said of the file there, on a terminal and in one file alike.
 
-// Why the system failed on the file: its text for the errno value. The path
-// is shown as given, made safe.
+// Why the system failed on the file: its text for the errno value, in the
+// console's language. The path is shown as given, made safe.
 void note_failure(console& out, console& err, const std::string& path,
                   int error);
 
-// One of the program's texts about the file, shown as the runs show it.
+// One of the program's messages about the file, shown as the runs show it.
 void note_about(console& out, console& err, const std::string& path,
-                const texts::sjis_text& text);
+                const message& text);
+
+// That the wait for the file's lock was given up.
+message lock_wait_over();
 
 // That a run waits for the file's lock, and who holds it where that can be
 // told: the process and its user's name, or uid.

@@ -14,59 +14,78 @@ const std::string_view usage_text =
     "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
     "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
 
-const std::string_view help_text =
+// The usage line of --help: the usage text's, with an LF.
+const std::string_view help_usage =
     "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n"
-    "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all seven)\n"
-    "  -m              merge every file into the first, the target, keeping "
-    "the best ten\n"
-    "  -mn             merge, dropping every entry under the games' anonymous "
-    "name\n"
-    "  -mu             merge, keeping only each player's best entry\n"
-    "  -mt             merge, but print the result instead of writing it "
-    "(a dry run)\n"
-    "  --json          print the files, or the result of -mt, as one JSON "
-    "document\n"
-    "  --wait=SECONDS  how long a write waits for another run's lock "
-    "(default 60)\n"
-    "  --import DOC    write the rankings of a JSON document (- for standard "
-    "input) into the one SCOREFILE\n"
-    "  --edit          edit the rankings of the one SCOREFILE in $VISUAL, "
-    "$EDITOR or vi\n"
-    "  --help          print this help and exit\n"
-    "  --version       print the version and exit\n"
-    "  --              end the options: every argument after it is a file\n";
+    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n";
 
-const std::string_view version_text =
-    "tarvo 1.40\n"
-    "shows, merges and repairs the score files of seven solitaire games\n";
+message help_text() {
+  // TRANSLATORS: --help, after the usage line. Keep the options as they
+  // are and their descriptions in one column.
+  return tr(
+      "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all "
+      "seven)\n"
+      "  -m              merge every file into the first, the target, "
+      "keeping the best ten\n"
+      "  -mn             merge, dropping every entry under the games' "
+      "anonymous name\n"
+      "  -mu             merge, keeping only each player's best entry\n"
+      "  -mt             merge, but print the result instead of writing "
+      "it (a dry run)\n"
+      "  --json          print the files, or the result of -mt, as one "
+      "JSON document\n"
+      "  --wait=SECONDS  how long a write waits for another run's lock "
+      "(default 60)\n"
+      "  --import DOC    write the rankings of a JSON document (- for "
+      "standard input) into the one SCOREFILE\n"
+      "  --edit          edit the rankings of the one SCOREFILE in "
+      "$VISUAL, $EDITOR or vi\n"
+      "  --help          print this help and exit\n"
+      "  --version       print the version and exit\n"
+      "  --              end the options: every argument after it is a "
+      "file\n");
+}
 
-const std::string_view json_with_merge_text =
-    "tarvo: --json goes with -m only in a dry run (-mt)\n";
+const std::string_view version_line = "tarvo 1.40\n";
 
-const std::string_view edit_refused_text =
-    "tarvo: --edit takes one score file, without -m, --json or --import\n";
+message version_text() {
+  return tr(
+      "shows, merges and repairs the score files of seven solitaire "
+      "games");
+}
 
-const std::string_view bad_wait_text =
-    "tarvo: --wait= takes a whole number of seconds, such as --wait=60\n";
+message json_with_merge_text() {
+  return tr("--json goes with -m only in a dry run (-mt)");
+}
 
-std::string_view import_refusal_text(parse_outcome outcome) {
+message edit_refused_text() {
+  return tr("--edit takes one score file, without -m, --json or --import");
+}
+
+message bad_wait_text() {
+  return tr("--wait= takes a whole number of seconds, such as --wait=60");
+}
+
+message import_refusal_text(parse_outcome outcome) {
   switch (outcome) {
     case parse_outcome::import_twice:
-      return "tarvo: --import is given twice; it reads one document\n";
+      return tr("--import is given twice; it reads one document");
     case parse_outcome::import_no_document:
-      return "tarvo: --import needs a document: --import DOC, - for standard "
-             "input\n";
+      return tr(
+          "--import needs a document: --import DOC, - for standard "
+          "input");
     case parse_outcome::import_with_merge:
-      return "tarvo: --import writes the document's rankings; it does not go "
-             "with -m\n";
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with -m");
     case parse_outcome::import_with_json:
-      return "tarvo: --import writes the document's rankings; it does not go "
-             "with --json\n";
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with --json");
     case parse_outcome::import_one_file:
-      return "tarvo: --import writes one score file: give exactly one\n";
+      return tr("--import writes one score file: give exactly one");
     default:
-      return "";
+      return {};
   }
 }
 

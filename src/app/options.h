@@ -9,6 +9,7 @@
 
 #include "app/run_settings.h"
 #include "platform/file_io.h"
+#include "text/message.h"
 
 enum class parse_outcome {
   run,              // settings filled, go on
@@ -30,24 +31,23 @@ enum class parse_outcome {
 // The two lines of the usage text, each ending in CR LF.
 extern const std::string_view usage_text;
 
-// What --help prints: the usage line, then a line for each option, each
-// ending in LF.
-extern const std::string_view help_text;
+// What --help prints: the usage line, then, as one message, a line for
+// each option, each ending in LF.
+extern const std::string_view help_usage;
+message help_text();
 
-// What --version prints.
-extern const std::string_view version_text;
+// What --version prints: the version line, then what tarvo does.
+extern const std::string_view version_line;
+message version_text();
 
-// What a --json with a merge that writes (-m without t) is refused with.
-extern const std::string_view json_with_merge_text;
-
-// What --edit is refused with when it does not go with the rest.
-extern const std::string_view edit_refused_text;
-
-// What a --wait= that is no whole number of seconds is refused with.
-extern const std::string_view bad_wait_text;
-
-// The line an --import that is refused is answered with.
-std::string_view import_refusal_text(parse_outcome outcome);
+// The refusals of a command line, each a line after "tarvo: ": a --json
+// with a merge that writes (-m without t), an --edit that does not go with
+// the rest, a --wait= that is no whole number of seconds, and an --import
+// that is refused.
+message json_with_merge_text();
+message edit_refused_text();
+message bad_wait_text();
+message import_refusal_text(parse_outcome outcome);
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

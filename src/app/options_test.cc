@@ -98,7 +98,7 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
   EXPECT_EQ(parse(args).outcome, parse_outcome::run);
 }
 
-TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
+void expect_help(std::string_view help_text) {
   // The usage line is the usage text's, with LF.
   const std::string_view usage_line =
       usage_text.substr(usage_text.find("\r\n") + 2);
@@ -116,7 +116,7 @@ TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
     EXPECT_TRUE(line.starts_with("  -")) << line;
     const std::size_t gap = line.find("  ", 2);
     ASSERT_NE(gap, std::string_view::npos) << line;
-    EXPECT_NE(line.find_first_not_of(' ', gap), std::string_view::npos) << line;
+    EXPECT_EQ(line.find_first_not_of(' ', gap), 18u) << line;
     options.emplace_back(line.substr(2, line.find(' ', 2) - 2));
     at = end + 1;
   }
@@ -124,6 +124,16 @@ TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
             (std::vector<std::string>{"-n1", "-m", "-mn", "-mu", "-mt",
                                       "--json", "--wait=SECONDS", "--import",
                                       "--edit", "--help", "--version", "--"}));
+}
+
+// In either language: the options are the same, in the same column.
+TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
+  for (const language lang : {language::english, language::japanese}) {
+    SCOPED_TRACE(lang == language::english ? "English" : "Japanese");
+    const std::string help =
+        std::string(help_usage) + message_text(help_text(), lang);
+    expect_help(help);
+  }
 }
 
 TEST(UsageText, TwoCrLfLines) {
@@ -291,9 +301,9 @@ TEST(ParseOptions, Import) {
   };
   for (const auto& [args, outcome] : refused) {
     EXPECT_EQ(parse(args).outcome, outcome) << args.front();
-    const std::string_view text = import_refusal_text(outcome);
-    EXPECT_TRUE(text.starts_with("tarvo: --import ") && text.ends_with("\n") &&
-                std::count(text.begin(), text.end(), '\n') == 1)
+    const std::string text = message_text(import_refusal_text(outcome));
+    EXPECT_TRUE(text.starts_with("--import ") &&
+                std::count(text.begin(), text.end(), '\n') == 0)
         << text;
   }
 }

@@ -39,10 +39,16 @@ platform::target_options target_options_for(const std::string& path,
     note_waiting(out, err, path, holder);
   };
   options.on_unlocked = [&out, &err, path] {
-    note_about(out, err, path, texts::cannot_lock);
+    // TRANSLATORS: the file system refused the lock; the merge goes on.
+    note_about(out, err, path,
+               tr("cannot lock the file (not kept apart from other merges "
+                  "at the same time)"));
   };
   options.on_names_parted = [&out, &err, path] {
-    note_about(out, err, path, texts::names_parted);
+    // TRANSLATORS: overlayfs copied up a file with several hard links.
+    note_about(out, err, path,
+               tr("a file of an overlay's lower layer, so its other names "
+                  "keep the old file, now a file of its own"));
   };
   return options;
 }
@@ -64,7 +70,7 @@ taken_target take_target(platform::score_target& target,
       fill_with_empty(book);
       target.release();
       out.put_path(path).put(texts::aborted).put("\n");
-      note_about(out, err, path, texts::lock_wait_over);
+      note_about(out, err, path, lock_wait_over());
       return {};
     case platform::target_state::not_regular:
     case platform::target_state::cannot_open:
@@ -152,15 +158,19 @@ bool save_target(platform::score_target& target, const std::string& path,
     if (!rebase || !take_appeared(target, rebase, writing, kind, timed_out))
       break;
     if (kind != target_kind::created)
-      note_about(out, err, path, texts::created_meanwhile);
+      note_about(out, err, path,
+                 tr("another write created this file meanwhile, so it is "
+                    "read again and written into"));
   }
   target.release();
   const bool done = result == platform::replace_result::done;
   out.put(done ? texts::done : texts::cannot_write).put("\n");
   if (timed_out)
-    note_about(out, err, path, texts::lock_wait_over);
+    note_about(out, err, path, lock_wait_over());
   else if (result == platform::replace_result::changed)
-    note_about(out, err, path, texts::target_changed);
+    note_about(out, err, path,
+               tr("the file changed after it was read, so nothing was "
+                  "written"));
   else if (!done)
     note_failure(out, err, failed_path, error);
   // All of it is out before a signal held meanwhile ends the run.

@@ -111,7 +111,8 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
     open_container& top = stack_.back();
     if (!top.keys.insert(name).second) {
       tree_.problems.push_back(
-          {top.path, "the key " + quoted_start(name) + " is given twice"});
+          {top.path,
+           tr("the key {key} is given twice").with("key", quoted_start(name))});
     }
     key_ = std::move(name);
     return true;
@@ -131,8 +132,8 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& error) override {
     // The parser has read the byte at fault when it stops.
-    tree_.problems.push_back(
-        {line_and_column(text_, position - 1), parser_message(error.what())});
+    tree_.problems.push_back({line_and_column(text_, position - 1),
+                              untranslated(parser_message(error.what()))});
     return false;
   }
 
@@ -170,8 +171,8 @@ class tree_builder : public nlohmann::json_sax<nlohmann::json> {
     std::string at = next_path();
     if (stack_.size() == max_json_depth) {
       tree_.problems.push_back(
-          {std::move(at), "objects and arrays nest more than " +
-                              std::to_string(max_json_depth) + " deep"});
+          {std::move(at), tr("objects and arrays nest more than {depth} deep")
+                              .with("depth", max_json_depth)});
       return false;
     }
     stack_.push_back({&add(type), std::move(at), {}});

@@ -25,18 +25,26 @@ std::string code_point(char32_t c) {
 
 // "U+0001", "U+0001 and U+001B", "U+0001, U+0002 and U+001B"; the first
 // eight, and how many more there are.
-std::string listed(const std::vector<char32_t>& characters) {
+message listed(const std::vector<char32_t>& characters) {
   constexpr std::size_t most = 8;
   const std::size_t shown = std::min(characters.size(), most);
-  std::string out;
-  for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0)
-      out += i + 1 == shown && shown == characters.size() ? " and " : ", ";
-    out += code_point(characters[i]);
-  }
-  if (shown < characters.size())
-    out += " and " + std::to_string(characters.size() - shown) + " more";
-  return out;
+  const bool all = shown == characters.size();
+  const std::size_t commas = all && shown > 1 ? shown - 1 : shown;
+  message out = untranslated(code_point(characters[0]));
+  for (std::size_t i = 1; i < commas; ++i)
+    // TRANSLATORS: a list of characters, one more added.
+    out = tr("{list}, {item}")
+              .with("list", std::move(out))
+              .with("item", code_point(characters[i]));
+  if (all && shown > 1)
+    // TRANSLATORS: a list of characters, its last one added.
+    return tr("{list} and {last}")
+        .with("list", std::move(out))
+        .with("last", code_point(characters[shown - 1]));
+  if (all) return out;
+  return tr("{list} and {count} more")
+      .with("list", std::move(out))
+      .with("count", static_cast<long long>(characters.size() - shown));
 }
 
 void add_once(std::vector<char32_t>& list, char32_t c) {
@@ -66,24 +74,37 @@ bool store_text(std::string_view text, std::span<char> field, std::size_t most,
   }
   const std::string shown = quoted_start(text);
   if (!controls.empty())
-    problems.push_back({where, shown + " holds the control character" +
-                                   (controls.size() > 1 ? "s " : " ") +
-                                   listed(controls)});
+    problems.push_back(
+        {where, (controls.size() == 1
+                     ? tr("{text} holds the control character {characters}")
+                     : tr("{text} holds the control characters {characters}"))
+                    .with("text", shown)
+                    .with("characters", listed(controls))});
   if (!not_held.empty())
-    problems.push_back({where, shown + " holds " + listed(not_held) +
-                                   ", which Shift-JIS cannot hold"});
+    problems.push_back(
+        {where, tr("{text} holds {characters}, which Shift-JIS cannot hold")
+                    .with("text", shown)
+                    .with("characters", listed(not_held))});
   if (!controls.empty() || !not_held.empty()) return false;
-  const std::string limit = std::to_string(most);
+  const bool name = what == "name";
+  const auto limit = static_cast<long long>(most);
   if (bytes.empty()) {
-    problems.push_back({where, "is empty; a " + std::string(what) +
-                                   " holds 1 to " + limit + " bytes"});
+    problems.push_back(
+        {where, (name ? tr("is empty; a name holds 1 to {most} bytes")
+                      : tr("is empty; a date holds 1 to {most} bytes"))
+                    .with("most", limit)});
     return false;
   }
   if (bytes.size() > most) {
-    problems.push_back({where, shown + " is " + std::to_string(bytes.size()) +
-                                   " bytes in Shift-JIS; a " +
-                                   std::string(what) + " holds at most " +
-                                   limit});
+    problems.push_back(
+        {where,
+         (name ? tr("{text} is {size} bytes in Shift-JIS; a name holds at "
+                    "most {most}")
+               : tr("{text} is {size} bytes in Shift-JIS; a date holds at "
+                    "most {most}"))
+             .with("text", shown)
+             .with("size", static_cast<long long>(bytes.size()))
+             .with("most", limit)});
     return false;
   }
   std::copy(bytes.begin(), bytes.end(), field.begin());

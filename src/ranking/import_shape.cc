@@ -14,43 +14,43 @@ namespace {
 using kind = json_node::kind;
 
 // A value as a message shows it.
-std::string shown(const json_node& value) {
+message shown(const json_node& value) {
   switch (value.type) {
     case kind::null:
-      return "null";
+      return untranslated("null");
     case kind::boolean:
-      return value.truth ? "true" : "false";
+      return untranslated(value.truth ? "true" : "false");
     case kind::integer:
-      return std::to_string(value.integer);
+      return untranslated(std::to_string(value.integer));
     case kind::number:
-      return value.text;
+      return untranslated(value.text);
     case kind::string:
-      return quoted_start(value.text);
+      return untranslated(quoted_start(value.text));
     case kind::array:
-      return "an array";
+      return tr("an array");
     case kind::object:
-      return "an object";
+      return tr("an object");
   }
-  return "null";
+  return untranslated("null");
 }
 
-const char* kind_name(kind type) {
+message kind_name(kind type) {
   switch (type) {
     case kind::integer:
-      return "an integer";
+      return tr("an integer");
     case kind::string:
-      return "a string";
+      return tr("a string");
     case kind::array:
-      return "an array";
+      return tr("an array");
     case kind::object:
-      return "an object";
+      return tr("an object");
     case kind::boolean:
-      return "true or false";
+      return tr("true or false");
     case kind::null:
     case kind::number:
       break;
   }
-  return "null";
+  return untranslated("null");
 }
 
 // A number written without fraction or exponent, too large for 64 bits.
@@ -70,8 +70,10 @@ class shape_reader {
     const json_node* files = member(root, "", "files", kind::array);
     if (files == nullptr) return std::nullopt;
     if (files->items.size() != 1) {
-      problem("files", "holds " + std::to_string(files->items.size()) +
-                           " files; a document to import holds exactly one");
+      problem("files",
+              tr("holds {count} files; a document to import holds exactly "
+                 "one")
+                  .with("count", static_cast<long long>(files->items.size())));
       return std::nullopt;
     }
     const std::string file_path = element_path("files", 0);
@@ -91,13 +93,17 @@ class shape_reader {
   }
 
  private:
-  void problem(std::string where, std::string what) {
+  void problem(std::string where, message what) {
     problems_.push_back({std::move(where), std::move(what)});
   }
 
   bool is(const json_node& value, const std::string& path, kind type) {
     if (value.type == type) return true;
-    problem(path, "is " + shown(value) + ", not " + kind_name(type));
+    // TRANSLATORS: {value} is a JSON value or "an array", "an object";
+    // {kind} is "an integer", "a string" and the like.
+    problem(path, tr("is {value}, not {kind}")
+                      .with("value", shown(value))
+                      .with("kind", kind_name(type)));
     return false;
   }
 
@@ -107,7 +113,8 @@ class shape_reader {
                           std::string_view key, kind type) {
     const json_node* value = object.find(key);
     if (value == nullptr) {
-      problem(path.empty() ? "document" : path, "has no " + quoted_text(key));
+      problem(path.empty() ? "document" : path,
+              tr("has no {key}").with("key", quoted_text(key)));
       return nullptr;
     }
     return is(*value, member_path(path, key), type) ? value : nullptr;
@@ -117,10 +124,10 @@ class shape_reader {
   std::optional<std::int64_t> number(const json_node& object,
                                      const std::string& path,
                                      std::string_view key, std::int64_t low,
-                                     std::int64_t high, const char* range) {
+                                     std::int64_t high, const message& range) {
     const json_node* value = object.find(key);
     if (value == nullptr) {
-      problem(path, "has no " + quoted_text(key));
+      problem(path, tr("has no {key}").with("key", quoted_text(key)));
       return std::nullopt;
     }
     const std::string at = member_path(path, key);
@@ -128,7 +135,9 @@ class shape_reader {
         value->integer <= high)
       return value->integer;
     if (value->type == kind::integer || is_whole_number(*value))
-      problem(at, "is " + shown(*value) + "; " + range);
+      problem(at, tr("is {value}; {range}")
+                      .with("value", shown(*value))
+                      .with("range", range));
     else
       is(*value, at, kind::integer);
     return std::nullopt;
@@ -139,14 +148,15 @@ class shape_reader {
       std::array<std::string, 7>& listed_at) {
     if (!is(value, path, kind::object)) return std::nullopt;
     const std::optional<std::int64_t> game =
-        number(value, path, "game", 1, game_count, "a game is 1 to 7");
+        number(value, path, "game", 1, game_count, tr("a game is 1 to 7"));
     const json_node* ranking = member(value, path, "ranking", kind::array);
     if (game) {
       std::string& first = listed_at[static_cast<std::size_t>(*game - 1)];
       if (!first.empty()) {
-        problem(member_path(path, "game"), "game " + std::to_string(*game) +
-                                               " is listed twice, also at " +
-                                               first);
+        problem(member_path(path, "game"),
+                tr("game {game} is listed twice, also at {place}")
+                    .with("game", static_cast<long long>(*game))
+                    .with("place", first));
       } else {
         first = path;
       }
@@ -167,9 +177,11 @@ class shape_reader {
     }
     if (kept > rank_count) {
       problem(ranking_path,
-              (game ? "game " + std::to_string(*game) : std::string("it")) +
-                  " has " + std::to_string(kept) +
-                  " results; a ranking holds at most 10");
+              (game ? tr("game {game} has {count} results; a ranking holds at "
+                         "most 10")
+                          .with("game", static_cast<long long>(*game))
+                    : tr("it has {count} results; a ranking holds at most 10"))
+                  .with("count", static_cast<long long>(kept)));
       whole = false;
     }
     if (!game) return std::nullopt;
@@ -208,17 +220,17 @@ shape_reader::entry_read shape_reader::read_entry(const json_node& value,
         entry_keys.end())
       continue;
     problem(member_path(path, m.key),
-            "is no key of an entry, which has name, score, seconds and date, "
-            "and may have rank, time, date_iso and vacant");
+            tr("is no key of an entry, which has name, score, seconds and "
+               "date, and may have rank, time, date_iso and vacant"));
     whole = false;
   }
   document_entry e;
   e.path = path;
   const json_node* name = member(value, path, "name", kind::string);
-  const std::optional<std::int64_t> score =
-      number(value, path, "score", -32768, 32767, "a score is -32768 to 32767");
-  const std::optional<std::int64_t> seconds =
-      number(value, path, "seconds", 0, 16777215, "seconds are 0 to 16777215");
+  const std::optional<std::int64_t> score = number(
+      value, path, "score", -32768, 32767, tr("a score is -32768 to 32767"));
+  const std::optional<std::int64_t> seconds = number(
+      value, path, "seconds", 0, 16777215, tr("seconds are 0 to 16777215"));
   const json_node* date = member(value, path, "date", kind::string);
   if (const json_node* time = value.find("time");
       time != nullptr && is(*time, member_path(path, "time"), kind::string) &&
@@ -228,9 +240,11 @@ shape_reader::entry_read shape_reader::read_entry(const json_node& value,
     const std::string_view hms(want.data(), want.size());
     if (time->text != hms) {
       problem(member_path(path, "time"),
-              "is " + shown(*time) + ", but seconds " +
-                  std::to_string(*seconds) + " is " + quoted_text(hms) +
-                  ": change seconds, or drop time");
+              tr("is {value}, but seconds {seconds} is {time}: change "
+                 "seconds, or drop time")
+                  .with("value", shown(*time))
+                  .with("seconds", static_cast<long long>(*seconds))
+                  .with("time", quoted_text(hms)));
       whole = false;
     }
   }
@@ -249,8 +263,8 @@ shape_reader::entry_read shape_reader::read_entry(const json_node& value,
   // it is not dropped in silence.
   if (vacant != nullptr && vacant->truth && !out.empty) {
     problem(member_path(path, "vacant"),
-            "is true, but the entry is not the empty one: drop \"vacant\" to "
-            "keep it, or the entry to remove it");
+            tr("is true, but the entry is not the empty one: drop \"vacant\" "
+               "to keep it, or the entry to remove it"));
     out.empty = false;
     return out;
   }

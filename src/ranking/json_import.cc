@@ -91,7 +91,7 @@ import_result import_document(std::string_view text, const score_book& target,
   std::vector<import_problem>& problems = result.problems;
   if (text.size() > max_document_size) {
     problems.push_back(
-        {"document", "is more than 1 MiB (1,048,576 bytes); not read"});
+        {"document", tr("is more than 1 MiB (1,048,576 bytes); not read")});
     return result;
   }
   document_tree tree = read_document_tree(text);
@@ -111,9 +111,9 @@ import_result import_document(std::string_view text, const score_book& target,
   if (game >= 1 && game <= game_count &&
       std::none_of(games->begin(), games->end(),
                    [&](const document_game& g) { return g.game == game; }))
-    problems.push_back({"files[0].games",
-                        "has no game " + std::to_string(game) + ", which -n" +
-                            std::to_string(game) + " selects"});
+    problems.push_back(
+        {"files[0].games",
+         tr("has no game {game}, which -n{game} selects").with("game", game)});
   if (!problems.empty()) return result;
   for (std::size_t i = 0; i < placed.size(); ++i)
     if (listed[i] && (game == 0 || game == static_cast<int>(i + 1)))

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "score/score_entry.h"
+#include "text/message.h"
 
 // One fault of a document: where it is ("files[0].games[2].ranking[3].name",
-// with "LINE:COLUMN" where the parser knows it) and what it is, in plain
-// English. The run shows it as "tarvo: DOC: WHERE: WHAT".
+// with "LINE:COLUMN" where the parser knows it) and what it is, a message
+// in the user's language. The run shows it as "tarvo: DOC: WHERE: WHAT".
 struct import_problem {
   std::string where;
-  std::string what;
+  message what;
 };
 
 struct import_result {
