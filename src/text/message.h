@@ -14,16 +14,27 @@
 #include "text/text_buffer.h"
 #include "text/text_form.h"
 
+class message;
+
+// How a part of a message is shown.
+enum class message_part_kind {
+  text,        // UTF-8 text, shown in the run's form, made safe
+  path,        // a path as given: the locale's bytes, made safe
+  shown_path,  // a path as the runs show it (normalized)
+  inner,       // another message, in the same language
+};
+
+struct message_part {
+  std::string_view name;
+  message_part_kind kind = message_part_kind::text;
+  std::string text;
+  std::vector<message> inner;  // the one inner message
+};
+
 class message {
  public:
-  // How a part is shown.
-  enum class part_kind {
-    text,        // UTF-8 text, shown in the run's form, made safe
-    path,        // a path as given: the locale's bytes, made safe
-    shown_path,  // a path as the runs show it (normalized)
-    inner,       // another message, in the same language
-  };
-  struct part;
+  using part = message_part;
+  using part_kind = message_part_kind;
 
   message() = default;
 
@@ -47,13 +58,6 @@ class message {
 
   std::string_view english_;
   std::vector<part> parts_;
-};
-
-struct message::part {
-  std::string_view name;
-  part_kind kind = part_kind::text;
-  std::string text;
-  std::vector<message> inner;  // the one inner message
 };
 
 // The one way to make a message: `english` must be a string literal, so
