@@ -14,7 +14,28 @@
 #include "text/cp932_encode.h"
 #include "text/utf8.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 namespace {
+
+// glibc keeps what it loads of a locale and a catalog for the process,
+// which LeakSanitizer would take for leaks.
+void keep_glibc_memory(bool keep) {
+#if defined(__SANITIZE_ADDRESS__)
+  keep ? __lsan_disable() : __lsan_enable();
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  keep ? __lsan_disable() : __lsan_enable();
+#endif
+#endif
+  (void)keep;
+}
 
 // A ja_JP.UTF-8 locale made with localedef in a directory of its own, for
 // glibc to print its Japanese texts without the locale installed.
@@ -32,16 +53,20 @@ class JapaneseLocale : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     setenv("LOCPATH", dir_.c_str(), 1);
     unsetenv("LANGUAGE");  // gettext would prefer it to the locale
+    keep_glibc_memory(true);
+    kept_ = true;
     locale_ = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
     ASSERT_NE(locale_, nullptr) << std::strerror(errno);
   }
   void TearDown() override {
     if (locale_ != nullptr) freelocale(locale_);
+    if (kept_) keep_glibc_memory(false);
     unsetenv("LOCPATH");
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   std::string dir_;
   locale_t locale_ = nullptr;
+  bool kept_ = false;
 };
 
 // Every errno the C library knows, so every one tarvo can report: the
