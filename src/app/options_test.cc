@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -384,6 +387,86 @@ TEST(ParseOptions, Import) {
                 std::count(text.begin(), text.end(), '\n') == 1)
         << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string source_file(const std::string& path) {
+  std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/" + path,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The words of `text` between `begin` and the first `end` after it.
+std::set<std::string> words_between(const std::string& text,
+                                    const std::string& begin,
+                                    const std::string& end) {
+  const std::size_t from = text.find(begin);
+  EXPECT_NE(from, std::string::npos) << begin;
+  if (from == std::string::npos) return {};
+  const std::size_t start = from + begin.size();
+  std::set<std::string> words;
+  for (const std::string& w :
+       words_of(text.substr(start, text.find(end, start) - start)))
+    if (w != "\\") words.insert(w);
+  return words;
+}
+
+// The options a manual page's option list documents: each "Fl" word of
+// an ".It" line, "=" kept where the value follows it.
+std::set<std::string> manual_options(const std::string& page) {
+  std::set<std::string> options;
+  for (const std::string& line : lines_of(page)) {
+    if (!line.starts_with(".It Fl ")) continue;
+    const std::vector<std::string> w = words_of(line);
+    for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+      if (w[i] != "Fl") continue;
+      std::string name = w[i + 1];
+      if (name.starts_with("\\&")) name.erase(0, 2);
+      name = "-" + name;
+      if (i + 3 < w.size() && w[i + 2] == "Ns" && w[i + 3] == "=") name += "=";
+      options.insert(name);
+    }
+  }
+  return options;
+}
+
+TEST(OptionList, HelpCompletionsAndManualsNameTheOptionsTheParserTakes) {
+  std::set<std::string> spellings;
+  std::set<std::string> offered;
+  for (const option_spec& o : option_list) {
+    for (const std::string& w : words_of(o.spellings)) spellings.insert(w);
+    for (const std::string& w : words_of(o.offered)) offered.insert(w);
+  }
+  // The parser takes every spelling, and every word offered, as its option.
+  for (const std::set<std::string>* words : {&spellings, &offered})
+    for (const std::string& w : *words) {
+      std::vector<std::string> args = {w};
+      if (w.ends_with("=")) args[0] += w == "--wait=" ? "5" : "d.json";
+      if (w == "--import") args.push_back("d.json");
+      args.push_back("a.scr");
+      const parse_outcome outcome = parse(args).outcome;
+      EXPECT_TRUE(outcome == parse_outcome::run ||
+                  outcome == parse_outcome::help ||
+                  outcome == parse_outcome::version)
+          << w;
+    }
+  // Each completion offers exactly the words of the list.
+  EXPECT_EQ(
+      words_between(source_file("completions/tarvo.bash"), "compgen -W '", "'"),
+      offered);
+  EXPECT_EQ(words_between(source_file("completions/_tarvo"), "options=(", ")"),
+            offered);
+  EXPECT_EQ(words_between(source_file("completions/tarvo.fish"),
+                          "set -g __tarvo_options", "\n\n"),
+            offered);
+  // Each manual page's list documents exactly the spellings.
+  EXPECT_EQ(manual_options(source_file("docs/tarvo.1")), spellings);
+  EXPECT_EQ(manual_options(source_file("docs/tarvo.ja.1")), spellings);
+  // The help names every spelling (HelpText above).
 }
 
 }  // namespace
