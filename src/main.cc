@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
   // is left is the close.
   errno = 0;
   if (std::fclose(stdout) != 0 && status != status_failed) {
-    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(write_error_text.size()),
-                 write_error_text.data(),
-                 std::strerror(errno != 0 ? errno : EIO));
+    // Standard error is all there is to tell it on.
+    (void)std::fprintf(
+        stderr, "%.*s%s\n", static_cast<int>(write_error_text.size()),
+        write_error_text.data(), std::strerror(errno != 0 ? errno : EIO));
     status = status_failed;
   }
   return status;

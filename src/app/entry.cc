@@ -26,7 +26,7 @@ int refuse(console& messages, std::string_view line, bool slip) {
   return status_refused;
 }
 
-int run(run_settings& settings, score_book& working_book,
+int run(const run_settings& settings, score_book& working_book,
         score_book& accumulator, console& listing, console& messages);
 
 }  // namespace
@@ -86,7 +86,7 @@ int program_entry(int arg_count, const char* const* arg_vector,
 
 namespace {
 
-int run(run_settings& settings, score_book& working_book,
+int run(const run_settings& settings, score_book& working_book,
         score_book& accumulator, console& listing, console& messages) {
   if (settings.edit) {
     const std::unique_ptr<edit_session> session = make_edit_session();
