@@ -212,7 +212,7 @@ std::size_t wrong_merge_letter(std::string_view letters) {
   return std::string_view::npos;
 }
 
-// -m followed by n, u and t adds their bits.
+// -m followed by n, u and t adds their bits (no other letter gets here).
 std::uint16_t merge_flags(std::string_view letters) {
   std::uint16_t flags = merge_run;
   for (const char c : letters) {
@@ -223,8 +223,10 @@ std::uint16_t merge_flags(std::string_view letters) {
       case 'u':
         flags |= one_per_name;
         break;
-      default:
+      case 't':
         flags |= test_output;
+        break;
+      default:
         break;
     }
   }
@@ -235,8 +237,12 @@ std::uint16_t merge_flags(std::string_view letters) {
 // was most likely meant as t.
 std::string merge_slip(std::string_view text, std::size_t at) {
   const std::string_view letters = text.substr(2);
+  // A byte beyond ASCII is part of a character: the rest is named.
+  const std::string_view letter = static_cast<unsigned char>(letters[at]) < 0x80
+                                      ? letters.substr(at, 1)
+                                      : letters.substr(at);
   std::string why = std::string(text) + ": -m takes the letters n, u and t, " +
-                    "not \"" + std::string(1, letters[at]) + "\"";
+                    "not \"" + std::string(letter) + "\"";
   const char c = ascii_lower(letters[at]);
   const bool has_t = letters.find_first_of("tT") != std::string_view::npos;
   if ((c == 'r' || c == 'y' || c == 'f' || c == 'g') && !has_t) {
