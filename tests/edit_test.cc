@@ -261,7 +261,7 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   const score_book readable = book_of(bytes);
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // written, the damage left out
   EXPECT_TRUE(r.err.starts_with(
       "tarvo: t.scr: damaged; the text holds what could be read, and the "
       "file will be kept as t.scr.bak... when the edit is saved\n"))

@@ -13,7 +13,7 @@
 // as --import writes it, unless the target changed meanwhile. An edit that
 // is not written, and was not given up in the editor, is kept and its path
 // told. Returns the exit status: 0 when the edit was written or there was
-// none, 1 otherwise; ended by SIGTERM or SIGHUP while the editor ran, it ends
+// none, 3 when it was written over a damaged file, 1 otherwise; ended by SIGTERM or SIGHUP while the editor ran, it ends
 // by that signal (128 + it, when the session returns).
 int run_edit(const run_settings& settings, edit_session& session, console& out,
              console& err);
