@@ -8,6 +8,7 @@
 #include "app/target_save.h"
 #include "platform/score_target.h"
 #include "ranking/merge.h"
+#include "ranking/unchanged.h"
 #include "score/score_file.h"
 #include "text/sjis_texts.h"
 
@@ -62,6 +63,14 @@ taken_target read_target(const std::string& path, score_book& book,
   return report_target(path, status, error, out, err);
 }
 
+// A damaged or older target is always rewritten whole; a new one is made.
+bool unchanged_target(const taken_target& taken, const score_book& as_read,
+                      const score_book& result) {
+  return taken.kind == target_kind::existing &&
+         taken.status == load_status::ok &&
+         holds_target_unchanged(as_read, result);
+}
+
 }  // namespace
 
 int run_merge(const run_settings& settings, score_book& working_book,
@@ -87,6 +96,7 @@ int run_merge(const run_settings& settings, score_book& working_book,
       .put("\n");
 
   bool all_merged = true;
+  const score_book as_read = working_book;
   if (taken.kind != target_kind::created) {
     accumulator = working_book;
     merge_file(settings, path, {taken.status, 0, working_book}, accumulator,
@@ -99,9 +109,13 @@ int run_merge(const run_settings& settings, score_book& working_book,
 
   working_book = accumulator;
   bool delivered = true;
-  if (writes)
+  if (writes && unchanged_target(taken, as_read, working_book)) {
+    // Nothing to write: the file stays what it is, and so do its times.
+    target->release();
+    out.put(texts::done).put("\n");
+  } else if (writes) {
     delivered = save_target(*target, path, taken.kind, working_book, out, err);
-  else
+  } else
     print_result(settings, working_book, out);
   return out.finish() && all_merged && delivered ? 0 : 1;
 }
