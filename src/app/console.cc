@@ -19,6 +19,10 @@ console& console::put_raw_path(std::string_view path) {
 }
 
 void console::write_out() {
+  if (stream_ == nullptr) {
+    text.clear();
+    return;
+  }
   const std::string_view bytes = text.view();
   if (!bytes.empty() &&
       std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
@@ -28,7 +32,7 @@ void console::write_out() {
 
 void console::write_through() {
   write_out();
-  if (std::fflush(stream_) != 0) failed_ = true;
+  if (stream_ != nullptr && std::fflush(stream_) != 0) failed_ = true;
 }
 
 void console::flush() {
@@ -37,6 +41,7 @@ void console::flush() {
 
 bool console::finish() {
   write_out();
+  if (stream_ == nullptr) return !failed_;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) failed_ = true;
   return !failed_;
 }

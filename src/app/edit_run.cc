@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
 #include "app/notes.h"
 #include "app/shell_word.h"
@@ -319,6 +320,8 @@ int edit_run::save(const score_book& book) {
       first_.missing() ? ENOENT : 0, out_, err_);
   if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
     return save_failed();
+  if (settings_.changes)
+    print_changes(out_, ranking_changes(again.book, book), {});
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);
   return finish(0);
@@ -340,6 +343,7 @@ int edit_run::run() {
     case cycle_end::unchanged:
       (void)session_.remove(file_);
       say_about(target_path_, "no changes");
+      if (settings_.changes) print_changes(out_, {}, {});
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);

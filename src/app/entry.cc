@@ -52,6 +52,10 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.put(edit_refused_text);
       messages.finish();
       return 2;
+    case parse_outcome::changes_alone:
+      messages.put(changes_alone_text);
+      messages.finish();
+      return 2;
     case parse_outcome::bad_wait:
       messages.put(bad_wait_text);
       messages.finish();

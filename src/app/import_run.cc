@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
 #include "app/notes.h"
 #include "app/target_save.h"
@@ -42,8 +43,12 @@ int run_import(const run_settings& settings, score_book& working_book,
     out.finish();
     return 1;
   }
+  const std::vector<ranking_change> changes =
+      settings.changes ? ranking_changes(working_book, result.book)
+                       : std::vector<ranking_change>{};
   working_book = result.book;
   const bool delivered =
       save_target(*target, path, taken.kind, working_book, out, err);
+  if (delivered && settings.changes) print_changes(out, changes, {});
   return out.finish() && delivered ? 0 : 1;
 }

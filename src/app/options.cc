@@ -11,12 +11,12 @@
 const std::string_view usage_text =
     "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
     "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
+    "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
 
 const std::string_view help_text =
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n"
+    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
+    "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n"
     "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all seven)\n"
     "  -m              merge every file into the first, the target, keeping "
     "the best ten\n"
@@ -25,8 +25,10 @@ const std::string_view help_text =
     "  -mu             merge, keeping only each player's best entry\n"
     "  -mt             merge, but print the result instead of writing it "
     "(a dry run)\n"
-    "  --json          print the files, or the result of -mt, as one JSON "
+    "  --json          print the files, or the result of a merge, as one JSON "
     "document\n"
+    "  --changes       after a merge, --import or --edit, list the entries "
+    "that enter or leave\n"
     "  --wait=SECONDS  how long a write waits for another run's lock "
     "(default 60)\n"
     "  --import DOC    write the rankings of a JSON document (- for standard "
@@ -43,6 +45,10 @@ const std::string_view version_text =
 
 const std::string_view json_with_merge_text =
     "tarvo: --json goes with -m only in a dry run (-mt)\n";
+
+const std::string_view changes_alone_text =
+    "tarvo: --changes lists what -m, --import or --edit changes; it does not "
+    "go with a display\n";
 
 const std::string_view edit_refused_text =
     "tarvo: --edit takes one score file, without -m, --json or --import\n";
@@ -210,6 +216,10 @@ parse_outcome parse_options(std::span<const char* const> args,
       settings.json = true;
       continue;
     }
+    if (text == "--changes") {
+      settings.changes = true;
+      continue;
+    }
     if (text == "--edit") {
       settings.edit = true;
       continue;
@@ -242,6 +252,9 @@ parse_outcome parse_options(std::span<const char* const> args,
   if (settings.json && settings.mode_flags != 0 &&
       (settings.mode_flags & test_output) == 0)
     return parse_outcome::json_with_merge;
+  if (settings.changes && settings.mode_flags == 0 && !settings.import &&
+      !settings.edit)
+    return parse_outcome::changes_alone;
   if (settings.import) return check_import(settings, import_twice);
   if (settings.files.empty()) return parse_outcome::usage;
   return full ? parse_outcome::run_notice : parse_outcome::run;

@@ -19,6 +19,7 @@ enum class parse_outcome {
   json_with_merge,  // --json and a merge that writes: refused with status 2
   edit_refused,     // --edit with -m, --json, --import or not one file: 2
   bad_wait,         // --wait= without a whole number: refused with status 2
+  changes_alone,    // --changes without -m, --import or --edit: status 2
   // --import refused with status 2, nothing read (see refusal_text):
   import_twice,  // given more than once
   import_no_document,
@@ -46,6 +47,9 @@ extern const std::string_view edit_refused_text;
 // What a --wait= that is no whole number of seconds is refused with.
 extern const std::string_view bad_wait_text;
 
+// What a --changes with nothing to change is refused with.
+extern const std::string_view changes_alone_text;
+
 // The line an --import that is refused is answered with.
 std::string_view import_refusal_text(parse_outcome outcome);
 
@@ -56,8 +60,8 @@ using file_identifier =
 // Fills the settings from the arguments (the program's path excluded).
 // An argument whose `from_pattern` entry is set, and every argument after
 // the first "--", is a file whatever its first byte. --json goes with the
-// display and with -mt. Two arguments are the
-// same file when both reach a file and it is one file; when neither
+// display and with -m; --changes with -m, --import and --edit. Two arguments
+// are the same file when both reach a file and it is one file; when neither
 // reaches a file, when their paths are equal with ASCII letters folded.
 // Without an `identify`, no path reaches a file.
 parse_outcome parse_options(std::span<const char* const> args,

@@ -120,17 +120,17 @@ TEST(HelpText, TheUsageLineThenOneLineForEachOption) {
     options.emplace_back(line.substr(2, line.find(' ', 2) - 2));
     at = end + 1;
   }
-  EXPECT_EQ(options,
-            (std::vector<std::string>{"-n1", "-m", "-mn", "-mu", "-mt",
-                                      "--json", "--wait=SECONDS", "--import",
-                                      "--edit", "--help", "--version", "--"}));
+  EXPECT_EQ(options, (std::vector<std::string>{
+                         "-n1", "-m", "-mn", "-mu", "-mt", "--json",
+                         "--changes", "--wait=SECONDS", "--import", "--edit",
+                         "--help", "--version", "--"}));
 }
 
 TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-      "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
+      "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
@@ -231,6 +231,19 @@ TEST(ParseOptions, LongOptions) {
   for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
                           "--wait= 1", "--wait=2147483648"})
     EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::bad_wait) << bad;
+  // --changes with what changes a file, and with nothing else.
+  for (const std::vector<std::string>& with :
+       {std::vector<std::string>{"--changes", "-m", "a"},
+        {"-mt", "a", "b", "--changes"},
+        {"--import", "d", "--changes", "a"},
+        {"--edit", "--changes", "a"}}) {
+    p = parse(with);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << with[0];
+    EXPECT_TRUE(p.settings.changes);
+  }
+  EXPECT_EQ(parse({"--changes", "a"}).outcome, parse_outcome::changes_alone);
+  EXPECT_EQ(parse({"--json", "--changes", "a"}).outcome,
+            parse_outcome::changes_alone);
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));

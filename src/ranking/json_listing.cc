@@ -130,22 +130,6 @@ char* put_game(char* out, const score_book& book, int g) {
   return out;
 }
 
-std::string_view status_name(load_status status) {
-  switch (status) {
-    case load_status::ok:
-      return "ok";
-    case load_status::cannot_open:
-      return "cannot_open";
-    case load_status::damaged:
-      return "damaged";
-    case load_status::old_version:
-      return "old_version";
-    case load_status::not_score_file:
-      return "not_score_file";
-  }
-  return "cannot_open";
-}
-
 // Only a file that could not be read has a reason.
 std::optional<std::string_view> reason_of(load_status status,
                                           std::string_view reason) {
@@ -167,6 +151,22 @@ void append_file_head(text_buffer& out, bool first, std::string_view path,
 
 }  // namespace
 
+std::string_view status_name(load_status status) {
+  switch (status) {
+    case load_status::ok:
+      return "ok";
+    case load_status::cannot_open:
+      return "cannot_open";
+    case load_status::damaged:
+      return "damaged";
+    case load_status::old_version:
+      return "old_version";
+    case load_status::not_score_file:
+      return "not_score_file";
+  }
+  return "cannot_open";
+}
+
 void append_json_file(text_buffer& out, bool first, std::string_view path,
                       load_status status, std::string_view reason,
                       const score_book& book, int game) {
@@ -180,9 +180,9 @@ void append_json_file(text_buffer& out, bool first, std::string_view path,
   out.push_back('}');
 }
 
-void append_json_file_shown(text_buffer& out, bool first,
-                            std::string_view path, std::string_view status,
-                            const score_book& book, int game) {
+void append_json_file_shown(text_buffer& out, bool first, std::string_view path,
+                            std::string_view status, const score_book& book,
+                            int game) {
   append_file_head(out, first, path, status, std::nullopt);
   out.append(",\n   \"games\": ");
   append_json_games(out, book, game);

@@ -16,6 +16,10 @@ inline constexpr std::string_view json_document_start = "{\"files\": [";
 inline constexpr std::string_view json_sources_start = "\n],\n \"sources\": [";
 inline constexpr std::string_view json_document_end = "\n]}\n";
 
+// The status as the documents name it: ok, cannot_open, damaged,
+// old_version or not_score_file.
+std::string_view status_name(load_status status);
+
 // Appends one FILE of the document, after a comma unless it is the first:
 //   {"path": "...", "status": "ok", "games": [...]}
 // The path is as given, read as UTF-8; the status is ok, old_version,
@@ -29,9 +33,9 @@ void append_json_file(text_buffer& out, bool first, std::string_view path,
 // As append_json_file, with the status given by name and the games shown
 // whatever it is: the text an edit starts from, which holds what could be
 // read of a damaged file, and empty rankings for a missing one.
-void append_json_file_shown(text_buffer& out, bool first,
-                            std::string_view path, std::string_view status,
-                            const score_book& book, int game);
+void append_json_file_shown(text_buffer& out, bool first, std::string_view path,
+                            std::string_view status, const score_book& book,
+                            int game);
 
 // Appends the value of a file's "games": an array of every game, or only
 // game `game` (1-7) when it is not 0, each with its title and its ten

@@ -124,6 +124,10 @@ inline constexpr sjis_text copy_kept_after{
     "c\x82\xb5\x82\xdc\x82\xb5\x82\xbd",
     "に残しました"};
 
+// The program's own texts that scripts read: ASCII, the same in either form
+// and in every language.
+inline constexpr sjis_text no_changes{"no changes", "no changes"};
+
 inline constexpr std::array<sjis_text, 7> game_names = {
     game_name_1, game_name_2, game_name_3, game_name_4,
     game_name_5, game_name_6, game_name_7};
@@ -157,7 +161,8 @@ inline constexpr std::array all = {game_name_1,
                                    target_changed,
                                    lock_wait_over,
                                    copy_kept_before,
-                                   copy_kept_after};
+                                   copy_kept_after,
+                                   no_changes};
 
 }  // namespace texts
 
