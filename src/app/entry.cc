@@ -44,10 +44,6 @@ int program_entry(int arg_count, const char* const* arg_vector,
       return say(listing, help_text, 0);
     case parse_outcome::version:
       return say(listing, version_text, 0);
-    case parse_outcome::json_with_merge:
-      messages.put(json_with_merge_text);
-      messages.finish();
-      return 2;
     case parse_outcome::edit_refused:
       messages.put(edit_refused_text);
       messages.finish();

@@ -43,9 +43,6 @@ const std::string_view version_text =
     "tarvo 1.40\n"
     "shows, merges and repairs the score files of seven solitaire games\n";
 
-const std::string_view json_with_merge_text =
-    "tarvo: --json goes with -m only in a dry run (-mt)\n";
-
 const std::string_view changes_alone_text =
     "tarvo: --changes lists what -m, --import or --edit changes; it does not "
     "go with a display\n";
@@ -249,9 +246,6 @@ parse_outcome parse_options(std::span<const char* const> args,
   if (settings.edit && (settings.json || settings.import ||
                         settings.mode_flags != 0 || settings.files.size() != 1))
     return parse_outcome::edit_refused;
-  if (settings.json && settings.mode_flags != 0 &&
-      (settings.mode_flags & test_output) == 0)
-    return parse_outcome::json_with_merge;
   if (settings.changes && settings.mode_flags == 0 && !settings.import &&
       !settings.edit)
     return parse_outcome::changes_alone;

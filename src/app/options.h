@@ -11,15 +11,14 @@
 #include "platform/file_io.h"
 
 enum class parse_outcome {
-  run,              // settings filled, go on
-  run_notice,       // as run, after the notice that the list is full
-  usage,            // print the usage text and end with status 0
-  help,             // --help: the help text on standard output, status 0
-  version,          // --version: the version on standard output, status 0
-  json_with_merge,  // --json and a merge that writes: refused with status 2
-  edit_refused,     // --edit with -m, --json, --import or not one file: 2
-  bad_wait,         // --wait= without a whole number: refused with status 2
-  changes_alone,    // --changes without -m, --import or --edit: status 2
+  run,            // settings filled, go on
+  run_notice,     // as run, after the notice that the list is full
+  usage,          // print the usage text and end with status 0
+  help,           // --help: the help text on standard output, status 0
+  version,        // --version: the version on standard output, status 0
+  edit_refused,   // --edit with -m, --json, --import or not one file: 2
+  bad_wait,       // --wait= without a whole number: refused with status 2
+  changes_alone,  // --changes without -m, --import or --edit: status 2
   // --import refused with status 2, nothing read (see refusal_text):
   import_twice,  // given more than once
   import_no_document,
@@ -37,9 +36,6 @@ extern const std::string_view help_text;
 
 // What --version prints.
 extern const std::string_view version_text;
-
-// What a --json with a merge that writes (-m without t) is refused with.
-extern const std::string_view json_with_merge_text;
 
 // What --edit is refused with when it does not go with the rest.
 extern const std::string_view edit_refused_text;

@@ -213,12 +213,16 @@ TEST(ParseOptions, LongOptions) {
     EXPECT_TRUE(p.settings.json);
     EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
   }
+  // And with a merge that writes.
   for (const std::vector<std::string>& writes :
        {std::vector<std::string>{"--json", "a", "-m"},
         {"-mnu", "a", "--json"},
-        {"-mt", "--json", "-mn", "a"}})
-    EXPECT_EQ(parse(writes).outcome, parse_outcome::json_with_merge)
-        << writes[0];
+        {"-mt", "--json", "-mn", "a"}}) {
+    p = parse(writes);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << writes[0];
+    EXPECT_TRUE(p.settings.json);
+    EXPECT_EQ(p.settings.mode_flags & test_output, 0) << writes[0];
+  }
   EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
   EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
   EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::usage);

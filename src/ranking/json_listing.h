@@ -2,8 +2,11 @@
 #ifndef TARVO_RANKING_JSON_LISTING_H
 #define TARVO_RANKING_JSON_LISTING_H
 
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "ranking/changes.h"
 #include "score/load_status.h"
 #include "score/score_entry.h"
 #include "text/text_buffer.h"
@@ -48,10 +51,30 @@ void append_json_file_shown(text_buffer& out, bool first, std::string_view path,
 // of its fields ends with "vacant": true; no other has the key.
 void append_json_games(text_buffer& out, const score_book& book, int game);
 
+// Where a merge's entries came from: the changes from the target to the
+// result (ranking_changes), and the files merged, the target first, by
+// their books (null for one left out) and their paths as given.
+struct merged_origins {
+  std::span<const ranking_change> changes;
+  std::span<const score_book* const> books;
+  std::span<const std::string> paths;
+};
+
 // Appends MERGED, the only FILE of a merge's document: the target's path,
-// the status "merged" and the merged games.
+// the status "merged" and the merged games, each entry that is no empty
+// slot with "source", the path of the first file that holds it, and "new",
+// true when the target did not, after its other members; after each
+// game's "ranking" its "dropped", the target's entries that leave it, each
+// with the rank it had.
 void append_json_merged(text_buffer& out, std::string_view path,
-                        const score_book& book, int game);
+                        const score_book& book, int game,
+                        const merged_origins& origins);
+
+// Appends what a merge that writes adds after the sources:
+//   , "written": true, "changed": true
+// and "error", when not empty.
+void append_json_written(text_buffer& out, bool written, bool changed,
+                         std::string_view error);
 
 // Appends one SOURCE, after a comma unless it is the first:
 //   {"path": "...", "status": "ok"}
