@@ -204,11 +204,19 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
   not_utf8.replace(0, not_utf8.find('\n'), "file fffd fffd 2e 73 63 72 ok");
   EXPECT_EQ(flat(r), expected("a.scr", "ok", &book) +
                          expected("old.scr", "old_version", &old) +
-                         expected("damaged.scr", "damaged") +
+                         expected("damaged.scr",
+                                  "damaged error=record 6 (game 1, rank 6) "
+                                  "fails its checksum; entries read: 5 (game "
+                                  "1 ranks 1-5); not shown: tarvo -mt "
+                                  "damaged.scr shows what can be read") +
                          expected("text.txt", "not_score_file") +
                          expected("missing.scr", "cannot_open" + no_such_file) +
                          not_utf8);
-  EXPECT_EQ(r.err, "tarvo: missing.scr: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
+            "entries read: 5 (game 1 ranks 1-5); not shown: tarvo -mt "
+            "damaged.scr shows what can be read\n"
+            "tarvo: missing.scr: No such file or directory\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -353,7 +361,11 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
             expected("new.scr", "merged", &result) +
                 expected("new.scr", "missing", nullptr, 0, "source") +
                 expected("b.scr", "ok", nullptr, 0, "source") +
-                expected("damaged.scr", "damaged", nullptr, 0, "source") +
+                expected("damaged.scr",
+                         "damaged error=record 6 (game 1, rank 6) fails its "
+                         "checksum; entries read: 5 (game 1 ranks 1-5); "
+                         "merged as far as read",
+                         nullptr, 0, "source") +
                 expected("old.scr", "old_version", nullptr, 0, "source") +
                 expected("text.txt", "not_score_file", nullptr, 0, "source") +
                 expected("none.scr", "cannot_open" + no_such_file, nullptr, 0,
@@ -363,7 +375,10 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
   args.erase(args.begin() + 1);
   const run_result mt = run_tarvo(dir.path(), args);
   EXPECT_EQ(r.err, mt.err);
-  EXPECT_EQ(r.err, "tarvo: none.scr: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
+            "entries read: 5 (game 1 ranks 1-5); merged as far as read\n"
+            "tarvo: none.scr: No such file or directory\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(mt.status, 1);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/merge_run.h"
+#include "app/notes.h"
 #include "ranking/changes.h"
 #include "ranking/json_listing.h"
 
@@ -13,6 +14,9 @@ void append_target(text_buffer& sources, const std::string& path,
                    const taken_target& taken) {
   if (taken.kind == target_kind::created)
     append_json_missing_target(sources, path);
+  else if (taken.status == load_status::damaged)
+    append_json_source(sources, true, path, taken.status,
+                       loss_reason(path, taken.extent, true));
   else
     append_json_source(sources, true, path, taken.status, taken.reason);
 }
@@ -36,6 +40,8 @@ int run_merge_json(const run_settings& settings, score_book& working_book,
       append_json_source(sources, false, settings.files[i], file.status,
                          file.status == load_status::cannot_open
                              ? std::strerror(file.error)
+                         : file.status == load_status::damaged
+                             ? loss_reason(settings.files[i], file.extent, true)
                              : "");
     }
   }

@@ -41,6 +41,8 @@ bool merge_file(const run_settings& settings, const std::string& path,
   out.put(status_note(file.status, texts::not_score_file_merge)).put("\n");
   if (file.status == load_status::cannot_open)
     note_failure(out, err, path, file.error);
+  if (file.status == load_status::damaged)
+    note_text(out, err, path, loss_reason(path, file.extent, true));
   out.flush();
   if (!is_merged(file.status)) return false;
   merge_books(file.book, accumulator, settings.game, settings.mode_flags);
@@ -105,8 +107,9 @@ merge_outcome merge_files(const run_settings& settings,
   outcome.before = working_book;
   if (taken.kind != target_kind::created) {
     accumulator = working_book;
-    merge_file(settings, path, {taken.status, 0, taken.extent, working_book},
-               accumulator, lines, err);
+    outcome.all_merged = merge_file(
+        settings, path, {taken.status, 0, taken.extent, working_book},
+        accumulator, lines, err);
   }
   for (std::size_t i = 1; i < settings.files.size(); ++i)
     outcome.all_merged =

@@ -135,10 +135,11 @@ char* put_game(char* out, const score_book& book, int g) {
   return out;
 }
 
-// Only a file that could not be read has a reason.
+// Only a file that could not be read, or only in part, has a reason.
 std::optional<std::string_view> reason_of(load_status status,
                                           std::string_view reason) {
-  if (status != load_status::cannot_open) return std::nullopt;
+  if (status != load_status::cannot_open && status != load_status::damaged)
+    return std::nullopt;
   return reason;
 }
 

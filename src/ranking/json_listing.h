@@ -26,9 +26,9 @@ std::string_view status_name(load_status status);
 // Appends one FILE of the document, after a comma unless it is the first:
 //   {"path": "...", "status": "ok", "games": [...]}
 // The path is as given, read as UTF-8; the status is ok, old_version,
-// damaged, not_score_file or cannot_open, and a cannot_open has "error",
-// the `reason`, after it; "games" (see append_json_games) is empty unless
-// the file is shown (ok or old_version).
+// damaged, not_score_file or cannot_open, and a cannot_open or damaged
+// one has "error", the `reason`, after it; "games" (see append_json_games) is
+// empty unless the file is shown (ok or old_version).
 void append_json_file(text_buffer& out, bool first, std::string_view path,
                       load_status status, std::string_view reason,
                       const score_book& book, int game);
