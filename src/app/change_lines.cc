@@ -1,5 +1,8 @@
 #include "app/change_lines.h"
 
+#include <vector>
+
+#include "app/normalize_path.h"
 #include "ranking/game_table_listing.h"
 
 void print_changes(console& out, std::span<const ranking_change> changes,
@@ -8,6 +11,9 @@ void print_changes(console& out, std::span<const ranking_change> changes,
     out.put(texts::no_changes).put("\n");
     return;
   }
+  // Each source is shown as the runs show its path, once.
+  std::vector<std::string> shown(paths.size());
+  text_buffer scratch;
   for (const ranking_change& c : changes) {
     const char head[] = {c.enters ? '+' : '-', ' ',
                          static_cast<char>('0' + c.game), '\0'};
@@ -18,9 +24,16 @@ void print_changes(console& out, std::span<const ranking_change> changes,
       append_entry_line(out.text, c.place, c.entry, *out.names());
     // The entry line ends with its line end; the source comes before it.
     out.text.commit(out.text.view().data() + out.text.size() - 1);
-    if (!paths.empty() && c.source >= 0 &&
-        static_cast<std::size_t>(c.source) < paths.size())
-      out.put("  ").put_path(paths[static_cast<std::size_t>(c.source)]);
+    if (c.source >= 0 && static_cast<std::size_t>(c.source) < paths.size()) {
+      std::string& path = shown[static_cast<std::size_t>(c.source)];
+      if (path.empty()) {
+        scratch.clear();
+        append_shown_path(scratch, paths[static_cast<std::size_t>(c.source)],
+                          out.form());
+        path = scratch.view();
+      }
+      out.put("  ").put(path);
+    }
     out.put("\n");
     out.flush();
   }

@@ -6,7 +6,13 @@
 
 namespace {
 
-bool is_empty_slot(const score_entry& e) { return same_entry(e, empty_entry); }
+// Points and play time tell most entries apart before their texts are
+// looked at.
+bool same(const score_entry& a, const score_entry& b) {
+  return a.score == b.score && a.time == b.time && same_entry(a, b);
+}
+
+bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
 
 }  // namespace
 
@@ -15,7 +21,7 @@ int first_holder(std::span<const score_book* const> books, int game,
   for (std::size_t i = 0; i < books.size(); ++i) {
     if (books[i] == nullptr) continue;
     for (const score_entry& e : (*books[i])[static_cast<std::size_t>(game - 1)])
-      if (same_entry(e, entry)) return static_cast<int>(i);
+      if (same(e, entry)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -24,6 +30,7 @@ std::vector<ranking_change> ranking_changes(
     const score_book& before, const score_book& after,
     std::span<const score_book* const> books) {
   std::vector<ranking_change> changes;
+  changes.reserve(2 * game_count * rank_count);
   for (int g = 1; g <= game_count; ++g) {
     const game_table& was = before[static_cast<std::size_t>(g - 1)];
     const game_table& is = after[static_cast<std::size_t>(g - 1)];
@@ -32,7 +39,7 @@ std::vector<ranking_change> ranking_changes(
       if (is_empty_slot(was[r])) continue;
       bool found = false;
       for (int s = 0; s < rank_count && !found; ++s) {
-        if (kept[s] || !same_entry(was[r], is[s])) continue;
+        if (kept[s] || !same(was[r], is[s])) continue;
         kept[s] = true;
         found = true;
       }
