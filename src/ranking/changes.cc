@@ -30,7 +30,7 @@ std::vector<ranking_change> ranking_changes(
     const score_book& before, const score_book& after,
     std::span<const score_book* const> books) {
   std::vector<ranking_change> changes;
-  changes.reserve(2 * game_count * rank_count);
+  changes.reserve(std::size_t{2} * game_count * rank_count);
   for (int g = 1; g <= game_count; ++g) {
     const game_table& was = before[static_cast<std::size_t>(g - 1)];
     const game_table& is = after[static_cast<std::size_t>(g - 1)];
