@@ -471,6 +471,18 @@ TEST_F(MergeJson, AMergeThatWritesTellsWhatItDid) {
   close(held);
   EXPECT_EQ(dir.read("text.txt"), "no scores");
   EXPECT_EQ(book_of(dir.read("t.scr")), result);
+  // A write that fails says why.
+  if (access("/usr/bin/strace", X_OK) == 0) {
+    r = run_tarvo(dir.path(), {"-mn", "--json", "t.scr", "b.scr"},
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=fsync", "-e", "inject=fsync:error=EIO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(
+        r.out.ends_with("\"written\": false, \"changed\": true, "
+                        "\"error\": \"Input/output error\"}\n"))
+        << r.out;
+    EXPECT_EQ(book_of(dir.read("t.scr")), result);
+  }
   // After "--" it is a file.
   EXPECT_EQ(run_tarvo(dir.path(), {"-n1", "--", "--json"}).status, 1);
 }
