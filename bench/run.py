@@ -35,6 +35,8 @@ TARGETS = {
     "display --json": 3.0,
     "merge -mt --json": 3.0,
     "--import": 0.05,
+    "merge -m, no change": 1.0,
+    "merge -mt --changes": 1.2,
 }
 MEMORY_TARGET = 1.5
 
@@ -72,6 +74,18 @@ def make_tree(score_file):
 
 def reset_target(paths):
     shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
+
+
+def make_merged(paths):
+    """The result of merging every file: merged into again, it is unchanged."""
+    merged = os.path.join(WORK, "merged.scr")
+    shutil.copyfile(os.path.join(WORK, paths[0]), merged)
+    subprocess.run([TARVO, "-m", "merged.scr"] + paths[1:], cwd=WORK, env=C_ENV,
+                   stdout=subprocess.DEVNULL, check=True)
+
+
+def reset_to_merged():
+    shutil.copyfile(os.path.join(WORK, "merged.scr"), os.path.join(WORK, "target.scr"))
 
 
 def make_document(path):
@@ -133,17 +147,18 @@ def measure(case):
     name, cmd, ref, before = case[:4]
     env = case[4] if len(case) > 4 else C_ENV
     cwd = case[5] if len(case) > 5 else WORK
+    ref_before = case[6] if len(case) > 6 else None
     ratios = []
     for _ in range(WALL_ROUNDS):
         t = wall_time(cmd, env, before, cwd)
-        r = wall_time(ref, C_ENV, None, cwd)
+        r = wall_time(ref, C_ENV, ref_before, cwd)
         ratios.append(t / r)
     peaks = [peak_memory(cmd, env, before, cwd) for _ in range(3)]
-    ref_peaks = [peak_memory(ref, C_ENV, None, cwd) for _ in range(3)]
+    ref_peaks = [peak_memory(ref, C_ENV, ref_before, cwd) for _ in range(3)]
     return {
         "name": name,
         "instr": instructions(cmd, env, before, cwd),
-        "ref_instr": instructions(ref, C_ENV, None, cwd),
+        "ref_instr": instructions(ref, C_ENV, ref_before, cwd),
         "wall": statistics.median(ratios),
         "peak": max(peaks),
         "ref_peak": max(ref_peaks),
@@ -177,7 +192,13 @@ def main():
          [TARVO, "-mt"] + paths, None),
         ("--import", [TARVO, "--import", doc, "target.scr"], [jq, "-c", ".", doc],
          lambda: reset_target(paths)),
+        ("merge -m, no change", [TARVO, "-m"] + target_paths,
+         [TARVO, "-m"] + target_paths, reset_to_merged, C_ENV, WORK,
+         lambda: reset_target(paths)),
+        ("merge -mt --changes", [TARVO, "-mt", "--changes"] + paths,
+         [TARVO, "-mt"] + paths, None),
     ]
+    make_merged(paths)
     reset_target(paths)
     results = [measure(c) for c in cases]
     cat_peak = results[0]["ref_peak"]
@@ -199,7 +220,9 @@ def main():
             " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
             " in the C locale; merge -mt --json: merge -mt of the same files;"
-            " --import of one file's document: jq -c . of it."
+            " --import of one file's document: jq -c . of it;"
+            " merge -m, no change: the same merge into the target before it was merged"
+            " (which writes); merge -mt --changes: merge -mt of the same files."
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

@@ -2,7 +2,7 @@
 # names.
 
 set -g __tarvo_options -m -mn -mu -mt -mnu -n1 -n2 -n3 -n4 -n5 -n6 -n7 \
-    --json --import --edit --wait= -h --help --version --
+    --json --changes --import --edit --wait= -h --help --version --
 
 # The names that begin with the word typed, unescaped; a directory with "/"
 # (a name that begins with "-" is never taken for an option).

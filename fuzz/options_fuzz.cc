@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK((outcome == parse_outcome::edit_refused) ==
              (settings.edit && !edit_alone));
   if (outcome == parse_outcome::edit_refused) return 0;
-  FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
-             (settings.json && settings.mode_flags != 0 &&
-              (settings.mode_flags & test_output) == 0));
-  if (outcome == parse_outcome::json_with_merge) return 0;
+  FUZZ_CHECK((outcome == parse_outcome::changes_alone) ==
+             (settings.changes && settings.mode_flags == 0 &&
+              !settings.import && !settings.edit));
+  if (outcome == parse_outcome::changes_alone) return 0;
   if (!import_refusal_text(outcome).empty()) {
     FUZZ_CHECK(settings.import);
     return 0;

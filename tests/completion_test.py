@@ -23,7 +23,7 @@ import time
 
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
 OPTIONS = ["-m", "-mn", "-mu", "-mt", "-mnu"] + ["-n%d" % k for k in range(1, 8)] + [
-    "--json", "--wait=", "--import", "--edit", "-h", "--help", "--version", "--"]
+    "--json", "--changes", "--wait=", "--import", "--edit", "-h", "--help", "--version", "--"]
 NAMES = ["a.scr", "ab.scr", "my score.scr", "my scores.txt", "スコア.scr",
          "鈴木 太郎.scr", "-dash.scr", ".hidden.scr"]
 DIRS = ["sub dir"]

@@ -54,9 +54,12 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
       banner("text.txt", texts::not_score_file_display.sjis) +
       banner("sub", texts::cannot_read.sjis) + rule;
   EXPECT_EQ(r.out, expected);
-  // The reason of each failure to read, not of what a file holds.
+  // The reason of each failure to read, and what a damaged file lost.
   EXPECT_EQ(r.err,
             "tarvo: missing.scr: No such file or directory\n"
+            "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
+            "checksum; entries read: 40 (games 1-4 whole); not shown: tarvo "
+            "-mt damaged.scr shows what can be read\n"
             "tarvo: sub: Is a directory\n");
   EXPECT_EQ(r.status, 1);
 }

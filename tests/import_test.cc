@@ -88,9 +88,13 @@ TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("t.scr"), file);
   // Through jq, and with what later documents add: date_iso, vacant, an
-  // error of the file, the sources of a merge.
+  // error of the file, the sources of a merge, where its entries came from,
+  // what it dropped and what it wrote.
   r = edit(
       ".sources = [{\"path\": \"t.scr\", \"status\": \"ok\"}]"
+      " | .written = true | .changed = false"
+      " | .files[0].games[].dropped = [.files[0].games[0].ranking[0]]"
+      " | .files[0].games[].ranking[] |= (.source = \"t.scr\" | .new = true)"
       " | .files[0].error = null"
       " | .files[0].games[].ranking[] |= (.date_iso = null"
       " | if .name == \" (誰でもない) \" then .vacant = true else . end)");

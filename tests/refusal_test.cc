@@ -119,8 +119,9 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
        "tarvo: -n 2: the game goes in the same word: write -n2",
        true},
       // Options that do not go together.
-      {{"-m", "--json", "a.scr"},
-       "tarvo: --json goes with -m only in a dry run (-mt)",
+      {{"--changes", "a.scr"},
+       "tarvo: --changes lists what -m, --import or --edit changes; it does "
+       "not go with a display",
        false},
       {{"--edit"},
        "tarvo: --edit takes one score file, without -m, --json or --import",

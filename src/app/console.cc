@@ -26,6 +26,10 @@ void console::fail() {
 }
 
 void console::write_out() {
+  if (stream_ == nullptr) {
+    text.clear();
+    return;
+  }
   const std::string_view bytes = text.view();
   errno = 0;
   if (!bytes.empty() &&
@@ -37,7 +41,7 @@ void console::write_out() {
 void console::write_through() {
   write_out();
   errno = 0;
-  if (std::fflush(stream_) != 0) fail();
+  if (stream_ != nullptr && std::fflush(stream_) != 0) fail();
 }
 
 void console::flush() {
@@ -46,6 +50,7 @@ void console::flush() {
 
 bool console::finish() {
   write_out();
+  if (stream_ == nullptr) return !failed_;
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) fail();
   return !failed_;

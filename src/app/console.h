@@ -13,7 +13,8 @@
 // The runs build their lines in `text` and hand them to the stream in large
 // pieces, since a listing is many short lines; a failed write is remembered,
 // so that the run can tell. The console writes the program's texts in the
-// form of the run.
+// form of the run. A console without a stream takes what it is given and
+// drops it: the lines of a run that tells its end another way.
 class console {
  public:
   console(std::FILE* stream, text_form form)

@@ -35,9 +35,13 @@ int run_display(const run_settings& settings, score_book& working_book,
   for (const std::string& path : settings.files) {
     out.put(equals_rule).put("[").put_path(path);
     int error = 0;
-    const load_status status = load_score_file(path, working_book, &error);
+    read_extent extent;
+    const load_status status =
+        load_score_file(path, working_book, &error, &extent);
     const bool shown = put_status(out, status);
     if (status == load_status::cannot_open) note_failure(out, err, path, error);
+    if (status == load_status::damaged)
+      note_text(out, err, path, loss_reason(path, extent, false));
     if (shown)
       print_selected_games(out, working_book, settings.game);
     else

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
 #include "app/exit_status.h"
 #include "app/notes.h"
@@ -321,6 +322,8 @@ int edit_run::save(const score_book& book) {
   if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
     return save_failed();
   written_ = true;
+  if (settings_.changes)
+    print_changes(out_, ranking_changes(again.book, book), {});
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);
   // What could not be read of a damaged file is not in the text.
@@ -344,6 +347,7 @@ int edit_run::run() {
     case cycle_end::unchanged:
       (void)session_.remove(file_);
       say_about(target_path_, "no changes");
+      if (settings_.changes) print_changes(out_, {}, {});
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);

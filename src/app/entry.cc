@@ -56,10 +56,10 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::slip:
       messages.put("tarvo: ").put_raw_path(settings.slip).put("\n");
       return refuse(messages, "", true);
-    case parse_outcome::json_with_merge:
-      return refuse(messages, json_with_merge_text, false);
     case parse_outcome::edit_refused:
       return refuse(messages, edit_refused_text, false);
+    case parse_outcome::changes_alone:
+      return refuse(messages, changes_alone_text, false);
     case parse_outcome::import_twice:
     case parse_outcome::import_with_merge:
     case parse_outcome::import_with_json:

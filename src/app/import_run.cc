@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
 #include "app/exit_status.h"
 #include "app/notes.h"
@@ -40,6 +41,9 @@ int run_import(const run_settings& settings, score_book& working_book,
     note_document_problems(out, err, doc, result.problems);
     return end_run(out, err, status_failed, &path);
   }
+  const std::vector<ranking_change> changes =
+      settings.changes ? ranking_changes(working_book, result.book)
+                       : std::vector<ranking_change>{};
   working_book = result.book;
   const bool delivered =
       save_target(*target, path, taken.kind, working_book, out, err,
@@ -51,5 +55,6 @@ int run_import(const run_settings& settings, score_book& working_book,
   const int status = !delivered                           ? status_failed
                      : taken.kind == target_kind::damaged ? status_left_out
                                                           : status_done;
+  if (delivered && settings.changes) print_changes(out, changes, {});
   return end_run(out, err, status, &path, delivered);
 }

@@ -15,12 +15,18 @@ int run_json(const run_settings& settings, score_book& working_book,
   out.put(json_document_start);
   for (const std::string& path : settings.files) {
     int error = 0;
-    const load_status status = load_score_file(path, working_book, &error);
+    read_extent extent;
+    const load_status status =
+        load_score_file(path, working_book, &error, &extent);
     const bool unread = status == load_status::cannot_open;
-    append_json_file(out.text, first, path, status,
-                     unread ? std::strerror(error) : "", working_book,
+    const std::string reason = unread ? std::strerror(error)
+                               : status == load_status::damaged
+                                   ? loss_reason(path, extent, false)
+                                   : "";
+    append_json_file(out.text, first, path, status, reason, working_book,
                      settings.game);
     if (unread) note_failure(out, err, path, error);
+    if (status == load_status::damaged) note_text(out, err, path, reason);
     all_shown = all_shown && (status == load_status::ok ||
                               status == load_status::old_version);
     first = false;

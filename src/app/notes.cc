@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "app/shell_word.h"
+#include "score/read_loss.h"
+
 void note_failure(console& out, console& err, const std::string& path,
                   int error) {
   out.write_through();
@@ -38,5 +41,21 @@ void note_waiting(console& out, console& err, const std::string& path,
     }
     err.put(texts::lock_holder_end);
   }
+  err.put("\n").write_out();
+}
+
+std::string loss_reason(const std::string& path, const read_extent& extent,
+                        bool merged) {
+  std::string text = read_loss(extent);
+  if (merged) return text.append(texts::loss::merged_as_read);
+  return text.append(texts::loss::not_shown)
+      .append(shell_word(path))
+      .append(texts::loss::shows_what_is_read);
+}
+
+void note_text(console& out, console& err, const std::string& path,
+               const std::string& text) {
+  out.write_through();
+  err.put("tarvo: ").put_raw_path(path).put(": ").put_raw_path(text);
   err.put("\n").write_out();
 }

@@ -5,6 +5,7 @@
 
 #include "app/console.h"
 #include "platform/lock_holder.h"
+#include "score/score_codec.h"
 
 // Lines on standard error about one file, "tarvo: PATH: ...". What standard
 // output holds is written out and flushed first, so that a note comes after
@@ -23,6 +24,15 @@ void note_about(console& out, console& err, const std::string& path,
 // told: the process and its user's name, or uid.
 void note_waiting(console& out, console& err, const std::string& path,
                   const platform::lock_holder& holder);
+// What a damaged file lost (read_loss), and what the run did with it: a
+// display shows none of it, and tells how to see what was read; a merge
+// merges what was read. The path is as given; ASCII but for it.
+std::string loss_reason(const std::string& path, const read_extent& extent,
+                        bool merged);
+
+// A text about the file that holds the path as given (loss_reason).
+void note_text(console& out, console& err, const std::string& path,
+               const std::string& text);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,

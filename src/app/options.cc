@@ -10,7 +10,7 @@
 
 #include "text/sjis_texts.h"
 
-const std::array<option_spec, 9> option_list = {{
+const std::array<option_spec, 10> option_list = {{
     {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
      "-m\tmerge every file into the first, the target, keeping the best "
      "ten\n"
@@ -20,7 +20,11 @@ const std::array<option_spec, 9> option_list = {{
     {option_kind::game, "-n", "", "[-n{1-7}]", "-n1 -n2 -n3 -n4 -n5 -n6 -n7",
      "-n0, -n8, -n\tall seven games\n"},
     {option_kind::json, "--json", "", "[--json]", "--json",
-     "--json\tprint the files, or the result of -mt, as one JSON document\n"},
+     "--json\tprint the files, or the result of a merge, as one JSON "
+     "document\n"},
+    {option_kind::changes, "--changes", "", "[--changes]", "--changes",
+     "--changes\tafter a merge, --import or --edit, list the entries that "
+     "enter or leave\n"},
     {option_kind::import, "--import --import=", "DOC", "[--import DOC]",
      "--import",
      "--import DOC\twrite the rankings of a JSON document (- for standard "
@@ -123,8 +127,9 @@ const std::string_view version_text =
     "tarvo 1.40\n"
     "shows, merges and repairs the score files of seven solitaire games\n";
 
-const std::string_view json_with_merge_text =
-    "tarvo: --json goes with -m only in a dry run (-mt)\n";
+const std::string_view changes_alone_text =
+    "tarvo: --changes lists what -m, --import or --edit changes; it does not "
+    "go with a display\n";
 
 const std::string_view edit_refused_text =
     "tarvo: --edit takes one score file, without -m, --json or --import\n";
@@ -425,6 +430,9 @@ parse_outcome parse_options(std::span<const char* const> args,
       case option_kind::json:
         settings.json = true;
         break;
+      case option_kind::changes:
+        settings.changes = true;
+        break;
       case option_kind::import:
         import_twice = !take_import(args, i, settings) || import_twice;
         break;
@@ -450,9 +458,9 @@ parse_outcome parse_options(std::span<const char* const> args,
   if (settings.edit && (settings.json || settings.import ||
                         settings.mode_flags != 0 || settings.files.size() != 1))
     return parse_outcome::edit_refused;
-  if (settings.json && settings.mode_flags != 0 &&
-      (settings.mode_flags & test_output) == 0)
-    return parse_outcome::json_with_merge;
+  if (settings.changes && settings.mode_flags == 0 && !settings.import &&
+      !settings.edit)
+    return parse_outcome::changes_alone;
   if (settings.import) return check_import(settings, import_twice);
   if (settings.files.empty()) return parse_outcome::usage;
   return settings.files.size() == max_files ? parse_outcome::run_notice

@@ -19,8 +19,8 @@ enum class parse_outcome {
   help,             // --help: the help text on standard output, status 0
   version,          // --version: the version on standard output, status 0
   slip,             // an option that cannot be read: settings.slip names it
-  json_with_merge,  // --json and a merge that writes: refused with status 2
   edit_refused,     // --edit with -m, --json, --import or not one file: 2
+  changes_alone,    // --changes without -m, --import or --edit: status 2
   // --import refused with status 2, nothing read (see refusal_text):
   import_twice,  // given more than once
   import_with_merge,
@@ -32,6 +32,7 @@ enum class option_kind {
   merge,
   game,
   json,
+  changes,
   import,
   edit,
   wait,
@@ -56,7 +57,7 @@ struct option_spec {
   std::string_view help;
 };
 
-extern const std::array<option_spec, 9> option_list;
+extern const std::array<option_spec, 10> option_list;
 
 // The two lines of the usage text, each ending in CR LF.
 const std::string& usage_text();
@@ -72,8 +73,8 @@ extern const std::string_view try_help_text;
 // What --version prints.
 extern const std::string_view version_text;
 
-// What a --json with a merge that writes (-m without t) is refused with.
-extern const std::string_view json_with_merge_text;
+// What a --changes with nothing to change is refused with.
+extern const std::string_view changes_alone_text;
 
 // What --edit is refused with when it does not go with the rest.
 extern const std::string_view edit_refused_text;
@@ -100,8 +101,8 @@ using file_identifier =
 // Fills the settings from the arguments (the program's path excluded).
 // An argument whose `from_pattern` entry is set, and every argument after
 // the first "--", is a file whatever its first byte. --json goes with the
-// display and with -mt. Two arguments are the
-// same file when both reach a file and it is one file; when neither
+// display and with -m; --changes with -m, --import and --edit. Two arguments
+// are the same file when both reach a file and it is one file; when neither
 // reaches a file, when their paths are equal with ASCII letters folded.
 // Without an `identify`, no path reaches a file.
 parse_outcome parse_options(std::span<const char* const> args,

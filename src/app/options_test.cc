@@ -216,8 +216,8 @@ TEST(UsageText, TwoCrLfLines) {
   const std::string& usage_text = ::usage_text();
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
-      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-      "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
+      "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
@@ -301,12 +301,16 @@ TEST(ParseOptions, LongOptions) {
     EXPECT_TRUE(p.settings.json);
     EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
   }
+  // And with a merge that writes.
   for (const std::vector<std::string>& writes :
        {std::vector<std::string>{"--json", "a", "-m"},
         {"-mnu", "a", "--json"},
-        {"-mt", "--json", "-mn", "a"}})
-    EXPECT_EQ(parse(writes).outcome, parse_outcome::json_with_merge)
-        << writes[0];
+        {"-mt", "--json", "-mn", "a"}}) {
+    p = parse(writes);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << writes[0];
+    EXPECT_TRUE(p.settings.json);
+    EXPECT_EQ(p.settings.mode_flags & test_output, 0) << writes[0];
+  }
   EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
   EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
   EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::slip);
@@ -319,6 +323,19 @@ TEST(ParseOptions, LongOptions) {
   for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
                           "--wait= 1", "--wait=2147483648"})
     EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::slip) << bad;
+  // --changes with what changes a file, and with nothing else.
+  for (const std::vector<std::string>& with :
+       {std::vector<std::string>{"--changes", "-m", "a"},
+        {"-mt", "a", "b", "--changes"},
+        {"--import", "d", "--changes", "a"},
+        {"--edit", "--changes", "a"}}) {
+    p = parse(with);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << with[0];
+    EXPECT_TRUE(p.settings.changes);
+  }
+  EXPECT_EQ(parse({"--changes", "a"}).outcome, parse_outcome::changes_alone);
+  EXPECT_EQ(parse({"--json", "--changes", "a"}).outcome,
+            parse_outcome::changes_alone);
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
@@ -447,6 +464,7 @@ TEST(OptionList, HelpCompletionsAndManualsNameTheOptionsTheParserTakes) {
       std::vector<std::string> args = {w};
       if (w.ends_with("=")) args[0] += w == "--wait=" ? "5" : "d.json";
       if (w == "--import") args.push_back("d.json");
+      if (w == "--changes") args.push_back("-m");
       args.push_back("a.scr");
       const parse_outcome outcome = parse(args).outcome;
       EXPECT_TRUE(outcome == parse_outcome::run ||

@@ -22,6 +22,8 @@ struct run_settings {
   bool import = false;           // --import DOC: the rankings from data
   std::string import_path;       // DOC, "-" for standard input
   bool edit = false;             // --edit: the rankings in the user's editor
+  bool changes =
+      false;  // --changes: list what the merge, import or edit changes
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;

@@ -1,6 +1,7 @@
 #include "app/target_save.h"
 
 #include <cerrno>
+#include <cstring>
 #include <span>
 
 #include "app/notes.h"
@@ -14,7 +15,7 @@ taken_target report_target(const std::string& path, load_status status,
   out.put_path(path);
   if (status == load_status::cannot_open && error == ENOENT) {
     out.put(texts::creating).put("\n");
-    return {target_kind::created, status};
+    return {target_kind::created, status, {}, ""};
   }
   // A target that is there but cannot be read is not new: it would be
   // replaced by scores that never saw its own.
@@ -24,10 +25,16 @@ taken_target report_target(const std::string& path, load_status status,
       .put(status_note(status, texts::not_score_file_merge))
       .put("\n");
   if (status == load_status::cannot_open) note_failure(out, err, path, error);
-  if (refused) return {target_kind::refused, status};
+  if (refused)
+    return {target_kind::refused,
+            status,
+            {},
+            status == load_status::cannot_open ? std::strerror(error) : ""};
   return {status == load_status::damaged ? target_kind::damaged
                                          : target_kind::existing,
-          status};
+          status,
+          {},
+          ""};
 }
 
 platform::target_options target_options_for(const std::string& path,
@@ -53,10 +60,14 @@ taken_target take_target(platform::score_target& target,
   score_file_bytes bytes;
   std::size_t length = 0;
   switch (target.take(bytes, length)) {
-    case platform::target_state::read:
-      return report_target(
-          path, decode_score_book(std::span(bytes.data(), length), book), 0,
-          out, err);
+    case platform::target_state::read: {
+      read_extent extent;
+      const load_status status =
+          decode_score_book(std::span(bytes.data(), length), book, &extent);
+      taken_target taken = report_target(path, status, 0, out, err);
+      taken.extent = extent;
+      return taken;
+    }
     case platform::target_state::missing:
       fill_with_empty(book);
       return report_target(path, load_status::cannot_open, ENOENT, out, err);
@@ -65,7 +76,10 @@ taken_target take_target(platform::score_target& target,
       target.release();
       out.put_path(path).put(texts::aborted).put("\n");
       note_about(out, err, path, texts::lock_wait_over);
-      return {};
+      return {target_kind::refused,
+              load_status::cannot_open,
+              {},
+              std::string(texts::lock_wait_over.japanese)};
     case platform::target_state::not_regular:
     case platform::target_state::cannot_open:
       break;
@@ -132,7 +146,7 @@ bool take_appeared(platform::score_target& target, const rebase_book& rebase,
 
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err, const rebase_book& rebase) {
+                 console& err, const rebase_book& rebase, std::string* reason) {
   const platform::held_signals held;
   std::string failed_path = path;
   score_book writing = book;
@@ -157,12 +171,16 @@ bool save_target(platform::score_target& target, const std::string& path,
   target.release();
   const bool done = result == platform::replace_result::done;
   out.put(done ? texts::done : texts::cannot_write).put("\n");
-  if (timed_out)
+  if (timed_out) {
     note_about(out, err, path, texts::lock_wait_over);
-  else if (result == platform::replace_result::changed)
+    if (reason != nullptr) *reason = texts::lock_wait_over.japanese;
+  } else if (result == platform::replace_result::changed) {
     note_about(out, err, path, texts::target_changed);
-  else if (!done)
+    if (reason != nullptr) *reason = texts::target_changed.japanese;
+  } else if (!done) {
     note_failure(out, err, failed_path, error);
+    if (reason != nullptr) *reason = std::strerror(error);
+  }
   // All of it is out before a signal held meanwhile ends the run.
   out.write_through();
   err.write_through();

@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "platform/score_target.h"
 #include "score/load_status.h"
+#include "score/score_codec.h"
 #include "score/score_entry.h"
 
 enum class target_kind {
@@ -23,6 +24,8 @@ enum class target_kind {
 struct taken_target {
   target_kind kind = target_kind::refused;
   load_status status = load_status::cannot_open;  // of what was read
+  read_extent extent;                             // how far it was read
+  std::string reason;  // the text of the reason line a refusal has, in UTF-8
 };
 
 // The target's line: the path and (新規作成), (更新) with what reading it
@@ -50,7 +53,8 @@ taken_target take_target(platform::score_target& target,
 // follows, with the reason on `err`. The terminating signals are held
 // meanwhile: one that comes before the new file is in place cancels the
 // save, one after lets it finish and be reported; either ends the process
-// once all of it is written out. True when the new file is in place.
+// once all of it is written out. True when the new file is in place;
+// `reason`, when given, gets the reason line's text (in UTF-8) otherwise.
 //
 // A missing target whose name a regular file took meanwhile (another run
 // created it first) is taken as an existing target, under its lock, and
@@ -59,6 +63,7 @@ taken_target take_target(platform::score_target& target,
 using rebase_book = std::function<score_book(const score_book&)>;
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err, const rebase_book& rebase = {});
+                 console& err, const rebase_book& rebase = {},
+                 std::string* reason = nullptr);
 
 #endif

@@ -54,7 +54,8 @@ class score_target {
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
-  // attributes, copied in blocks. `copy_path` gets the copy's name, also
+  // attributes, or as much of them as can be given (platform/file_copy.h),
+  // copied in blocks. `copy_path` gets the copy's name, also
   // when making it failed, and stays empty when reading the target failed.
   // 0 or the errno.
   virtual int keep_copy(std::string& copy_path) = 0;

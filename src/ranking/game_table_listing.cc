@@ -168,6 +168,12 @@ void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
   out.commit(put_line<text_form::sjis>(at, k, entry, nullptr));
 }
 
+void append_entry_line(text_buffer& out, int k, const score_entry& entry,
+                       shown_names& names) {
+  char* at = out.room(utf8_line_room);
+  out.commit(put_line<text_form::utf8>(at, k, entry, &names));
+}
+
 void print_game_table(text_buffer& out, const score_book& book, int g) {
   print_table<text_form::sjis>(out, book, g, nullptr);
 }

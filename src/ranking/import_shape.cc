@@ -195,8 +195,11 @@ bool is_empty_entry(const document_entry& e) {
          e.date == field_text(empty_entry.date);
 }
 
-constexpr std::array<std::string_view, 8> entry_keys = {
-    "rank", "name", "score", "seconds", "time", "date", "date_iso", "vacant"};
+// A merge's document adds "source" and "new", which tell where the entry
+// came from: no part of the entry either.
+constexpr std::array<std::string_view, 10> entry_keys = {
+    "rank", "name",     "score",  "seconds", "time",
+    "date", "date_iso", "vacant", "source",  "new"};
 
 shape_reader::entry_read shape_reader::read_entry(const json_node& value,
                                                   const std::string& path) {

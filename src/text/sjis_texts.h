@@ -159,6 +159,30 @@ inline constexpr sjis_text copy_kept_after{
     "c\x82\xb5\x82\xdc\x82\xb5\x82\xbd",
     "に残しました"};
 
+// The program's own texts that scripts read: ASCII, the same in either form
+// and in every language.
+inline constexpr sjis_text no_changes{"no changes", "no changes"};
+
+// What a damaged file lost (score/read_loss.h):
+//   record 25 (game 3, rank 5) fails its checksum; entries read: 24 (games
+//   1-2 whole, game 3 ranks 1-4)
+// and what the run did with it.
+namespace loss {
+inline constexpr std::string_view record = "record ";
+inline constexpr std::string_view game = "game ";
+inline constexpr std::string_view games = "games ";
+inline constexpr std::string_view rank = "rank ";
+inline constexpr std::string_view ranks = "ranks ";
+inline constexpr std::string_view whole = " whole";
+inline constexpr std::string_view fails_checksum = " fails its checksum";
+inline constexpr std::string_view cut_short = " is cut short";
+inline constexpr std::string_view entries_read = "; entries read: ";
+inline constexpr std::string_view not_shown = "; not shown: tarvo -mt ";
+inline constexpr std::string_view shows_what_is_read =
+    " shows what can be read";
+inline constexpr std::string_view merged_as_read = "; merged as far as read";
+}  // namespace loss
+
 inline constexpr std::array<sjis_text, 7> game_names = {
     game_name_1, game_name_2, game_name_3, game_name_4,
     game_name_5, game_name_6, game_name_7};
@@ -197,7 +221,8 @@ inline constexpr std::array all = {game_name_1,
                                    created_meanwhile,
                                    names_parted,
                                    copy_kept_before,
-                                   copy_kept_after};
+                                   copy_kept_after,
+                                   no_changes};
 
 }  // namespace texts
 
