@@ -23,12 +23,13 @@ def tool(*cmd):
                           text=True, errors="replace").stdout
 
 
-def own_functions(library):
-    """The global functions the library defines, and main."""
+def own_functions(library, kinds):
+    """The global functions the library defines (nm kinds: T, or W for
+    template code, which a build without inlining calls), and main."""
     names = {"main"}
     for line in tool("nm", "--defined-only", library).splitlines():
         fields = line.split()
-        if len(fields) == 3 and fields[1] == "T":
+        if len(fields) == 3 and fields[1] in kinds:
             names.add(fields[2])
     return names
 
@@ -80,8 +81,15 @@ def main(argv):
             segments[f[0]] = " ".join(f[6:-1])
     dynamic = tool("readelf", "-dW", program)
 
-    functions = program_functions(program, own_functions(library))
-    code = disassemble(program, functions)
+    strong = own_functions(library, "T")
+    # The assertions sit in libstdc++'s templates, which libstdc++.a itself
+    # does not build with them: the template code tarvo's units instantiate
+    # counts for them.
+    with_templates = program_functions(program, own_functions(library, "TW"))
+    templates = disassemble(program, with_templates)
+    template_calls = set().union(*(targets for _, targets in templates.values()))
+    functions = {a: f for a, f in with_templates.items() if f[0] in strong}
+    code = {name: templates[name] for name, _ in functions.values()}
     if len(code) < 2:
         print("%s: none of the functions of %s found (stripped?)" % (program, library))
         return 1
@@ -98,7 +106,7 @@ def main(argv):
          "GNU_STACK" in segments and "E" not in segments["GNU_STACK"]),
         ("-fstack-protector-strong: own code calls __stack_chk_fail", "__stack_chk_fail" in calls),
         ("-D_GLIBCXX_ASSERTIONS: own code calls libstdc++'s assertion",
-         any(ASSERT_FAIL.search(c) for c in calls)),
+         any(ASSERT_FAIL.search(c) for c in template_calls)),
         ("-fcf-protection: endbr64 at every exported entry (%d)" % len(exported),
          bool(exported) and not no_endbr),
     ]
