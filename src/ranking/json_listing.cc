@@ -23,6 +23,13 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// Two digits stored one by one: a copy to a place inside a local array is
+// checked at run time in a fortified build, a call for two bytes.
+void put_pair(char* at, std::uint32_t n) {
+  at[0] = two_digits[n][0];
+  at[1] = two_digits[n][1];
+}
+
 // A number in decimal, two digits at a time: every entry has three.
 char* put_number(char* out, std::int32_t value) {
   std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value)
@@ -34,12 +41,12 @@ char* put_number(char* out, std::int32_t value) {
   char* p = end;
   while (n >= 100) {
     p -= 2;
-    std::memcpy(p, two_digits[n % 100].data(), 2);
+    put_pair(p, n % 100);
     n /= 100;
   }
   if (n >= 10) {
     p -= 2;
-    std::memcpy(p, two_digits[n].data(), 2);
+    put_pair(p, n);
   } else {
     *--p = static_cast<char>('0' + n);
   }
