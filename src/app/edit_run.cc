@@ -122,6 +122,7 @@ class edit_run {
   bool edit_again(int& signal);
   int save(const score_book& book);
   int save_failed();
+  int refuse_moved();
   int finish(int status);
 
   const run_settings& settings_;
@@ -131,6 +132,7 @@ class edit_run {
   const std::string& target_path_;
   platform::target_options options_;
   target_take first_;
+  platform::target_route route_;  // how the first take reached the file
   std::string text_;
   std::string file_;
 };
@@ -192,6 +194,7 @@ bool edit_run::take_first() {
   const std::unique_ptr<platform::score_target> target =
       session_.target(target_path_, options_);
   first_ = take(*target);
+  route_ = target->route();
   target->release();
   if (!first_.editable()) {
     refuse(first_);
@@ -283,6 +286,19 @@ cycle_result edit_run::edit_cycle() {
   }
 }
 
+// The name no longer leads to the file the edit began with, or to where it
+// was missing: refused as a merge refuses a file swapped after it was read,
+// and nothing is offered that would write through the name.
+int edit_run::refuse_moved() {
+  (void)report_target(
+      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
+      first_.missing() ? ENOENT : 0, out_, err_);
+  out_.put(texts::cannot_write).put("\n");
+  note_about(out_, err_, target_path_, texts::target_changed);
+  say_kept();
+  return finish(1);
+}
+
 int edit_run::save_failed() {
   say_kept();
   say_how_to_apply();
@@ -294,8 +310,10 @@ int edit_run::save_failed() {
 // wait for the lock, does so after the edit is told to be kept, or is in
 // place and its file removed.
 int edit_run::save(const score_book& book) {
+  platform::target_options options = options_;
+  options.same_route = route_;
   const std::unique_ptr<platform::score_target> target =
-      session_.target(target_path_, options_);
+      session_.target(target_path_, options);
   const platform::held_signals held;
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
@@ -303,6 +321,10 @@ int edit_run::save(const score_book& book) {
     say_about(target_path_, "nothing written");
     say_kept();
     return finish(1);
+  }
+  if (again.state == platform::target_state::moved) {
+    target->release();
+    return refuse_moved();
   }
   if (!again.same_as(first_)) {
     target->release();

@@ -47,6 +47,7 @@ class fake_target final : public platform::score_target {
     return platform::target_state::read;
   }
   int error() const override { return EACCES; }
+  platform::target_route route() const override { return {}; }
   int keep_copy(std::string& copy_path) override {
     copy_path = "t.scr.bak";
     disk_.events.push_back("copy");

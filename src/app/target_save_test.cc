@@ -31,6 +31,7 @@ class fake_target final : public platform::score_target {
     return state;
   }
   int error() const override { return failure; }
+  platform::target_route route() const override { return {}; }
   int keep_copy(std::string& copy_path) override {
     asked.emplace_back("keep_copy");
     copy_path = copy_name;

@@ -51,6 +51,7 @@ class posix_score_target final : public score_target {
   target_state take(std::span<std::uint8_t> prefix,
                     std::size_t& length) override;
   int error() const override { return error_; }
+  target_route route() const override { return route_; }
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
@@ -66,6 +67,9 @@ class posix_score_target final : public score_target {
   bool lock(lock_waiter& waiter, int fd, target_state& state);
   // 0 while the name means the file read, name_changed or the errno.
   int check_name();
+  // Notes how the open reached the place; false where `same_route` says it
+  // leads elsewhere now.
+  bool follow_route();
   replace_result checked(int error) {
     return error == name_changed ? replace_result::changed : fail(error);
   }
@@ -84,6 +88,7 @@ class posix_score_target final : public score_target {
   struct stat read_ {};
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
+  target_route route_;
   bool told_unlocked_ = false;
 };
 
@@ -124,7 +129,14 @@ bool posix_score_target::lock(lock_waiter& waiter, int fd,
 posix_score_target::attempt posix_score_target::try_take(
     lock_waiter& waiter, std::span<std::uint8_t> prefix, std::size_t& length,
     target_state& state) {
-  const int opened = open_target(path_, place_, fd_);
+  const std::optional<target_route>& same = options_.same_route;
+  const int opened =
+      open_target(path_, place_, fd_, same ? &same->links : nullptr);
+  if (opened == route_changed ||
+      ((opened == 0 || opened == ENOENT) && !follow_route())) {
+    state = target_state::moved;
+    return attempt::done;
+  }
   if (opened == ENOENT) return take_missing(waiter, state);
   if (opened != 0) {
     error_ = opened;
@@ -138,7 +150,7 @@ posix_score_target::attempt posix_score_target::try_take(
   // Nothing is read from what is not a regular file.
   if (!S_ISREG(st.st_mode)) {
     error_ = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-    state = target_state::not_regular;
+    state = same ? target_state::moved : target_state::not_regular;
     return attempt::done;
   }
   if (!lock(waiter, fd_, state)) return attempt::done;
@@ -156,6 +168,22 @@ posix_score_target::attempt posix_score_target::try_take(
   error_ = pread_full(fd_, prefix, 0, length);
   if (error_ == 0) state = target_state::read;
   return attempt::done;
+}
+
+bool posix_score_target::follow_route() {
+  route_ = {};
+  route_.links = place_.links;
+  route_.reached = place_.reached;
+  struct stat dir {};
+  if (place_.dir_fd != -1 && fstat(place_.dir_fd, &dir) == 0) {
+    route_.has_directory = true;
+    route_.device = dir.st_dev;
+    route_.inode = dir.st_ino;
+  }
+  const std::optional<target_route>& same = options_.same_route;
+  return !same ||
+         (same->has_directory == route_.has_directory &&
+          same->device == route_.device && same->inode == route_.inode);
 }
 
 posix_score_target::attempt posix_score_target::take_missing(

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,18 @@ enum class target_state {
                  // (error(): EISDIR for a directory, else EPERM)
   cannot_open,   // it could not be opened, locked or read: error() says why
   lock_timeout,  // another run held its lock for longer than the wait
+  moved,         // with `same_route`: the name leads elsewhere, or holds a
+                 // symbolic link or what is not a regular file: not read
+};
+
+// How a take reached the file: the links it followed, in order, and the
+// directory the chain ended in.
+struct target_route {
+  std::vector<std::string> links;
+  bool has_directory = false;
+  std::uint64_t device = 0;  // of the directory
+  std::uint64_t inode = 0;
+  std::string reached;  // the path the chain ends at, as it was followed
 };
 
 // How a replacement ended.
@@ -44,6 +58,9 @@ class score_target {
 
   // The errno value of the last failure.
   virtual int error() const = 0;
+
+  // How the last take reached the file.
+  virtual target_route route() const = 0;
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
@@ -70,6 +87,10 @@ struct target_options {
   std::function<void()> on_wait;  // called once, when a wait begins to show
   // Called once where the file system cannot lock: the run goes on without.
   std::function<void()> on_unlocked;
+  // An earlier take's route: links are followed only as it followed them,
+  // and the file is taken only in the directory it ended in, where the name
+  // holds a regular file or nothing; else the take is `moved`.
+  std::optional<target_route> same_route;
 };
 
 // The target at `path` (as given; symbolic links to it are followed), not
