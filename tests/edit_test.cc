@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,11 +242,11 @@ TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
-  const run_result r = run_tarvo(
-      dir.path(), {"--edit", "new.scr"}, {}, "",
-      env(editor("first.sh",
-                 "sed -i '0,/\"score\": 0,/s//\"score\": 5,/; "
-                 "0,/, \"vacant\": true/s///' \"$1\"")));
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "new.scr"}, {}, "",
+                env(editor("first.sh",
+                           "sed -i '0,/\"score\": 0,/s//\"score\": 5,/; "
+                           "0,/, \"vacant\": true/s///' \"$1\"")));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" + done);
   score_book expected;
@@ -362,6 +363,47 @@ TEST_F(Edit, ACtrlCWhileTheSaveWaitsForTheLockKeepsTheEdit) {
       << r.err;
   EXPECT_TRUE(target() == a);
   unlink(file.c_str());
+}
+
+// strace sends the signal as tarvo writes the first fault of the text: the
+// run says where the edit is kept, then ends by it.
+TEST_F(Edit, ASignalWhileAWrongTextIsCheckedKeepsTheEdit) {
+  const char* const strace = "/usr/bin/strace";
+  if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
+  const std::string script =
+      editor("wrong.sh", "sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"");
+  const std::string log = dir.file("trace.log");
+  const run_result traced = run_tarvo(
+      dir.path(), {"--edit", "t.scr"},
+      {strace, "-qq", "-o", log, "-e", "trace=write"}, "", env(script));
+  ASSERT_EQ(traced.status, 1) << traced.err;
+  ASSERT_EQ(unlink(kept_file().c_str()), 0);
+  int fault_write = 0;
+  std::istringstream calls(read_file(log));
+  for (std::string line; std::getline(calls, line);) {
+    if (!line.starts_with("write(")) continue;  // a signal, the exit
+    ++fault_write;
+    if (line.starts_with("write(2, \"tarvo: ")) break;
+  }
+  for (const int signal : {SIGINT, SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(signal);
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "t.scr"},
+                  {strace, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                   "inject=write:signal=" + std::to_string(signal) +
+                       ":when=" + std::to_string(fault_write)},
+                  "", env(script));
+    EXPECT_EQ(r.signal, signal) << r.err;
+    const std::string file = kept_file();
+    EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+    EXPECT_TRUE(
+        r.err.ends_with("tarvo: t.scr: nothing written\n"
+                        "tarvo: your edit is kept in " +
+                        file + "\n"))
+        << r.err;
+    EXPECT_TRUE(target() == a);
+    unlink(file.c_str());
+  }
 }
 
 TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {

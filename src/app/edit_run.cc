@@ -271,11 +271,20 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   return check(edited);
 }
 
+// Signals are held from before the editor runs until the run ends: one that
+// comes while the text is read back, checked and its faults told ends the
+// run once it has said where the edit is kept.
 cycle_result edit_run::edit_cycle() {
   for (;;) {
     out_.finish();
     err_.finish();
     cycle_result result = after_editor(session_.edit(file_));
+    if (result.end == cycle_end::valid || result.end == cycle_end::wrong) {
+      out_.finish();
+      err_.finish();
+      if (const int signal = session_.pending_signal(); signal != 0)
+        return {cycle_end::interrupted, signal, {}};
+    }
     if (result.end != cycle_end::wrong) return result;
     result.end = cycle_end::kept;
     if (!session_.can_ask()) return result;
@@ -355,6 +364,8 @@ int edit_run::run() {
         std::strerror(error));
     return finish(1);
   }
+  // The save holds them again, by its own rules, within this scope.
+  const platform::held_signals held;
   const cycle_result result = edit_cycle();
   switch (result.end) {
     case cycle_end::valid:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_tarvo.h"
@@ -83,6 +84,7 @@ class fake_session final : public edit_session {
   std::string first_text;
   int game_imported = -1;
   int ended_by = 0;
+  int signal_came = 0;  // a signal held while the text is checked
   int held_while_editing = 0;
 
   std::unique_ptr<platform::score_target> target(
@@ -121,6 +123,7 @@ class fake_session final : public edit_session {
     if (read == platform::answer_read::interrupted) signal = SIGINT;
     return read;
   }
+  int pending_signal() override { return std::exchange(signal_came, 0); }
   void end_by(int signal) override { ended_by = signal; }
   // Stands in for the importer: "WRONG" in the text is a fault; otherwise
   // game 1's first name becomes what stands between "NAME=" and "}".
@@ -466,6 +469,29 @@ TEST_F(EditRun, ASignalWhileTheEditorRunsKeepsTheEdit) {
   EXPECT_EQ(o.err, "tarvo: t.scr: nothing written\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=half}");
   EXPECT_EQ(*s.disk.target, before);
+}
+
+TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
+  const std::string before = *s.disk.target;
+  for (const std::string text : {"WRONG", "{NAME=right}"}) {
+    s.editor = {[&](std::string& file) {
+      file = text;
+      s.signal_came = SIGUSR1;
+      return editor_end{editor_end::kind::exited, 0};
+    }};
+    s.ended_by = 0;
+    s.disk.takes = 0;
+    const outcome o = run(s);
+    EXPECT_EQ(o.status, 128 + SIGUSR1) << text;
+    EXPECT_EQ(s.ended_by, SIGUSR1) << text;
+    EXPECT_TRUE(o.err.ends_with("tarvo: t.scr: nothing written\n" + kept))
+        << o.err;
+    EXPECT_EQ(o.err.find("Edit again?"), std::string::npos) << o.err;
+    ASSERT_TRUE(s.file) << text;
+    EXPECT_EQ(*s.file, text);
+    EXPECT_EQ(*s.disk.target, before);
+    EXPECT_EQ(s.disk.takes, 1) << "not taken for a save";
+  }
 }
 
 TEST_F(EditRun, AFailedSaveKeepsTheEdit) {

@@ -1,6 +1,7 @@
 #include "app/edit_session.h"
 
 #include "platform/edit_file.h"
+#include "platform/held_signals.h"
 #include "platform/process.h"
 
 namespace {
@@ -29,6 +30,7 @@ class system_session final : public edit_session {
   platform::answer_read ask(std::string& line, int& signal) override {
     return platform::read_answer(line, signal);
   }
+  int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
   import_result import(std::string_view text, const score_book& target,
                        int game) override {

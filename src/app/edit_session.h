@@ -35,6 +35,10 @@ class edit_session {
   virtual bool can_ask() = 0;
   virtual platform::answer_read ask(std::string& line, int& signal) = 0;
 
+  // A signal that came while the run holds them (platform/held_signals.h),
+  // or 0.
+  virtual int pending_signal() = 0;
+
   // Ends the run by the signal; a fake returns.
   virtual void end_by(int signal) = 0;
 

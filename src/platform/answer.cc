@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "platform/caught_signals.h"
+#include "platform/held_signals.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t longest_answer = 4096;
 
 int interruption() {
-  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+  for (const int signal : ending_signals)
     if (caught_signals::came(signal)) return signal;
   return 0;
 }
@@ -27,7 +28,7 @@ bool standard_input_is_terminal() { return isatty(0) == 1; }
 answer_read read_answer(std::string& line, int& signal) {
   line.clear();
   signal = 0;
-  const caught_signals caught({SIGINT, SIGQUIT, SIGTERM, SIGHUP});
+  const caught_signals caught(ending_signals);
   for (;;) {
     pollfd input{0, POLLIN, 0};
     // The signals are let through only inside the wait, so none is missed

@@ -12,7 +12,7 @@ bool standard_input_is_terminal();
 enum class answer_read {
   line,         // a line was read, its line end taken off
   end,          // standard input ended, or could not be read
-  interrupted,  // SIGINT, SIGQUIT, SIGTERM or SIGHUP came: `signal`
+  interrupted,  // one of the ending signals came: `signal`
 };
 
 // Reads one line from standard input, a byte at a time, so that nothing

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -50,25 +51,34 @@ TEST(Answer, OneLineAtATimeFromTheTerminal) {
   EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::end);
 }
 
-volatile std::sig_atomic_t alarm_sends = 0;
-
 TEST(Answer, ASignalEndsTheWait) {
   const terminal_input terminal;
-  // A closed terminal, and Ctrl-\ as well as Ctrl-C.
-  for (const int sent : {SIGHUP, SIGQUIT}) {
+  // A closed terminal, Ctrl-\ as well as Ctrl-C, and any other signal that
+  // would end the run.
+  for (const int sent : {SIGHUP, SIGQUIT, SIGUSR1}) {
     std::string line;
     int signal = 0;
     // The signal comes while it waits, or just before: either way it is seen.
-    alarm_sends = sent;
-    alarm(1);
-    struct sigaction alarm_action {};
-    alarm_action.sa_handler = [](int) { (void)kill(getpid(), alarm_sends); };
-    sigaction(SIGALRM, &alarm_action, nullptr);
+    const pid_t parent = getpid();
+    const pid_t sender = fork();
+    ASSERT_NE(sender, -1);
+    if (sender == 0) {
+      usleep(200000);
+      (void)kill(parent, sent);
+      _exit(0);
+    }
     EXPECT_EQ(platform::read_answer(line, signal),
               platform::answer_read::interrupted);
     EXPECT_EQ(signal, sent);
-    alarm_action.sa_handler = SIG_DFL;
-    sigaction(SIGALRM, &alarm_action, nullptr);
+    EXPECT_EQ(waitpid(sender, nullptr, 0), sender);
+    // The signal stays blocked, for the run to end by it.
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, sent), 1);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sent);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
   }
 }
 
