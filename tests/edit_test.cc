@@ -241,6 +241,18 @@ TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
   EXPECT_EQ(name_of(target()[0][0]), "mine");
 }
 
+// What follows the records counts as a change too, however long the file.
+TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
+  const std::string before = dir.read("t.scr");
+  const run_result r = edit(editor(
+      "append.sh", "printf more >> t.scr; sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tarvo: t.scr: changed since the edit began"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.read("t.scr"), before + "more");
+}
+
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
   const run_result r =
       run_tarvo(dir.path(), {"--edit", "new.scr"}, {}, "",
@@ -275,6 +287,26 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
       expected[0] = entry("mended", 900 + g, 100);
     EXPECT_TRUE(written[g] == expected) << "game " << g + 1;
   }
+}
+
+TEST_F(Edit, TheCopyOfADamagedTargetIsNamedWhereItIsBesideTheLinksEnd) {
+  std::string bytes = score_file_bytes_of(a);
+  bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  dir.write("real/t.scr", bytes);
+  ASSERT_EQ(symlink("real/t.scr", dir.file("link.scr").c_str()), 0);
+  const run_result r =
+      edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""),
+           {"--edit", "link.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tarvo: link.scr: damaged; the text holds what could be read, and "
+            "the file will be kept as real/t.scr.bak... when the edit is "
+            "saved\n"
+            "tarvo: link.scr: " +
+                std::string(texts::copy_kept_before.sjis) + " real/t.scr.bak " +
+                std::string(texts::copy_kept_after.sjis) + "\n");
+  EXPECT_EQ(dir.read("real/t.scr.bak"), bytes);
 }
 
 TEST_F(Edit, OneGameAlone) {

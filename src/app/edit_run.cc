@@ -33,23 +33,30 @@ struct target_take {
     return missing() || (state == platform::target_state::read &&
                          status != load_status::not_score_file);
   }
-  // The same file content as `other` took, or both missing.
+  // The same file content as `other` took, whole, or both missing.
   bool same_as(const target_take& other) const {
     if (state != other.state) return false;
     if (missing()) return true;
-    return length == other.length &&
-           std::equal(bytes.begin(), bytes.begin() + length,
-                      other.bytes.begin());
+    return digest == other.digest;
   }
+  platform::sha256_digest digest{};  // of the whole file read
 };
 
 target_take take(platform::score_target& target) {
   target_take t;
   t.state = target.take(t.bytes, t.length);
-  if (t.state == platform::target_state::read)
+  if (t.state == platform::target_state::read) {
+    // A file of any size: what follows the records counts too.
+    if (const int error = target.digest(t.digest); error != 0) {
+      t.state = platform::target_state::cannot_open;
+      t.error = error;
+      fill_with_empty(t.book);
+      return t;
+    }
     t.status = decode_score_book(std::span(t.bytes.data(), t.length), t.book);
-  else
+  } else {
     fill_with_empty(t.book);
+  }
   if (t.state != platform::target_state::read &&
       t.state != platform::target_state::missing)
     t.error = target.error();
@@ -206,7 +213,8 @@ bool edit_run::take_first() {
     err_.put(
         ": damaged; the text holds what could be read, and the file "
         "will be kept as ");
-    err_.put_raw_path(target_path_).put(".bak... when the edit is saved\n");
+    // Beside the file the links lead to.
+    err_.put_raw_path(route_.reached).put(".bak... when the edit is saved\n");
     err_.write_out();
   }
   return true;

@@ -48,7 +48,19 @@ class fake_target final : public platform::score_target {
     return platform::target_state::read;
   }
   int error() const override { return EACCES; }
-  platform::target_route route() const override { return {}; }
+  platform::target_route route() const override {
+    platform::target_route r;
+    r.reached = "t.scr";
+    return r;
+  }
+  int digest(platform::sha256_digest& digest) override {
+    platform::sha256 sum;
+    const std::string& bytes = disk_.target.value_or("");
+    sum.add(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    digest = sum.finish();
+    return 0;
+  }
   int keep_copy(std::string& copy_path) override {
     copy_path = "t.scr.bak";
     disk_.events.push_back("copy");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -52,6 +53,7 @@ class posix_score_target final : public score_target {
                     std::size_t& length) override;
   int error() const override { return error_; }
   target_route route() const override { return route_; }
+  int digest(sha256_digest& digest) override;
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
@@ -212,6 +214,22 @@ int posix_score_target::check_name() {
       0)
     return errno == ENOENT ? name_changed : errno;
   return same_file(now, read_) ? 0 : name_changed;
+}
+
+int posix_score_target::digest(sha256_digest& digest) {
+  if (fd_ == -1) return EBADF;
+  sha256 sum;
+  std::array<std::uint8_t, 65536> block{};
+  for (off_t offset = 0;;) {
+    std::size_t length = 0;
+    const int error = pread_full(fd_, block, offset, length);
+    if (error != 0) return error;
+    sum.add(std::span(block.data(), length));
+    if (length < block.size()) break;
+    offset += static_cast<off_t>(length);
+  }
+  digest = sum.finish();
+  return 0;
 }
 
 int posix_score_target::keep_copy(std::string& copy_path) {

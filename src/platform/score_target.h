@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sha256.h"
+
 namespace platform {
 
 // What taking the target found.
@@ -61,6 +63,9 @@ class score_target {
 
   // How the last take reached the file.
   virtual target_route route() const = 0;
+
+  // The SHA-256 of the whole file taken, read in blocks. 0 or the errno.
+  virtual int digest(sha256_digest& digest) = 0;
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
