@@ -159,17 +159,30 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
 }
 
 TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
-  const run_result r = edit(editor("wrong.sh",
-                                   "sed -i 's/\"score\": 900/\"score\": 9x00/' "
-                                   "\"$1\""));
-  EXPECT_EQ(r.status, 1);
-  const std::string file = kept_file();
-  EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
-  EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
-      << r.err;
-  EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
-  EXPECT_NE(tmp.read(tmp.names().front()).find("9x00"), std::string::npos);
-  EXPECT_TRUE(target() == a);
+  const struct {
+    std::string script;
+    std::string fault;  // of the lines told, or ""
+  } wrongs[] = {
+      {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ""},
+      // What the import does not read may not change either.
+      {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"",
+       "files[0].games[0].ranking[0].rank: follows score and seconds; change "
+       "those, or leave rank alone\n"},
+  };
+  for (const auto& [script, fault] : wrongs) {
+    const run_result r = edit(editor("wrong.sh", script));
+    EXPECT_EQ(r.status, 1);
+    const std::string file = kept_file();
+    EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fault), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
+        << r.err;
+    EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
+    EXPECT_NE(read_file(file), run_tarvo(dir.path(), {"--json", "t.scr"}).out)
+        << "the edit is kept";
+    EXPECT_TRUE(target() == a);
+    unlink(file.c_str());
+  }
 }
 
 // Runs tarvo with a pseudo-terminal as standard input, on which `typed`

@@ -13,6 +13,7 @@
 #include "app/shell_word.h"
 #include "app/target_save.h"
 #include "platform/held_signals.h"
+#include "ranking/edit_rules.h"
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
@@ -250,8 +251,11 @@ cycle_result edit_run::check(const std::string& edited) {
   const import_result imported =
       session_.import(edited, first_.book, settings_.game);
   result.book = imported.book;
-  if (imported.problems.empty()) return result;
-  note_document_problems(out_, err_, file_, imported.problems);
+  std::vector<import_problem> problems = imported.problems;
+  // Keys the import does not read, once what it reads is right.
+  if (problems.empty()) problems = derived_key_changes(text_, edited);
+  if (problems.empty()) return result;
+  note_document_problems(out_, err_, file_, problems);
   result.end = cycle_end::wrong;
   return result;
 }
