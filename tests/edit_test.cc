@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,6 +157,25 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+
+  // Emptied to cancel.
+  r = edit(editor("empty.sh", "printf ' \\n\\n' > \"$1\""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvo: t.scr: edit cancelled\n");
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("t.scr"), before);
+
+  // A crash after the file was saved keeps it.
+  r = edit(editor("crash.sh",
+                  "ulimit -c 0; sed -i 's/\"a0\"/\"saved\"/' \"$1\"; "
+                  "kill -SEGV $$"));
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_TRUE(r.err.starts_with("tarvo: t.scr: the editor failed (signal " +
+                                std::to_string(SIGSEGV) +
+                                ")\ntarvo: your edit is kept in " + file))
+      << r.err;
+  EXPECT_NE(read_file(file).find("saved"), std::string::npos);
   EXPECT_EQ(dir.read("t.scr"), before);
 }
 
@@ -175,7 +196,11 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
     const std::string file = kept_file();
     EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(fault), std::string::npos) << r.err;
-    EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
+    EXPECT_TRUE(r.err.ends_with(
+        "tarvo: your edit is kept in " + file +
+        "\ntarvo: once it is right, this replaces the games it lists: tarvo "
+        "--import " +
+        file + " t.scr\n"))
         << r.err;
     EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
     EXPECT_NE(read_file(file), run_tarvo(dir.path(), {"--json", "t.scr"}).out)
@@ -185,11 +210,13 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
   }
 }
 
-// Runs tarvo with a pseudo-terminal as standard input, on which `typed`
-// waits to be read.
+// Runs tarvo with a pseudo-terminal as its controlling terminal and
+// standard input, on which `typed` waits to be read; `shown` gets what the
+// terminal shows (the typing echoed, too).
 run_result run_with_terminal(const std::string& cwd,
                              const std::vector<std::string>& args,
-                             const environment& env, const std::string& typed) {
+                             const environment& env, const std::string& typed,
+                             std::string& shown) {
   int master = -1;
   int slave = -1;
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -197,6 +224,12 @@ run_result run_with_terminal(const std::string& cwd,
             static_cast<ssize_t>(typed.size()));
   const run_result r = run_tarvo(cwd, args, {}, "", env, slave);
   close(slave);
+  EXPECT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
+  shown.clear();
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(master, buf, sizeof buf)) > 0)
+    shown.append(buf, static_cast<std::size_t>(n));
   close(master);
   return r;
 }
@@ -209,11 +242,14 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
       "if [ \"$n\" = 0 ]; then sed -i 's/\"score\": 900/\"score\": 9x00/' "
       "\"$1\"\n"
       "else sed -i 's/\"score\": 9x00/\"score\": 555/' \"$1\"; fi");
-  run_result r =
-      run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "y\n");
+  std::string shown;
+  run_result r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script),
+                                   "y\n", shown);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("count"), "2\n");
-  EXPECT_NE(r.err.find("Edit again? [Y/n] "), std::string::npos);
+  // On the terminal, not on standard error, which may go to a log.
+  EXPECT_NE(shown.find("Edit again? [Y/n] "), std::string::npos) << shown;
+  EXPECT_EQ(r.err.find("Edit again?"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, updated);
   EXPECT_EQ(target()[0][9], entry("a0", 555, 100)) << "moved to the end";
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
@@ -221,13 +257,25 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
   // "n" keeps the wrong text.
   dir.write("count", "0\n");
   dir.write("t.scr", score_file_bytes_of(a));
-  r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "n\n");
+  r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "n\n",
+                        shown);
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
-  EXPECT_TRUE(r.err.ends_with("Edit again? [Y/n] tarvo: your edit is kept in " +
-                              file + "\n"))
+  EXPECT_NE(shown.find("Edit again? [Y/n] "), std::string::npos) << shown;
+  EXPECT_TRUE(r.err.ends_with(
+      "tarvo: your edit is kept in " + file +
+      "\ntarvo: once it is right, this replaces the games it lists: tarvo "
+      "--import " +
+      file + " t.scr\n"))
       << r.err;
   EXPECT_TRUE(target() == a);
+  // The command given applies it once it is right.
+  std::string text = read_file(file);
+  text.replace(text.find("9x00"), 4, "555");
+  tmp.write(tmp.names().front(), text);
+  const run_result applied = run_tarvo(dir.path(), {"--import", file, "t.scr"});
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(target()[0][9], entry("a0", 555, 100));
 }
 
 TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
@@ -242,7 +290,8 @@ TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
             "tarvo: your edit is kept in " +
                 file +
                 "\n"
-                "tarvo: to write it anyway: tarvo --import " +
+                "tarvo: once it is right, this replaces the games it lists: "
+                "tarvo --import " +
                 file + " t.scr\n");
   const score_book merged = target();
   EXPECT_EQ(name_of(merged[0][0]), "a0");
@@ -264,6 +313,30 @@ TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(dir.read("t.scr"), before + "more");
+}
+
+// A user who may read the file but not write it, nor its directory, is
+// told so before any edit is made.
+TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
+  const passwd* user = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (user == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root, user nobody and setpriv";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.file("t.scr").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0700), 0);
+  ASSERT_EQ(chown(tmp.path().c_str(), user->pw_uid, user->pw_gid), 0);
+  const std::string script = editor("ed.sh", "touch \"$1.ran\"");
+  for (const std::string file : {"t.scr", "new.scr"}) {
+    const run_result r = run_tarvo(
+        dir.path(), {"--edit", file},
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
+         "--regid=" + std::to_string(user->pw_gid), "--clear-groups"},
+        "", env(script));
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "tarvo: " + file + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "no edit made";
+  }
+  EXPECT_TRUE(target() == a);
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {

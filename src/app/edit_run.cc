@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
+#include "text/tarvo_texts.h"
 
 namespace {
 
@@ -90,10 +92,12 @@ std::string edit_text(const std::string& path, const target_take& t, int game) {
 enum class cycle_end {
   valid,        // a changed text that imports: `book`
   unchanged,    // the text came back as it went
+  cancelled,    // the text came back empty
   failed,       // the editor failed: given up in it
   unread,       // the file could not be read back: nothing to keep
   wrong,        // a text that does not import
-  kept,         // wrong, and not to be edited again
+  kept,         // wrong, and not to be edited again, or left by an editor
+                // that crashed
   interrupted,  // a signal to end the run came (`signal`)
 };
 
@@ -124,6 +128,7 @@ class edit_run {
   void say_about(const std::string& path, std::string_view what);
   void say_kept();
   void say_how_to_apply();
+  bool writable(platform::score_target& target);
   cycle_result edit_cycle();
   cycle_result after_editor(const platform::editor_end& end);
   cycle_result check(const std::string& edited);
@@ -158,14 +163,17 @@ void edit_run::say_about(const std::string& path, std::string_view what) {
 
 void edit_run::say_kept() {
   out_.write_out();
-  err_.put("tarvo: your edit is kept in ").put_raw_path(file_).put("\n");
+  err_.put("tarvo: ").put(texts::edit_kept).put_raw_path(file_).put("\n");
   err_.write_out();
 }
 
+// The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
   // A target named like an option is spelt as a path.
   const bool dash = target_path_.front() == '-';
-  err_.put("tarvo: to write it anyway: tarvo --import ")
+  err_.put("tarvo: ")
+      .put(texts::edit_how_to_apply)
+      .put("tarvo --import ")
       .put_raw_path(shell_word(file_))
       .put(" ")
       .put_raw_path(shell_word(dash ? "./" + target_path_ : target_path_))
@@ -203,22 +211,32 @@ bool edit_run::take_first() {
       session_.target(target_path_, options_);
   first_ = take(*target);
   route_ = target->route();
-  target->release();
   if (!first_.editable()) {
+    target->release();
     refuse(first_);
     return false;
   }
+  const bool may_write = writable(*target);
+  target->release();
+  if (!may_write) return false;
   if (first_.status == load_status::damaged) {
     out_.write_out();
-    err_.put("tarvo: ").put_raw_path(target_path_);
-    err_.put(
-        ": damaged; the text holds what could be read, and the file "
-        "will be kept as ");
+    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+    err_.put(texts::edit_damaged_before);
     // Beside the file the links lead to.
-    err_.put_raw_path(route_.reached).put(".bak... when the edit is saved\n");
+    err_.put_raw_path(route_.reached).put(texts::edit_damaged_after).put("\n");
     err_.write_out();
   }
   return true;
+}
+
+// Whether the save could write as it would, told before any edit is made.
+bool edit_run::writable(platform::score_target& target) {
+  const int error = target.writable();
+  if (error == 0) return true;
+  out_.put_path(target_path_).put(texts::aborted).put("\n");
+  note_failure(out_, err_, target_path_, error);
+  return false;
 }
 
 // Asks whether to edit the wrong text again; an empty answer is yes, and
@@ -226,15 +244,11 @@ bool edit_run::take_first() {
 bool edit_run::edit_again(int& signal) {
   for (;;) {
     out_.finish();
-    err_.put("Edit again? [Y/n] ");
     err_.finish();
     std::string line;
-    const platform::answer_read read = session_.ask(line, signal);
-    if (read == platform::answer_read::interrupted) return false;
-    if (read == platform::answer_read::end) {
-      err_.put("\n");
-      return false;
-    }
+    const platform::answer_read read =
+        session_.ask(texts::edit_again, line, signal);
+    if (read != platform::answer_read::line) return false;
     line.erase(0, line.find_first_not_of(" \t\r"));
     line.erase(line.find_last_not_of(" \t\r") + 1);
     if (line.empty() || line == "y" || line == "Y" || line == "yes" ||
@@ -260,6 +274,18 @@ cycle_result edit_run::check(const std::string& edited) {
   return result;
 }
 
+// Only blanks: the user emptied the file to cancel.
+bool emptied(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// An editor ended by a signal the user did not send from the terminal (a
+// crash, the out-of-memory killer) may have saved the file first.
+bool crashed(const platform::editor_end& end) {
+  return end.how == platform::editor_end::kind::killed && end.value != SIGINT &&
+         end.value != SIGQUIT;
+}
+
 cycle_result edit_run::after_editor(const platform::editor_end& end) {
   using kind = platform::editor_end::kind;
   if (end.how == kind::interrupted)
@@ -269,17 +295,26 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
         end.how == kind::exited   ? "exit status " + std::to_string(end.value)
         : end.how == kind::killed ? "signal " + std::to_string(end.value)
                                   : std::string(std::strerror(end.value));
-    say_about(target_path_, "the editor failed (" + why + "); nothing written");
+    std::string edited;
+    if (crashed(end) && session_.read_back(file_, edited) == 0 &&
+        edited != text_ && !emptied(edited)) {
+      say_about(target_path_,
+                std::string(texts::editor_failed_before) + why + ")");
+      return {cycle_end::kept, 0, {}};
+    }
+    say_about(target_path_, std::string(texts::editor_failed_before) + why +
+                                std::string(texts::editor_failed_after));
     return {cycle_end::failed, 0, {}};
   }
   std::string edited;
   const int error = session_.read_back(file_, edited);
   if (error != 0) {
     note_failure(out_, err_, file_, error);
-    say_about(target_path_, "nothing written");
+    say_about(target_path_, texts::edit_nothing_written);
     return {cycle_end::unread, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
+  if (emptied(edited)) return {cycle_end::cancelled, 0, {}};
   return check(edited);
 }
 
@@ -322,7 +357,6 @@ int edit_run::refuse_moved() {
 
 int edit_run::save_failed() {
   say_kept();
-  say_how_to_apply();
   return finish(1);
 }
 
@@ -339,7 +373,7 @@ int edit_run::save(const score_book& book) {
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
-    say_about(target_path_, "nothing written");
+    say_about(target_path_, texts::edit_nothing_written);
     say_kept();
     return finish(1);
   }
@@ -350,12 +384,12 @@ int edit_run::save(const score_book& book) {
   if (!again.same_as(first_)) {
     target->release();
     if (again.state == platform::target_state::read || again.missing())
-      say_about(target_path_,
-                "changed since the edit began (another run wrote it); "
-                "nothing written");
+      say_about(target_path_, texts::edit_target_changed);
     else
       refuse(again);
-    return save_failed();
+    say_kept();
+    say_how_to_apply();
+    return finish(1);
   }
   const taken_target taken = report_target(
       target_path_, first_.missing() ? load_status::cannot_open : first_.status,
@@ -372,8 +406,7 @@ int edit_run::run() {
   text_ = edit_text(target_path_, first_, settings_.game);
   const int error = session_.create(text_, file_);
   if (error != 0) {
-    say(std::string("cannot make a file for the edit: ") +
-        std::strerror(error));
+    say(std::string(texts::edit_file_failed) + std::strerror(error));
     return finish(1);
   }
   // The save holds them again, by its own rules, within this scope.
@@ -384,7 +417,11 @@ int edit_run::run() {
       return save(result.book);
     case cycle_end::unchanged:
       (void)session_.remove(file_);
-      say_about(target_path_, "no changes");
+      say_about(target_path_, texts::edit_no_changes);
+      return finish(0);
+    case cycle_end::cancelled:
+      (void)session_.remove(file_);
+      say_about(target_path_, texts::edit_cancelled);
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);
@@ -394,9 +431,10 @@ int edit_run::run() {
     case cycle_end::wrong:
     case cycle_end::kept:
       say_kept();
+      say_how_to_apply();
       return finish(1);
     case cycle_end::interrupted:
-      say_about(target_path_, "nothing written");
+      say_about(target_path_, texts::edit_nothing_written);
       say_kept();
       finish(1);
       session_.end_by(result.signal);

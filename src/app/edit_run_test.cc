@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -24,6 +25,7 @@ struct fake_disk {
   std::optional<std::string> target;  // nullopt: missing
   platform::target_state refuse_with = platform::target_state::read;
   platform::replace_result replace_with = platform::replace_result::done;
+  int write_error = 0;  // what writable() finds
   int takes = 0;
   int held = 0;  // targets taken and not released
   std::vector<std::string> events;
@@ -53,6 +55,7 @@ class fake_target final : public platform::score_target {
     r.reached = "t.scr";
     return r;
   }
+  int writable() override { return disk_.write_error; }
   int digest(platform::sha256_digest& digest) override {
     platform::sha256 sum;
     const std::string& bytes = disk_.target.value_or("");
@@ -92,6 +95,7 @@ class fake_session final : public edit_session {
   std::deque<editor_step> editor;
   std::deque<std::pair<platform::answer_read, std::string>> answers;
   bool terminal = true;
+  std::string asked;                // what the terminal showed
   std::optional<std::string> file;  // the private file, while it exists
   std::string first_text;
   int game_imported = -1;
@@ -126,9 +130,14 @@ class fake_session final : public edit_session {
     return step(*file);
   }
   bool can_ask() override { return terminal; }
-  platform::answer_read ask(std::string& line, int& signal) override {
+  platform::answer_read ask(std::string_view question, std::string& line,
+                            int& signal) override {
     signal = 0;
-    if (answers.empty()) return platform::answer_read::end;
+    asked += question;
+    if (answers.empty()) {
+      asked += "\n";
+      return platform::answer_read::end;
+    }
     auto [read, text] = answers.front();
     answers.pop_front();
     line = text;
@@ -212,8 +221,8 @@ const std::string cannot_write = std::string(texts::cannot_write.sjis) + "\n";
 const std::string kept =
     "tarvo: your edit is kept in /tmp/tarvo-edit-AbCdEf.json\n";
 const std::string how =
-    "tarvo: to write it anyway: tarvo --import "
-    "/tmp/tarvo-edit-AbCdEf.json t.scr\n";
+    "tarvo: once it is right, this replaces the games it lists: tarvo "
+    "--import /tmp/tarvo-edit-AbCdEf.json t.scr\n";
 
 class EditRun : public ::testing::Test {
  protected:
@@ -269,6 +278,27 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
        },
        1, "tarvo: t.scr: the editor failed (signal 9); nothing written\n",
        false},
+      {"emptied", writes(" \n\t\n"), 0, "tarvo: t.scr: edit cancelled\n",
+       false},
+      // A crash after the file was saved keeps it; Ctrl-C was the user's.
+      {"crashed",
+       [](std::string& file) {
+         file = "{NAME=x}";
+         return editor_end{editor_end::kind::killed, SIGSEGV};
+       },
+       1,
+       "tarvo: t.scr: the editor failed (signal " + std::to_string(SIGSEGV) +
+           ")\n" + kept + how,
+       true},
+      {"Ctrl-C",
+       [](std::string& file) {
+         file = "{NAME=x}";
+         return editor_end{editor_end::kind::killed, SIGINT};
+       },
+       1,
+       "tarvo: t.scr: the editor failed (signal " + std::to_string(SIGINT) +
+           "); nothing written\n",
+       false},
       {"file gone",
        [this](std::string&) {
          s.file.reset();
@@ -282,6 +312,7 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
   const std::string before = *s.disk.target;
   for (const end_case& c : cases) {
     s.editor = {c.step};
+    s.file.reset();
     const outcome o = run(s);
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
@@ -304,7 +335,8 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
       "files[0].games[0].ranking[0].score: not a number\n"
       "tarvo: /tmp/tarvo-edit-AbCdEf.json: 3:7: a trailing comma\n";
   const std::string ask = "Edit again? [Y/n] ";
-  EXPECT_EQ(o.err, problems + ask + ask + problems + ask);
+  EXPECT_EQ(o.err, problems + problems);
+  EXPECT_EQ(s.asked, ask + ask + ask) << "on the terminal";
   EXPECT_EQ(o.out, updated + "\n" + done);
   EXPECT_EQ(first_name(book_of(*s.disk.target)), "fixed");
   EXPECT_FALSE(s.file);
@@ -315,21 +347,24 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     const char* what;
     bool terminal;
     std::deque<std::pair<platform::answer_read, std::string>> answers;
-    std::string asked;
+    std::string asked;  // on the terminal
+    std::string told;   // after the faults
     int ended_by;
   };
   const keep_case cases[] = {
-      {"no terminal", false, {}, "", 0},
+      {"no terminal", false, {}, "", kept + how, 0},
       {"n",
        true,
        {{platform::answer_read::line, "n"}},
        "Edit again? [Y/n] ",
+       kept + how,
        0},
-      {"end of input", true, {}, "Edit again? [Y/n] \n", 0},
+      {"end of input", true, {}, "Edit again? [Y/n] \n", kept + how, 0},
       {"Ctrl-C",
        true,
        {{platform::answer_read::interrupted, ""}},
-       "Edit again? [Y/n] tarvo: t.scr: nothing written\n",
+       "Edit again? [Y/n] ",
+       "tarvo: t.scr: nothing written\n" + kept,
        SIGINT},
   };
   const std::string before = *s.disk.target;
@@ -337,13 +372,15 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     s.editor = {writes("WRONG")};
     s.terminal = c.terminal;
     s.answers = c.answers;
+    s.asked.clear();
     s.ended_by = 0;
     const outcome o = run(s);
     EXPECT_EQ(o.status, c.ended_by == 0 ? 1 : 128 + c.ended_by) << c.what;
     EXPECT_EQ(s.ended_by, c.ended_by) << c.what;
-    EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.asked + kept))
+    EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.told))
         << c.what << "\n"
         << o.err;
+    EXPECT_EQ(s.asked, c.asked) << c.what;
     ASSERT_TRUE(s.file) << c.what;
     EXPECT_EQ(*s.file, "WRONG") << c.what;
     EXPECT_EQ(*s.disk.target, before) << c.what;
@@ -439,6 +476,7 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
     std::optional<std::string> bytes;
     std::string out;
     std::string err;
+    int write_error = 0;  // what the save would meet
   };
   const std::string aborted = "t.scr" + std::string(texts::aborted.sjis);
   const refuse_case cases[] = {
@@ -456,11 +494,21 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
        {},
        aborted + "\n",
        "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
+      // Read, or missing, but not to be written.
+      {platform::target_state::read, score_file_bytes_of(sample()),
+       aborted + "\n",
+       "tarvo: t.scr: " + std::string(std::strerror(EROFS)) + "\n", EROFS},
+      {platform::target_state::read,
+       {},
+       aborted + "\n",
+       "tarvo: t.scr: " + std::string(std::strerror(EACCES)) + "\n",
+       EACCES},
   };
   for (const refuse_case& c : cases) {
     fake_session fresh;
     fresh.disk.target = c.bytes;
     fresh.disk.refuse_with = c.state;
+    fresh.disk.write_error = c.write_error;
     const outcome o = run(fresh);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, c.out);
@@ -512,7 +560,7 @@ TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
   const outcome o = run(s);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, updated + "\n" + cannot_write);
-  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept + how);
+  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=lost?}");
   EXPECT_EQ(s.disk.held, 0);
 }

@@ -11,20 +11,17 @@
 
 namespace {
 
-// A pseudo-terminal as standard input for the scope.
+// A pseudo-terminal for the scope.
 class terminal_input {
  public:
   terminal_input() {
     EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    saved_ = dup(0);
-    dup2(slave_, 0);
   }
   ~terminal_input() {
-    dup2(saved_, 0);
-    close(saved_);
     close(slave_);
     close(master_);
   }
+  int fd() const { return slave_; }
   void type(const std::string& text) const {
     EXPECT_EQ(write(master_, text.data(), text.size()),
               static_cast<ssize_t>(text.size()));
@@ -33,22 +30,22 @@ class terminal_input {
  private:
   int master_ = -1;
   int slave_ = -1;
-  int saved_ = -1;
 };
 
 TEST(Answer, OneLineAtATimeFromTheTerminal) {
   const terminal_input terminal;
-  EXPECT_TRUE(platform::standard_input_is_terminal());
   terminal.type("no\n\nyes\n");
   std::string line;
   int signal = -1;
   for (const char* expected : {"no", "", "yes"}) {
-    EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::line);
+    EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
+              platform::answer_read::line);
     EXPECT_EQ(line, expected);
     EXPECT_EQ(signal, 0);
   }
   terminal.type("\x04");  // Ctrl-D: the end of the input
-  EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::end);
+  EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
+            platform::answer_read::end);
 }
 
 TEST(Answer, ASignalEndsTheWait) {
@@ -67,7 +64,7 @@ TEST(Answer, ASignalEndsTheWait) {
       (void)kill(parent, sent);
       _exit(0);
     }
-    EXPECT_EQ(platform::read_answer(line, signal),
+    EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
               platform::answer_read::interrupted);
     EXPECT_EQ(signal, sent);
     EXPECT_EQ(waitpid(sender, nullptr, 0), sender);
@@ -82,14 +79,18 @@ TEST(Answer, ASignalEndsTheWait) {
   }
 }
 
+// A run in a session of its own has no terminal to ask on, whatever its
+// standard streams are.
 TEST(Answer, NoTerminalNoQuestion) {
-  const int saved = dup(0);
-  const int null_fd = open("/dev/null", O_RDONLY);
-  dup2(null_fd, 0);
-  EXPECT_FALSE(platform::standard_input_is_terminal());
-  dup2(saved, 0);
-  close(saved);
-  close(null_fd);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (setsid() == -1) _exit(2);
+    _exit(platform::open_terminal() == -1 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ class posix_score_target final : public score_target {
   int error() const override { return error_; }
   target_route route() const override { return route_; }
   int digest(sha256_digest& digest) override;
+  int writable() override;
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
@@ -230,6 +231,22 @@ int posix_score_target::digest(sha256_digest& digest) {
   }
   digest = sum.finish();
   return 0;
+}
+
+int posix_score_target::writable() {
+  if (place_.dir_fd == -1) return missing_error_ != 0 ? missing_error_ : EBADF;
+  const int directory =
+      faccessat(place_.dir_fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  if (fd_ == -1) return directory;  // created in it
+  const int file = faccessat(place_.dir_fd, place_.name.c_str(), W_OK,
+                             AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0
+                       ? 0
+                       : errno;
+  // Written in place where it has other names, or where a new file could
+  // not be made or given its owner.
+  if (file == 0 || read_.st_nlink > 1) return file;
+  const bool owner_given = read_.st_uid == geteuid() || geteuid() == 0;
+  return directory == 0 && owner_given ? 0 : file;
 }
 
 int posix_score_target::keep_copy(std::string& copy_path) {

@@ -67,6 +67,11 @@ class score_target {
   // The SHA-256 of the whole file taken, read in blocks. 0 or the errno.
   virtual int digest(sha256_digest& digest) = 0;
 
+  // Whether replace() may write as it would: the file itself where it is
+  // written in place, its directory where it is replaced or created. 0 or
+  // the errno that writing would meet.
+  virtual int writable() = 0;
+
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
   // attributes, copied in blocks. `copy_path` gets the copy's name, also

@@ -7,6 +7,28 @@
 
 namespace texts {
 
+// What became of an edit: "tarvo: FILE: ..." unless said otherwise.
+inline constexpr std::string_view edit_no_changes = "no changes";
+inline constexpr std::string_view edit_cancelled = "edit cancelled";
+inline constexpr std::string_view edit_nothing_written = "nothing written";
+inline constexpr std::string_view editor_failed_before = "the editor failed (";
+inline constexpr std::string_view editor_failed_after = "); nothing written";
+inline constexpr std::string_view edit_damaged_before =
+    "damaged; the text holds what could be read, and the file will be kept "
+    "as ";
+inline constexpr std::string_view edit_damaged_after =
+    ".bak... when the edit is saved";
+inline constexpr std::string_view edit_target_changed =
+    "changed since the edit began (another run wrote it); nothing written";
+// "tarvo: ..." alone.
+inline constexpr std::string_view edit_file_failed =
+    "cannot make a file for the edit: ";
+inline constexpr std::string_view edit_kept = "your edit is kept in ";
+inline constexpr std::string_view edit_how_to_apply =
+    "once it is right, this replaces the games it lists: ";
+// Put on the terminal.
+inline constexpr std::string_view edit_again = "Edit again? [Y/n] ";
+
 // Keys an edit may not change: what decides each of them.
 inline constexpr std::string_view rank_follows =
     "follows score and seconds; change those, or leave rank alone";
