@@ -278,41 +278,56 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
   EXPECT_EQ(target()[0][9], entry("a0", 555, 100));
 }
 
-TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
+TEST_F(Edit, AMergeWhileTheEditorRunsIsKept) {
   const run_result r = edit(editor("merge.sh",
                                    "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
                                    "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 35 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(r.out, updated);
+  for (const game_table& t : target()) {
+    EXPECT_EQ(name_of(t[0]), "b0");
+    EXPECT_EQ(name_of(t[1]), "mine");
+    EXPECT_EQ(name_of(t[9]), "b4");
+  }
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+}
+
+TEST_F(Edit, AnEntryChangedMeanwhileAsWellIsNotWritten) {
+  const run_result r =
+      edit(editor("theirs.sh",
+                  "\"$TARVO\" --json -n1 t.scr | sed 's/\"a0\"/\"theirs\"/' |\n"
+                  "  \"$TARVO\" --import - t.scr > /dev/null\n"
+                  "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
   EXPECT_EQ(r.err,
-            "tarvo: t.scr: changed since the edit began (another run wrote "
-            "it); nothing written\n"
+            "tarvo: t.scr: changed since the edit began, and the other run "
+            "changed or removed entries you changed or removed; nothing "
+            "written\n"
+            "tarvo: t.scr: game 1: {\"name\": \"a0\", \"score\": 900, "
+            "\"seconds\": 100, \"date\": \"'26/12/20\"}: changed or "
+            "removed by the other run\n"
             "tarvo: your edit is kept in " +
-                file +
-                "\n"
-                "tarvo: once it is right, this replaces the games it lists: "
-                "tarvo --import " +
-                file + " t.scr\n");
-  const score_book merged = target();
-  EXPECT_EQ(name_of(merged[0][0]), "a0");
-  EXPECT_EQ(name_of(merged[0][1]), "b0");
-
-  // The command given writes the edit anyway.
-  const run_result anyway = run_tarvo(dir.path(), {"--import", file, "t.scr"});
-  EXPECT_EQ(anyway.status, 0) << anyway.err;
-  EXPECT_EQ(name_of(target()[0][0]), "mine");
+                file + "\n");
+  EXPECT_EQ(name_of(target()[0][0]), "theirs");
+  EXPECT_EQ(name_of(target()[1][0]), "a0") << "nothing of the edit written";
 }
 
-// What follows the records counts as a change too, however long the file.
+// What follows the records counts as a change too, however long the file:
+// the edit goes into the newer file, as a merge would write it.
 TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
-  const std::string before = dir.read("t.scr");
   const run_result r = edit(editor(
       "append.sh", "printf more >> t.scr; sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("tarvo: t.scr: changed since the edit began"),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(dir.read("t.scr"), before + "more");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 0 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(name_of(target()[0][0]), "mine");
 }
 
 // A user who may read the file but not write it, nor its directory, is

@@ -14,9 +14,12 @@
 #include "app/shell_word.h"
 #include "app/target_save.h"
 #include "platform/held_signals.h"
+#include "ranking/edit_merge.h"
 #include "ranking/edit_rules.h"
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
+#include "text/json_string.h"
+#include "text/shown_message.h"
 #include "text/sjis_texts.h"
 #include "text/tarvo_texts.h"
 
@@ -136,6 +139,7 @@ class edit_run {
   int save(const score_book& book);
   int save_failed();
   int refuse_moved();
+  void say_lost(const std::vector<lost_entry>& lost);
   int finish(int status);
 
   const run_settings& settings_;
@@ -355,15 +359,38 @@ int edit_run::refuse_moved() {
   return finish(1);
 }
 
+// An entry as JSON shows it, so that it can be found in the kept text.
+std::string entry_text(const score_entry& e) {
+  std::array<char, sizeof e.name * json_per_stored_byte> field{};
+  std::string text = "{\"name\": \"";
+  text.append(field.data(), put_json_cp932(field.data(), field_text(e.name)));
+  text += "\", \"score\": " + std::to_string(e.score) +
+          ", \"seconds\": " + std::to_string(e.time) + ", \"date\": \"";
+  text.append(field.data(), put_json_cp932(field.data(), field_text(e.date)));
+  return text + "\"}";
+}
+
+void edit_run::say_lost(const std::vector<lost_entry>& lost) {
+  say_about(target_path_, texts::edit_conflict);
+  for (const lost_entry& l : lost) {
+    err_.put("tarvo: ").put_raw_path(target_path_);
+    err_.put(": game ").put(std::to_string(l.game)).put(": ");
+    append_shown_message(err_.text, entry_text(l.entry), err_.form());
+    err_.put(": ").put(texts::edit_entry_lost).put("\n");
+  }
+  err_.write_out();
+}
+
 int edit_run::save_failed() {
   say_kept();
   return finish(1);
 }
 
-// Under the lock again: the target is written only when it is what the
-// text was made from. A signal that ends the run, also one that ends the
-// wait for the lock, does so after the edit is told to be kept, or is in
-// place and its file removed.
+// Under the lock again, at the name as the first take reached it: the edit
+// is written into the target as it is now, as it is where nothing changed
+// it meanwhile. A signal that ends the run, also one that ends the wait for
+// the lock, does so after the edit is told to be kept, or is in place and
+// its file removed.
 int edit_run::save(const score_book& book) {
   platform::target_options options = options_;
   options.same_route = route_;
@@ -381,20 +408,34 @@ int edit_run::save(const score_book& book) {
     target->release();
     return refuse_moved();
   }
+  // Another run wrote it meanwhile: the user's changes go into what it
+  // wrote, where they still meet what they changed.
+  score_book result = book;
+  const target_take* as_taken = &first_;
   if (!again.same_as(first_)) {
-    target->release();
-    if (again.state == platform::target_state::read || again.missing())
-      say_about(target_path_, texts::edit_target_changed);
-    else
+    if (!again.editable()) {
+      target->release();
       refuse(again);
-    say_kept();
-    say_how_to_apply();
-    return finish(1);
+      return save_failed();
+    }
+    edit_merge merged =
+        merge_edit(first_.book, book, again.book, settings_.game);
+    if (!merged.lost.empty()) {
+      target->release();
+      say_lost(merged.lost);
+      return save_failed();
+    }
+    say_about(target_path_, std::string(texts::edit_merged_before) +
+                                std::to_string(merged.from_other) +
+                                std::string(texts::edit_merged_after));
+    result = merged.book;
+    as_taken = &again;
   }
   const taken_target taken = report_target(
-      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
-      first_.missing() ? ENOENT : 0, out_, err_);
-  if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
+      target_path_,
+      as_taken->missing() ? load_status::cannot_open : as_taken->status,
+      as_taken->missing() ? ENOENT : 0, out_, err_);
+  if (!save_target(*target, target_path_, taken.kind, result, out_, err_))
     return save_failed();
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);

@@ -388,39 +388,57 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
   }
 }
 
-TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
-  score_book other = sample();
-  other[2][0].score = 1;
-  const std::string merged = score_file_bytes_of(other);
-  s.editor = {[&](std::string& file) {
-    file = "{NAME=mine}";
-    s.disk.target = merged;
-    return editor_end{editor_end::kind::exited, 0};
-  }};
-  const outcome o = run(s);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(*s.disk.target, merged);
-  EXPECT_EQ(o.err,
-            "tarvo: t.scr: changed since the edit began (another run wrote "
-            "it); nothing written\n" +
-                kept + how);
-  ASSERT_TRUE(s.file);
-  EXPECT_EQ(*s.file, "{NAME=mine}");
-  EXPECT_EQ(s.disk.held, 0);
-  EXPECT_EQ(s.disk.events, std::vector<std::string>{});
-
-  // Created by another run where it was missing, or removed meanwhile.
-  for (const bool was_missing : {true, false}) {
-    s.disk.target = was_missing ? std::nullopt
-                                : std::optional(score_file_bytes_of(sample()));
-    s.editor = {[&](std::string& file) {
+// Another run wrote the target while the editor was open: the user's
+// change goes into what it wrote, unless that changed what the user did.
+TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
+  const auto edit_while = [&](std::optional<std::string> meanwhile) {
+    s.editor = {[&, meanwhile](std::string& file) {
       file = "{NAME=mine}";
-      s.disk.target = was_missing ? std::optional(merged) : std::nullopt;
+      s.disk.target = meanwhile;
       return editor_end{editor_end::kind::exited, 0};
     }};
     s.disk.events.clear();
-    EXPECT_EQ(run(s).status, 1);
-    EXPECT_TRUE(s.file);
+    return run(s);
+  };
+  // A result added to game 3: both are written.
+  score_book other = sample();
+  other[2][0] = sample()[0][0];
+  other[2][0].score = 1;
+  outcome o = edit_while(score_file_bytes_of(other));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 1 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(o.out, updated + "\n" + done);
+  score_book expected = other;
+  expected[0][0].name = {'m', 'i', 'n', 'e'};
+  EXPECT_TRUE(book_of(*s.disk.target) == expected);
+  EXPECT_FALSE(s.file);
+
+  // The entry the user renamed was changed there too, or the file removed:
+  // nothing written, and the entry named.
+  score_book theirs = sample();
+  theirs[0][0].score = 499;
+  for (const std::optional<std::string>& meanwhile :
+       {std::optional(score_file_bytes_of(theirs)),
+        std::optional<std::string>()}) {
+    s.disk.target = score_file_bytes_of(sample());
+    o = edit_while(meanwhile);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(s.disk.target, meanwhile);
+    EXPECT_EQ(o.err,
+              "tarvo: t.scr: changed since the edit began, and the other run "
+              "changed or removed entries you changed or removed; nothing "
+              "written\n"
+              "tarvo: t.scr: game 1: {\"name\": \" (\x92N\x82\xc5\x82\xe0"
+              "\x82\xc8\x82\xa2) \", \"score\": 500, \"seconds\": 86399, "
+              "\"date\": \"'00/00/00\"}: changed or removed by the other "
+              "run\n" +
+                  kept);
+    ASSERT_TRUE(s.file);
+    EXPECT_EQ(*s.file, "{NAME=mine}");
+    EXPECT_EQ(s.disk.held, 0);
     EXPECT_EQ(s.disk.events, std::vector<std::string>{});
   }
 }

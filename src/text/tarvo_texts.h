@@ -18,8 +18,16 @@ inline constexpr std::string_view edit_damaged_before =
     "as ";
 inline constexpr std::string_view edit_damaged_after =
     ".bak... when the edit is saved";
-inline constexpr std::string_view edit_target_changed =
-    "changed since the edit began (another run wrote it); nothing written";
+inline constexpr std::string_view edit_merged_before =
+    "changed since the edit began; your changes went into the newer file, ";
+inline constexpr std::string_view edit_merged_after =
+    " of whose entries came from the other run";
+inline constexpr std::string_view edit_conflict =
+    "changed since the edit began, and the other run changed or removed "
+    "entries you changed or removed; nothing written";
+// "tarvo: FILE: game N: ENTRY: ..."
+inline constexpr std::string_view edit_entry_lost =
+    "changed or removed by the other run";
 // "tarvo: ..." alone.
 inline constexpr std::string_view edit_file_failed =
     "cannot make a file for the edit: ";
