@@ -434,6 +434,26 @@ TEST_F(Edit, VisualBeforeEditorAndAnEditorWithArguments) {
   EXPECT_EQ(name_of(target()[6][0]), "visual");
 }
 
+// Neither VISUAL nor EDITOR: Debian's editor where the PATH has it, else vi.
+TEST_F(Edit, WithoutVisualOrEditorDebiansEditorElseVi) {
+  const scratch_dir shims;
+  for (const std::string name : {"editor", "vi"}) {
+    shims.write(name, "#!/bin/sh\n/bin/sed -i 's/\"a0\"/\"by " + name +
+                          "\"/' \"$1\"\n");
+    ASSERT_EQ(chmod(shims.file(name).c_str(), 0755), 0);
+  }
+  environment without = env("");
+  without.emplace_back("PATH", shims.path());
+  for (const std::string chosen : {"editor", "vi"}) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "t.scr"}, {}, "", without);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(name_of(target()[0][0]), "by " + chosen);
+    ASSERT_EQ(unlink(shims.file(chosen).c_str()), 0);
+  }
+}
+
 TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
   for (const char* signal : {"TERM", "HUP"}) {
     const started_run run = start_tarvo(
@@ -626,13 +646,19 @@ TEST_F(RealEditor, ANameChangedInEdOrViIsListed) {
        size,
        {",s/\"a0\"/\"in ed\"/", "w", "q"},
        "in ed"},
-      // Neither set: vi.
+      // Neither set, and no Debian editor on the PATH: vi.
       {"vi",
-       "-u VISUAL -u EDITOR",
+       "-u VISUAL -u EDITOR PATH='" + dir.file("vi-only") + "'",
        "tarvo-edit-",
        {":%s/\"a0\"/\"in vi\"/", ":wq"},
        "in vi"},
   };
+  // A PATH with vi alone.
+  ASSERT_EQ(mkdir(dir.file("vi-only").c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("ln -s \"$(command -v vi)\" '" +
+                         dir.file("vi-only/vi") + "' 2>/dev/null || true")
+                            .c_str()),
+            0);
   for (const session& s : sessions) {
     if (std::system(("command -v " + s.program + " >/dev/null").c_str()) != 0)
       continue;  // not on this machine

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// $VISUAL, else $EDITOR, else "vi"; an empty value counts as unset.
+// $VISUAL, else $EDITOR (an empty value counts as unset), else "editor"
+// where $PATH has it (Debian's choice of editor for all), else "vi".
 std::string editor_command();
 
 // The words run for the command on the file: /bin/sh -c, the command
