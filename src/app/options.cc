@@ -32,7 +32,7 @@ const std::string_view help_text =
     "  --import DOC    write the rankings of a JSON document (- for standard "
     "input) into the one SCOREFILE\n"
     "  --edit          edit the rankings of the one SCOREFILE in $VISUAL, "
-    "$EDITOR or vi\n"
+    "$EDITOR, editor or vi\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "  --              end the options: every argument after it is a file\n";
