@@ -49,7 +49,8 @@ taken_target take_target(platform::score_target& target,
 // follows, with the reason on `err`. The terminating signals are held
 // meanwhile: one that comes before the new file is in place cancels the
 // save, one after lets it finish and be reported; either ends the process
-// once all of it is written out. True when the new file is in place.
+// once all of it is written out (or, where the caller holds the signals as
+// well, when its hold ends). True when the new file is in place.
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
                  console& err);

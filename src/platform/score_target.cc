@@ -223,8 +223,8 @@ int posix_score_target::digest(sha256_digest& digest) {
   std::array<std::uint8_t, 65536> block{};
   for (off_t offset = 0;;) {
     std::size_t length = 0;
-    const int error = pread_full(fd_, block, offset, length);
-    if (error != 0) return error;
+    const int step = pread_full(fd_, block, offset, length);
+    if (step != 0) return step;
     sum.add(std::span(block.data(), length));
     if (length < block.size()) break;
     offset += static_cast<off_t>(length);
