@@ -296,9 +296,11 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
     return {cycle_end::interrupted, end.value, {}};
   if (end.how != kind::exited || end.value != 0) {
     std::string why =
-        end.how == kind::exited   ? "exit status " + std::to_string(end.value)
-        : end.how == kind::killed ? "signal " + std::to_string(end.value)
-                                  : std::string(std::strerror(end.value));
+        end.how == kind::exited
+            ? std::string(texts::editor_exit_status) + std::to_string(end.value)
+        : end.how == kind::killed
+            ? std::string(texts::editor_signal) + std::to_string(end.value)
+            : std::string(std::strerror(end.value));
     std::string edited;
     if (crashed(end) && session_.read_back(file_, edited) == 0 &&
         edited != text_ && !emptied(edited)) {
@@ -374,7 +376,8 @@ void edit_run::say_lost(const std::vector<lost_entry>& lost) {
   say_about(target_path_, texts::edit_conflict);
   for (const lost_entry& l : lost) {
     err_.put("tarvo: ").put_raw_path(target_path_);
-    err_.put(": game ").put(std::to_string(l.game)).put(": ");
+    err_.put(": ").put(texts::edit_entry_game).put(std::to_string(l.game));
+    err_.put(": ");
     append_shown_message(err_.text, entry_text(l.entry), err_.form());
     err_.put(": ").put(texts::edit_entry_lost).put("\n");
   }

@@ -13,6 +13,8 @@ inline constexpr std::string_view edit_cancelled = "edit cancelled";
 inline constexpr std::string_view edit_nothing_written = "nothing written";
 inline constexpr std::string_view editor_failed_before = "the editor failed (";
 inline constexpr std::string_view editor_failed_after = "); nothing written";
+inline constexpr std::string_view editor_exit_status = "exit status ";
+inline constexpr std::string_view editor_signal = "signal ";
 inline constexpr std::string_view edit_damaged_before =
     "damaged; the text holds what could be read, and the file will be kept "
     "as ";
@@ -26,6 +28,7 @@ inline constexpr std::string_view edit_conflict =
     "changed since the edit began, and the other run changed or removed "
     "entries you changed or removed; nothing written";
 // "tarvo: FILE: game N: ENTRY: ..."
+inline constexpr std::string_view edit_entry_game = "game ";
 inline constexpr std::string_view edit_entry_lost =
     "changed or removed by the other run";
 // "tarvo: ..." alone.
