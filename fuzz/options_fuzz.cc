@@ -35,8 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   run_settings settings;
   const parse_outcome outcome = parse_options(args, settings);
   FUZZ_CHECK(settings.wait_seconds >= 0);
+  if (outcome == parse_outcome::slip) {
+    FUZZ_CHECK(!settings.slip.empty());
+    return 0;
+  }
+  FUZZ_CHECK(settings.left_out == 0 || settings.files.size() == max_files);
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
-      outcome == parse_outcome::version || outcome == parse_outcome::bad_wait)
+      outcome == parse_outcome::version)
     return 0;
   const bool edit_alone = settings.files.size() == 1 && !settings.json &&
                           !settings.import && settings.mode_flags == 0;

@@ -1,8 +1,12 @@
 // Start-up: the argument list is built from the command text, and the run's
 // objects live here and are handed to the entry.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/entry.h"
+#include "app/exit_status.h"
+#include "app/options.h"
 #include "args/setargs.h"
 #include "platform/command_text.h"
 #include "platform/dir_search.h"
@@ -28,6 +32,15 @@ int main(int argc, char** argv) {
   int status =
       program_entry(args.arg_count, args.arg_vector, args.from_pattern.data(),
                     settings, working_book, accumulator, stdout, stderr, form);
-  if (std::fclose(stdout) != 0) status = 1;
+  // The run wrote out and flushed standard output and told a failure; what
+  // is left is the close.
+  errno = 0;
+  if (std::fclose(stdout) != 0 && status != status_failed) {
+    // Standard error is all there is to tell it on.
+    (void)std::fprintf(
+        stderr, "%.*s%s\n", static_cast<int>(write_error_text.size()),
+        write_error_text.data(), std::strerror(errno != 0 ? errno : EIO));
+    status = status_failed;
+  }
   return status;
 }

@@ -121,14 +121,85 @@ TEST(Concurrency, MergesAtOnceKeepEveryEntryWhateverTheName) {
   }
 }
 
-// Another process that holds the target's lock until it is killed.
+double seconds_of(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// A new target takes no lock: merges racing to create one file take turns
+// once it is there, and nothing any of them merged is lost.
+TEST(Concurrency, MergesRacingToCreateOneFileKeepEveryEntry) {
+  constexpr int rounds = 10;
+  constexpr int merges = 8;
+  int complete_rounds = 0;
+  for (int round = 0; round < rounds; ++round) {
+    scratch_dir dir;
+    std::vector<std::vector<std::string>> runs;
+    for (int k = 0; k < merges; ++k) {
+      const std::string source = "s" + std::to_string(k) + ".scr";
+      dir.write(source, score_file_bytes_of(
+                            one_result("u" + std::to_string(k), 2000 + k)));
+      runs.push_back({"-m", "new.scr", source});
+    }
+    EXPECT_EQ(run_together(dir.path(), runs), std::vector<int>(merges, 0));
+    const score_book result = book_of(dir.read("new.scr"));
+    int kept = 0;
+    for (int k = 0; k < merges; ++k)
+      kept += has_name(result[0], "u" + std::to_string(k));
+    EXPECT_EQ(kept, merges) << "round " << round;
+    complete_rounds += kept == merges;
+    EXPECT_EQ(dir.names().size(), merges + 1u);  // nothing hidden left
+  }
+  std::printf("%d merges creating one file, %d rounds: %d kept every entry\n",
+              merges, rounds, complete_rounds);
+}
+
+// Creating one new file holds up no other name in its directory, and a
+// lock anyone takes on the directory holds up none.
+TEST(Concurrency, ANewTargetIsCreatedWhileAnotherIsAndTheDirectoryIsLocked) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  scratch_dir dir;
+  dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
+  // The first is held for two seconds as its save begins.
+  const started_run first =
+      start_tarvo(dir.path(), {"-m", "a.scr", "s.scr"}, {{"LC_ALL", "C"}},
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=rt_sigprocmask", "-e",
+                   "inject=rt_sigprocmask:delay_enter=2000000:when=1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_NE(held, -1);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  run_result second;
+  const double took = seconds_of([&] {
+    second = run_tarvo(dir.path(), {"-m", "--wait=0", "b.scr", "s.scr"});
+  });
+  close(held);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_LT(took, 1.5);
+  EXPECT_TRUE(has_name(book_of(dir.read("b.scr"))[0], "new"));
+  const run_result r = wait_tarvo(first);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_name(book_of(dir.read("a.scr"))[0], "new"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr", "s.scr"}));
+}
+
+// Another process that holds the target's lock until it is killed: a
+// process-owned (POSIX) write lock, as another program that writes the file
+// may take, which /proc/locks lists with its process.
 pid_t hold_lock(const std::string& path) {
   int ready[2];
   EXPECT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd == -1 || flock(fd, LOCK_EX) != 0) _exit(1);
+    const int fd = open(path.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd == -1 || fcntl(fd, F_SETLKW, &whole) != 0) _exit(1);
     (void)write(ready[1], "x", 1);
     for (;;) pause();
   }
@@ -137,13 +208,6 @@ pid_t hold_lock(const std::string& path) {
   close(ready[0]);
   close(ready[1]);
   return pid;
-}
-
-double seconds_of(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
 }
 
 TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
@@ -179,9 +243,12 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int wstatus = 0;
   EXPECT_EQ(waitpid(waiting.pid, &wstatus, WNOHANG), 0) << "did not wait";
-  EXPECT_EQ(
-      error_output_so_far(waiting),
-      "tarvo: ./t.scr: " + std::string(texts::waiting_for_merge.sjis) + "\n");
+  EXPECT_EQ(error_output_so_far(waiting),
+            "tarvo: ./t.scr: " + std::string(texts::waiting_for_lock.sjis) +
+                std::string(texts::lock_holder_process.sjis) +
+                std::to_string(holder) +
+                std::string(texts::lock_holder_user.sjis) + "root" +
+                std::string(texts::lock_holder_end.sjis) + "\n");
   ASSERT_EQ(kill(holder, SIGKILL), 0);
   ASSERT_EQ(waitpid(holder, &wstatus, 0), holder);
   run_result r;
@@ -211,16 +278,20 @@ TEST(Concurrency, ASlowSourceHoldsNoLock) {
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "t.scr"}).err, "");
 }
 
+// NFS refuses some locks (EBADF: an exclusive lock through a descriptor
+// not open for writing; ENOLCK: no lock manager), and this machine has no
+// NFS to try: the failing lock call is injected, whichever lock it is.
 TEST(Concurrency, WhereTheTargetCannotBeLockedTheMergeGoesOn) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
-  for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL"}) {
+  for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EINVAL", "EBADF"}) {
     scratch_dir dir;
     dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
     dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
-    const run_result r = run_tarvo(
-        dir.path(), {"-m", "t.scr", "s.scr"},
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock",
-         "-e", std::string("inject=flock:error=") + error});
+    const run_result r =
+        run_tarvo(dir.path(), {"-m", "t.scr", "s.scr"},
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=flock,fcntl", "-e",
+                   std::string("inject=flock,fcntl:error=") + error});
     EXPECT_EQ(r.status, 0) << error;
     EXPECT_EQ(r.err,
               "tarvo: t.scr: " + std::string(texts::cannot_lock.sjis) + "\n")
@@ -236,10 +307,10 @@ TEST(Concurrency, DryRunsAndDisplaysTakeNoLock) {
   dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-mt", "t.scr"}, {"t.scr"}}) {
-    const run_result r =
-        run_tarvo(dir.path(), args,
-                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                   "trace=flock", "-e", "inject=flock:error=ENOLCK"});
+    const run_result r = run_tarvo(
+        dir.path(), args,
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+         "trace=flock,fcntl", "-e", "inject=flock,fcntl:error=ENOLCK"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
   }

@@ -375,7 +375,7 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   const score_book readable = book_of(bytes);
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // written, the damage left out
   EXPECT_TRUE(r.err.starts_with(
       "tarvo: t.scr: damaged; the text holds what could be read, and the "
       "file will be kept as t.scr.bak... when the edit is saved\n"))
@@ -399,7 +399,7 @@ TEST_F(Edit, TheCopyOfADamagedTargetIsNamedWhereItIsBesideTheLinksEnd) {
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""),
            {"--edit", "link.scr"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // written, the damage left out
   EXPECT_EQ(r.err,
             "tarvo: link.scr: damaged; the text holds what could be read, and "
             "the file will be kept as real/t.scr.bak... when the edit is "
@@ -501,11 +501,15 @@ TEST_F(Edit, ACtrlCWhileTheSaveWaitsForTheLockKeepsTheEdit) {
   // the Ctrl-C once tarvo waits for it.
   const started_run run = start_tarvo(
       dir.path(), {"--edit", "t.scr"},
-      env(editor("locking.sh",
-                 "sed -i 's/a0/half/' \"$1\"; p=$PPID\n"
-                 "flock t.scr sh -c \"touch held; sleep 0.5; kill -INT $p;"
-                 " sleep 0.5\" &\n"
-                 "while [ ! -e held ]; do sleep 0.01; done")));
+      env(editor(
+          "locking.sh",
+          "sed -i 's/a0/half/' \"$1\"; p=$PPID\n"
+          "python3 -c 'import fcntl, subprocess, sys\n"
+          "f = open(\"t.scr\", \"r+b\")\n"
+          "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+          "subprocess.run(sys.argv[1:])' \\\n"
+          "  sh -c \"touch held; sleep 0.5; kill -INT $p; sleep 0.5\" &\n"
+          "while [ ! -e held ]; do sleep 0.01; done")));
   const run_result r = wait_tarvo(run);
   EXPECT_EQ(r.signal, SIGINT);
   const std::string file = kept_file();

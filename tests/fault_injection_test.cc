@@ -204,7 +204,7 @@ void FaultInjection::kill_everywhere() const {
   }
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const auto& [at, line] = calls[i];
-    locked = locked || at.name == "flock";
+    locked = locked || at.name == "fcntl";
     // The C library asks for random bytes a varying number of times, so a
     // getrandom counted in one run may not come in the next.
     if (at.name == "execve" || at.name == "exit_group" ||
@@ -256,7 +256,8 @@ TEST_F(FaultInjection, EveryFailedStepInPlaceLeavesTheTargetIntact) {
   EXPECT_EQ(
       names_of(steps),
       (std::vector<std::string>{"openat", "newfstatat", "pread64", "newfstatat",
-                                "pwrite64", "ftruncate", "fsync", "close"}));
+                                "newfstatat", "pwrite64", "ftruncate", "fsync",
+                                "close"}));
   fail_each(steps);
 }
 

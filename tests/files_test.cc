@@ -113,7 +113,7 @@ TEST_F(Files, ADamagedTargetIsKeptBeforeItIsRewritten) {
   EXPECT_FALSE(dir.exists("d.scr.bak.1"));
 
   const run_result r = run_tarvo(dir.path(), {"-m", "link.scr"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);  // written, the damage left out
   EXPECT_EQ(r.err,
             "tarvo: link.scr: " + std::string(texts::copy_kept_before.sjis) +
                 " d.scr.bak.1 " + std::string(texts::copy_kept_after.sjis) +
@@ -161,7 +161,7 @@ TEST_F(Files, TheCopyOfADamagedTargetIsTheTargetOwners) {
   dir.write("a.scr", damaged);
   ASSERT_EQ(chown(dir.file("a.scr").c_str(), user->pw_uid, user->pw_gid), 0);
   ASSERT_EQ(chmod(dir.file("a.scr").c_str(), 0640), 0);
-  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 3);
   const struct stat copy = stat_of(dir.file("a.scr.bak"));
   EXPECT_EQ(copy.st_uid, user->pw_uid);
   EXPECT_EQ(copy.st_gid, user->pw_gid);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
@@ -177,7 +178,7 @@ TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
   damaged[40 * 32 + 5] ^= 1;
   dir.write("d.scr", damaged);
   r = edit(".", "", "d.scr");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // the damage left out
   EXPECT_EQ(dir.read("d.scr.bak"), damaged);
   EXPECT_EQ(dir.read("d.scr"), score_file_bytes_of(book));
   dir.write("o.scr", score_file_bytes_of(book).substr(0, 2 * 320));
@@ -298,7 +299,12 @@ TEST_F(Import, RefusedCommandLinesReadNothing) {
   for (const auto& [args, why] : cases) {
     const run_result r = run_tarvo(dir.path(), args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tarvo: --import " + std::string(why) + "\n");
+    // An --import that cannot be read is shown the way to the help, as an
+    // option tarvo does not know.
+    const bool slip = std::string(why).starts_with("needs");
+    EXPECT_EQ(r.err, "tarvo: --import " + std::string(why) + "\n" +
+                         (slip ? std::string(try_help_text) + usage_text()
+                               : std::string()));
     EXPECT_EQ(r.status, 2);
   }
   EXPECT_EQ(dir.read("t.scr"), file);

@@ -239,8 +239,10 @@ TEST_F(Json, ThirtyTwoFilesAtMostWithTheNotice) {
   args.push_back("-n1");
   const run_result r = run_tarvo(dir.path(), args);
   EXPECT_EQ(flat(r), want);
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) +
+                       "\ntarvo: 1 file left out, from f32 on; show them in a "
+                       "second run\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Json, RefusedWithAMergeThatWrites) {
@@ -260,18 +262,20 @@ TEST_F(Json, RefusedWithAMergeThatWrites) {
 
 TEST_F(Json, HelpAndVersionOnStandardOutput) {
   run_result r = run_tarvo(dir.path(), {"a.scr", "--help"});
-  EXPECT_EQ(r.out, std::string(help_text));
+  EXPECT_EQ(r.out, help_text(text_form::sjis));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"--version", "a.scr"});
   EXPECT_TRUE(r.out.starts_with("tarvo 1.40\n")) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
   EXPECT_EQ(r.status, 0);
-  // Any other option is as it was: the usage text on standard error.
+  // Any other option is refused, the usage text after the line that names
+  // it.
   r = run_tarvo(dir.path(), {"--jsonx", "a.scr"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string(usage_text));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvo: unknown option --jsonx\n" +
+                       std::string(try_help_text) + usage_text());
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(run_tarvo(dir.path(), {"--help"}, {}, "/dev/full").status, 1);
   // A trailing "--" ends the options; only no file at all is the usage case.
   r = run_tarvo(dir.path(), {"-n1", "a.scr", "--"});
@@ -279,7 +283,7 @@ TEST_F(Json, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"-n1", "--"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string(usage_text));
+  EXPECT_EQ(r.err, usage_text());
 }
 
 // The dry run of a merge as data: the same files read, the same result as
@@ -377,8 +381,8 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
   const run_result mt = run_tarvo(dir.path(), args);
   EXPECT_EQ(r.err, mt.err);
   EXPECT_EQ(r.err, "tarvo: none.scr: No such file or directory\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(mt.status, 1);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(mt.status, 3);
 }
 
 TEST_F(MergeJson, ARefusedTargetEndsTheSourcesAndTheRun) {
@@ -410,8 +414,10 @@ TEST_F(MergeJson, ThirtyTwoFilesAtMostWithTheNotice) {
   args.push_back("-n1");
   const run_result r = run_tarvo(dir.path(), args);
   EXPECT_EQ(flat(r), expected("f0", "merged", &result, 1) + sources);
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) +
+                       "\ntarvo: 1 file left out, from f32 on; merge them in a "
+                       "second run\n");
+  EXPECT_EQ(r.status, 3);
 }
 
 // Documents broken on purpose, one fault each: the schema rejects every one.

@@ -45,7 +45,7 @@ TEST(Memory, PeakUnder16MiBForA4GiBTargetOrSource) {
       ASSERT_EQ(link(dir.file("t.scr").c_str(), dir.file("h.scr").c_str()), 0);
     }
     const run_result r = run_tarvo(dir.path(), {"-m", "t.scr"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;  // written; the damage left out
     EXPECT_LT(r.max_rss_kib, limit_kib);
     std::printf("%s: peak %ld KiB\n", c.what, r.max_rss_kib);
     EXPECT_EQ(size_of(dir.file("t.scr.bak")), four_gib);

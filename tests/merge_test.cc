@@ -111,7 +111,8 @@ TEST_F(Merge, OlderAndDamagedTargetsAreRewrittenWhole) {
                        std::string(texts::bad_content.sjis) + "\n" + changing +
                        "  damaged.scr" + std::string(texts::bad_content.sjis) +
                        "\n" + done);
-  EXPECT_EQ(r.status, 0);
+  // Written, with what could not be read of it left out.
+  EXPECT_EQ(r.status, 3);
   expected = a;
   for (int i = 25; i < 70; ++i) expected[i / 10][i % 10] = empty_entry;
   EXPECT_EQ(book_of(dir.read("damaged.scr")), expected);
@@ -156,7 +157,7 @@ TEST_F(Merge, ASymbolicLinkIsWrittenThroughAndStays) {
   EXPECT_EQ(target(), alternated(b, a));
 }
 
-TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
+TEST_F(Merge, SourcesLeftOutAreReportedAndExitThree) {
   dir.write("text.txt", "no scores\n");
   std::string damaged = score_file_bytes_of(b);
   damaged[1 * 32 + 9] ^= 1;  // game 1 keeps only its first record
@@ -169,7 +170,7 @@ TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
                        std::string(texts::not_score_file_merge.sjis) +
                        "\n  damaged.scr" +
                        std::string(texts::bad_content.sjis) + "\n" + done);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   score_book expected = a;
   expected[0] = alternated(b, a)[0];
   for (int k = 2; k < 10; ++k) expected[0][k] = a[0][k - 1];

@@ -1,9 +1,13 @@
 // Another local user who owns the directory of a target cannot steer a
 // merge run by root: what is written is the file read, and nothing else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,6 +87,14 @@ class OtherUser : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+  }
+
+  // tarvo run as the other user in the scratch directory.
+  run_result run_as_other_user(const strings& args) const {
+    return run_tarvo(
+        dir.path(), args,
+        {setpriv, "--reuid=" + std::to_string(user->pw_uid),
+         "--regid=" + std::to_string(user->pw_gid), "--clear-groups"});
   }
 
   void expect_refused(const run_result& r) const {
@@ -231,6 +243,98 @@ TEST_F(OtherUser, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
   // Root's own link there is followed as ever.
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "tmp/r.scr", "bob.scr"}).status, 0);
   EXPECT_FALSE(dir.read("root/own.scr") == target);
+}
+
+// A user who may only read the target holds no writer up with flock(1),
+// shared or exclusive: the merge writes at once. With an fcntl read lock it
+// does, and the merge's note names the process and the user, and the merge
+// gives up when the wait is over, leaving the file read.
+TEST_F(OtherUser, AReaderHoldsWritersUpOnlyWithAnFcntlReadLock) {
+  const struct {
+    const char* how;
+    int (*lock)(int fd);
+    bool holds;
+  } readers[] = {
+      {"flock -s", [](int fd) { return flock(fd, LOCK_SH); }, false},
+      {"flock -x", [](int fd) { return flock(fd, LOCK_EX); }, false},
+      {"fcntl read lock",
+       [](int fd) {
+         struct flock whole {};
+         whole.l_type = F_RDLCK;
+         whole.l_whence = SEEK_SET;
+         return fcntl(fd, F_SETLK, &whole);
+       },
+       true},
+  };
+  for (const auto& [how, lock, holds] : readers) {
+    SCOPED_TRACE(how);
+    dir.write("shared/t.scr", target);
+    ASSERT_EQ(chmod(dir.file("shared/t.scr").c_str(), 0644), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+      const int fd = setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0
+                         ? -1
+                         : open(dir.file("shared/t.scr").c_str(), O_RDONLY);
+      if (fd == -1 || lock(fd) != 0) _exit(1);
+      (void)write(ready[1], "x", 1);
+      for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    const run_result r =
+        run_tarvo(dir.path(), {"-m", "--wait=2", "shared/t.scr", "bob.scr"});
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+    if (!holds) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(field_text(book_of(dir.read("shared/t.scr"))[0][0].name),
+                "bob");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "shared/t.scr" + std::string(texts::aborted.sjis) + "\n");
+    EXPECT_EQ(
+        r.err,
+        "tarvo: shared/t.scr: " + std::string(texts::waiting_for_lock.sjis) +
+            std::string(texts::lock_holder_process.sjis) +
+            std::to_string(reader) + std::string(texts::lock_holder_user.sjis) +
+            user->pw_name + std::string(texts::lock_holder_end.sjis) +
+            "\ntarvo: shared/t.scr: " +
+            std::string(texts::lock_wait_over.sjis) + "\n");
+    EXPECT_TRUE(dir.read("shared/t.scr") == target);
+  }
+}
+
+// A directory one may write and search but not list (a drop box): the
+// target there is read, merged into and replaced, or created, as anywhere.
+TEST_F(OtherUser, ATargetInADirectoryThatCannotBeListedIsWritten) {
+  ASSERT_EQ(chown(dir.file("bob.scr").c_str(), user->pw_uid, user->pw_gid), 0);
+  for (const mode_t mode : {0300, 01733}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(dir.file("shared").c_str(), mode), 0);
+    if (mode == 01733) {
+      ASSERT_EQ(chown(dir.file("shared").c_str(), 0, 0), 0);
+    }
+    dir.write("shared/t.scr", target);
+    ASSERT_EQ(
+        chown(dir.file("shared/t.scr").c_str(), user->pw_uid, user->pw_gid), 0);
+    for (const std::string name : {"shared/t.scr", "shared/n.scr"}) {
+      const run_result r = run_as_other_user({"-m", name, "bob.scr"});
+      EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+      EXPECT_TRUE(r.out.ends_with(std::string(texts::done.sjis) + "\n"));
+      const score_book now = book_of(dir.read(name));
+      EXPECT_EQ(field_text(now[0][0].name), "bob") << name;
+      if (name == "shared/t.scr") {
+        EXPECT_EQ(field_text(now[0][1].name), "alice");
+      }
+    }
+    ASSERT_EQ(unlink(dir.file("shared/n.scr").c_str()), 0);
+  }
 }
 
 }  // namespace

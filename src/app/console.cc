@@ -1,5 +1,7 @@
 #include "app/console.h"
 
+#include <cerrno>
+
 #include "app/normalize_path.h"
 
 namespace {
@@ -18,17 +20,24 @@ console& console::put_raw_path(std::string_view path) {
   return *this;
 }
 
+void console::fail() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 void console::write_out() {
   const std::string_view bytes = text.view();
+  errno = 0;
   if (!bytes.empty() &&
       std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
-    failed_ = true;
+    fail();
   text.clear();
 }
 
 void console::write_through() {
   write_out();
-  if (std::fflush(stream_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fflush(stream_) != 0) fail();
 }
 
 void console::flush() {
@@ -37,6 +46,7 @@ void console::flush() {
 
 bool console::finish() {
   write_out();
-  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) fail();
   return !failed_;
 }

@@ -53,12 +53,17 @@ class console {
   // Writes out the rest, and tells whether everything reached the stream's
   // file.
   bool finish();
+  // Why the first write that failed did (an errno value), or 0.
+  int error() const { return error_; }
 
  private:
+  void fail();
+
   std::FILE* stream_;
   text_form form_;
   std::unique_ptr<shown_names> names_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 inline constexpr std::string_view equals_rule =

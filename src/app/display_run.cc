@@ -1,6 +1,8 @@
 #include "app/display_run.h"
 
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/status_note.h"
 #include "ranking/game_table_listing.h"
 #include "score/score_file.h"
@@ -43,5 +45,5 @@ int run_display(const run_settings& settings, score_book& working_book,
     out.flush();
   }
   out.put(equals_rule);
-  return out.finish() && all_shown ? 0 : 1;
+  return end_run(out, err, all_shown ? status_done : status_failed);
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/document_notes.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/shell_word.h"
 #include "app/target_save.h"
 #include "platform/held_signals.h"
@@ -152,6 +154,7 @@ class edit_run {
   platform::target_route route_;  // how the first take reached the file
   std::string text_;
   std::string file_;
+  bool written_ = false;  // the target, by save()
 };
 
 void edit_run::say(std::string_view what) {
@@ -186,9 +189,7 @@ void edit_run::say_how_to_apply() {
 }
 
 int edit_run::finish(int status) {
-  const bool written = out_.finish();
-  err_.finish();
-  return written ? status : 1;
+  return end_run(out_, err_, status, &target_path_, written_);
 }
 
 // The target's line with why it is refused, as the other runs that write
@@ -438,11 +439,21 @@ int edit_run::save(const score_book& book) {
       target_path_,
       as_taken->missing() ? load_status::cannot_open : as_taken->status,
       as_taken->missing() ? ENOENT : 0, out_, err_);
-  if (!save_target(*target, target_path_, taken.kind, result, out_, err_))
+  // A file another run created meanwhile where there was none gets the
+  // edit too. The edit removed nothing from it (or it would have been
+  // refused above, the target being missing), so nothing of it is lost.
+  const rebase_book rebase = [&](const score_book& there) {
+    return merge_edit(first_.book, book, there, settings_.game).book;
+  };
+  if (!save_target(*target, target_path_, taken.kind, result, out_, err_,
+                   rebase))
     return save_failed();
+  written_ = true;
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);
-  return finish(0);
+  // What could not be read of a damaged file is not in the text.
+  return finish(taken.kind == target_kind::damaged ? status_left_out
+                                                   : status_done);
 }
 
 int edit_run::run() {

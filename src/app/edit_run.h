@@ -14,8 +14,9 @@
 // user's changes go into what it wrote, unless it changed what they changed.
 // An edit that is not written, and was not given up in the editor, is kept
 // and its path told. Returns the exit status: 0 when the edit was written,
-// cancelled, or there was none, 1 otherwise; ended by a signal (128 + it,
-// when the session returns) after it has said where the edit is kept.
+// cancelled, or there was none, 3 when it was written over a damaged file,
+// 1 otherwise; ended by a signal (128 + it, when the session returns) after
+// it has said where the edit is kept.
 int run_edit(const run_settings& settings, edit_session& session, console& out,
              console& err);
 

@@ -466,7 +466,7 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   s.disk.target = bytes;
   s.editor = {writes("{NAME=mended}")};
   const outcome o = run(s);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 3);  // written, the damage left out
   EXPECT_EQ(o.err,
             "tarvo: t.scr: damaged; the text holds what could be read, and "
             "the file will be kept as t.scr.bak... when the edit is saved\n"

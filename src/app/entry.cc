@@ -6,21 +6,28 @@
 #include "app/display_run.h"
 #include "app/edit_run.h"
 #include "app/edit_session.h"
+#include "app/exit_status.h"
 #include "app/import_run.h"
 #include "app/json_run.h"
 #include "app/merge_json_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
+#include "app/run_end.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-// Writes one text to the console and ends the program with `status`, or 1
-// when the text could not be written.
-int say(console& to, std::string_view text, int status) {
-  to.put(text);
-  return to.finish() ? status : 1;
+// A command line refused: the line that names why, and for an option that
+// cannot be read the way to the help and the usage text.
+int refuse(console& messages, std::string_view line, bool slip) {
+  messages.put(line);
+  if (slip) messages.put(try_help_text).put(usage_text());
+  messages.finish();
+  return status_refused;
 }
+
+int run(const run_settings& settings, score_book& working_book,
+        score_book& accumulator, console& listing, console& messages);
 
 }  // namespace
 
@@ -37,40 +44,50 @@ int program_entry(int arg_count, const char* const* arg_vector,
       parse_options(args, settings, names, platform::identify_file);
   switch (outcome) {
     case parse_outcome::usage:
-      messages.put(usage_text);
+      messages.put(usage_text());
       messages.finish();
-      return 0;
+      return status_done;
     case parse_outcome::help:
-      return say(listing, help_text, 0);
+      listing.put(help_text(form));
+      return end_run(listing, messages, status_done);
     case parse_outcome::version:
-      return say(listing, version_text, 0);
+      listing.put(version_text);
+      return end_run(listing, messages, status_done);
+    case parse_outcome::slip:
+      messages.put("tarvo: ").put_raw_path(settings.slip).put("\n");
+      return refuse(messages, "", true);
     case parse_outcome::json_with_merge:
-      messages.put(json_with_merge_text);
-      messages.finish();
-      return 2;
+      return refuse(messages, json_with_merge_text, false);
     case parse_outcome::edit_refused:
-      messages.put(edit_refused_text);
-      messages.finish();
-      return 2;
-    case parse_outcome::bad_wait:
-      messages.put(bad_wait_text);
-      messages.finish();
-      return 2;
+      return refuse(messages, edit_refused_text, false);
     case parse_outcome::import_twice:
-    case parse_outcome::import_no_document:
     case parse_outcome::import_with_merge:
     case parse_outcome::import_with_json:
     case parse_outcome::import_one_file:
-      messages.put(import_refusal_text(outcome));
-      messages.finish();
-      return 2;
+      return refuse(messages, import_refusal_text(outcome), false);
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
+      if (settings.left_out != 0)
+        messages.put(left_out_before(settings.left_out))
+            .put_raw_path(settings.first_left_out)
+            .put(left_out_after(settings.mode_flags != 0));
       messages.finish();
       break;
     case parse_outcome::run:
       break;
   }
+  const int status =
+      run(settings, working_book, accumulator, listing, messages);
+  // Files left out: a display did not show them, a merge did the rest.
+  if (settings.left_out == 0) return status;
+  return first_of(status,
+                  settings.mode_flags != 0 ? status_left_out : status_failed);
+}
+
+namespace {
+
+int run(const run_settings& settings, score_book& working_book,
+        score_book& accumulator, console& listing, console& messages) {
   if (settings.edit) {
     const std::unique_ptr<edit_session> session = make_edit_session();
     return run_edit(settings, *session, listing, messages);
@@ -86,3 +103,5 @@ int program_entry(int arg_count, const char* const* arg_vector,
     return run_display(settings, working_book, listing, messages);
   return run_merge(settings, working_book, accumulator, listing, messages);
 }
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/document_notes.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/target_save.h"
 #include "platform/document_input.h"
 #include "platform/score_target.h"
@@ -22,28 +24,32 @@ int run_import(const run_settings& settings, score_book& working_book,
           platform::read_document(doc, max_document_size + 1, text);
       error != 0) {
     note_failure(out, err, doc, error);
-    out.finish();
-    return 1;
+    return end_run(out, err, status_failed, &path);
   }
   const std::unique_ptr<platform::score_target> target =
       platform::make_score_target(
           path, target_options_for(path, settings.wait_seconds, out, err));
   const taken_target taken = take_target(*target, path, working_book, out, err);
-  if (taken.kind == target_kind::refused) {
-    out.finish();
-    return 1;
-  }
+  if (taken.kind == target_kind::refused)
+    return end_run(out, err, status_failed, &path);
   const import_result result =
       import_document(text, working_book, settings.game);
   if (!result.problems.empty()) {
     target->release();
     out.put(texts::cannot_write).put("\n");
     note_document_problems(out, err, doc, result.problems);
-    out.finish();
-    return 1;
+    return end_run(out, err, status_failed, &path);
   }
   working_book = result.book;
   const bool delivered =
-      save_target(*target, path, taken.kind, working_book, out, err);
-  return out.finish() && delivered ? 0 : 1;
+      save_target(*target, path, taken.kind, working_book, out, err,
+                  [&text, &settings](const score_book& there) {
+                    return import_document(text, there, settings.game).book;
+                  });
+  // A damaged file's games that the document does not list keep only what
+  // could be read.
+  const int status = !delivered                           ? status_failed
+                     : taken.kind == target_kind::damaged ? status_left_out
+                                                          : status_done;
+  return end_run(out, err, status, &path, delivered);
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "ranking/json_listing.h"
 #include "score/score_file.h"
 
@@ -25,5 +27,5 @@ int run_json(const run_settings& settings, score_book& working_book,
     out.flush();
   }
   out.put(json_document_end);
-  return out.finish() && all_shown ? 0 : 1;
+  return end_run(out, err, all_shown ? status_done : status_failed);
 }

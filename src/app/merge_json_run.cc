@@ -3,14 +3,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "ranking/json_listing.h"
 #include "ranking/merge.h"
 #include "score/score_file.h"
 
 namespace {
 
-enum class read_result { merged, left_out, missing };
+// partly: merged as far as it could be read.
+enum class read_result { merged, partly, left_out, missing };
 
 // Reads one file into the book and adds it to the sources, as -mt reads a
 // source; a target that does not exist is a missing one.
@@ -26,8 +29,10 @@ read_result read_file(const std::string& path, bool is_target, score_book& book,
   append_json_source(sources, is_target, path, status,
                      unread ? std::strerror(error) : "");
   if (unread) note_failure(out, err, path, error);
-  return unread || status == load_status::not_score_file ? read_result::left_out
-                                                         : read_result::merged;
+  if (unread || status == load_status::not_score_file)
+    return read_result::left_out;
+  return status == load_status::damaged ? read_result::partly
+                                        : read_result::merged;
 }
 
 }  // namespace
@@ -44,24 +49,23 @@ int run_merge_json(const run_settings& settings, score_book& working_book,
   // refused: the merge stops before the other files.
   if (got == read_result::left_out) {
     out.put(json_sources_start).put(sources.view()).put(json_document_end);
-    out.finish();
-    return 1;
+    return end_run(out, err, status_failed);
   }
   // The target is merged into itself first, as the merge reads it twice.
-  if (got == read_result::merged) {
+  bool all_merged = got != read_result::partly;
+  if (got == read_result::merged || got == read_result::partly) {
     accumulator = working_book;
     merge_books(working_book, accumulator, settings.game, settings.mode_flags);
   }
-  bool all_merged = true;
   for (std::size_t i = 1; i < settings.files.size(); ++i) {
-    if (read_file(settings.files[i], false, working_book, sources, out, err) ==
-        read_result::merged)
+    const read_result read =
+        read_file(settings.files[i], false, working_book, sources, out, err);
+    if (read != read_result::left_out)
       merge_books(working_book, accumulator, settings.game,
                   settings.mode_flags);
-    else
-      all_merged = false;
+    all_merged = all_merged && read == read_result::merged;
   }
   append_json_merged(out.text, target, accumulator, settings.game);
   out.put(json_sources_start).put(sources.view()).put(json_document_end);
-  return out.finish() && all_merged ? 0 : 1;
+  return end_run(out, err, all_merged ? status_done : status_left_out);
 }

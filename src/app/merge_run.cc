@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "app/display_run.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/status_note.h"
 #include "app/target_save.h"
 #include "platform/score_target.h"
@@ -79,14 +81,15 @@ int run_merge(const run_settings& settings, score_book& working_book,
   } else {
     taken = read_target(path, working_book, out, err);
   }
-  if (taken.kind == target_kind::refused) {
-    out.finish();
-    return 1;
-  }
+  const std::string* written_target = writes ? &path : nullptr;
+  if (taken.kind == target_kind::refused)
+    return end_run(out, err, status_failed, written_target);
   out.put(settings.files.size() == 1 ? texts::changing : texts::merging)
       .put("\n");
 
-  bool all_merged = true;
+  // Left out: a file that was not merged, or merged only as far as it could
+  // be read.
+  bool all_merged = taken.kind != target_kind::damaged;
   if (taken.kind != target_kind::created) {
     accumulator = working_book;
     merge_file(settings, path, {taken.status, 0, working_book}, accumulator,
@@ -95,13 +98,24 @@ int run_merge(const run_settings& settings, score_book& working_book,
   for (std::size_t i = 1; i < settings.files.size(); ++i)
     all_merged = merge_file(settings, settings.files[i], sources[i - 1],
                             accumulator, out, err) &&
-                 all_merged;
+                 sources[i - 1].status != load_status::damaged && all_merged;
 
   working_book = accumulator;
   bool delivered = true;
   if (writes)
-    delivered = save_target(*target, path, taken.kind, working_book, out, err);
+    delivered = save_target(
+        *target, path, taken.kind, working_book, out, err,
+        [&settings, &working_book](const score_book& there) {
+          // Merged as a target is: with itself first, then the result.
+          score_book merged = there;
+          merge_books(there, merged, settings.game, settings.mode_flags);
+          merge_books(working_book, merged, settings.game, settings.mode_flags);
+          return merged;
+        });
   else
     print_result(settings, working_book, out);
-  return out.finish() && all_merged && delivered ? 0 : 1;
+  const int status = !delivered   ? status_failed
+                     : all_merged ? status_done
+                                  : status_left_out;
+  return end_run(out, err, status, written_target, writes && delivered);
 }

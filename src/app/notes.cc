@@ -22,3 +22,21 @@ void note_about(console& out, console& err, const std::string& path,
   out.write_through();
   err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n").write_out();
 }
+
+void note_waiting(console& out, console& err, const std::string& path,
+                  const platform::lock_holder& holder) {
+  out.write_through();
+  err.put("tarvo: ").put_path(path).put(": ").put(texts::waiting_for_lock);
+  if (holder.pid != 0) {
+    err.put(texts::lock_holder_process).put(std::to_string(holder.pid));
+    if (holder.uid_known) {
+      err.put(texts::lock_holder_user);
+      if (holder.user.empty())
+        err.put(std::to_string(holder.uid));
+      else
+        err.put_raw_path(holder.user);
+    }
+    err.put(texts::lock_holder_end);
+  }
+  err.put("\n").write_out();
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/console.h"
+#include "platform/lock_holder.h"
 
 // Lines on standard error about one file, "tarvo: PATH: ...". What standard
 // output holds is written out and flushed first, so that a note comes after
@@ -17,6 +18,11 @@ void note_failure(console& out, console& err, const std::string& path,
 // One of the program's texts about the file, shown as the runs show it.
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text);
+
+// That a run waits for the file's lock, and who holds it where that can be
+// told: the process and its user's name, or uid.
+void note_waiting(console& out, console& err, const std::string& path,
+                  const platform::lock_holder& holder);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,

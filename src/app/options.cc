@@ -8,34 +8,116 @@
 #include <utility>
 #include <vector>
 
-const std::string_view usage_text =
-    "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
-    "solitaire games\r\n"
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+#include "text/sjis_texts.h"
 
-const std::string_view help_text =
-    "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--import DOC] [--edit] "
-    "[--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\n"
-    "  -n1 ... -n7     only that game (-n0, -n8 or -n alone: all seven)\n"
-    "  -m              merge every file into the first, the target, keeping "
-    "the best ten\n"
-    "  -mn             merge, dropping every entry under the games' anonymous "
-    "name\n"
-    "  -mu             merge, keeping only each player's best entry\n"
-    "  -mt             merge, but print the result instead of writing it "
-    "(a dry run)\n"
-    "  --json          print the files, or the result of -mt, as one JSON "
-    "document\n"
-    "  --wait=SECONDS  how long a write waits for another run's lock "
-    "(default 60)\n"
-    "  --import DOC    write the rankings of a JSON document (- for standard "
-    "input) into the one SCOREFILE\n"
-    "  --edit          edit the rankings of the one SCOREFILE in $VISUAL, "
-    "$EDITOR, editor or vi\n"
-    "  --help          print this help and exit\n"
-    "  --version       print the version and exit\n"
-    "  --              end the options: every argument after it is a file\n";
+const std::array<option_spec, 9> option_list = {{
+    {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
+     "-m\tmerge every file into the first, the target, keeping the best "
+     "ten\n"
+     "-mn\tmerge, dropping every entry under the games' anonymous name\n"
+     "-mu\tmerge, keeping only each player's best entry\n"
+     "-mt\tmerge, but print the result instead of writing it (a dry run)\n"},
+    {option_kind::game, "-n", "", "[-n{1-7}]", "-n1 -n2 -n3 -n4 -n5 -n6 -n7",
+     "-n0, -n8, -n\tall seven games\n"},
+    {option_kind::json, "--json", "", "[--json]", "--json",
+     "--json\tprint the files, or the result of -mt, as one JSON document\n"},
+    {option_kind::import, "--import --import=", "DOC", "[--import DOC]",
+     "--import",
+     "--import DOC\twrite the rankings of a JSON document (- for standard "
+     "input) into the one SCOREFILE\n"
+     "--import=DOC\tthe same\n"},
+    {option_kind::edit, "--edit", "", "[--edit]", "--edit",
+     "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR, "
+     "editor or vi\n"},
+    {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
+     "--wait=SECONDS\thow long a write waits for another run's lock "
+     "(default 60)\n"},
+    {option_kind::help, "-h --help", "", "", "-h --help",
+     "-h, --help\tprint this help and exit\n"},
+    {option_kind::version, "--version", "", "", "--version",
+     "--version\tprint the version and exit\n"},
+    {option_kind::end, "--", "", "[--]", "--",
+     "--\tend the options: every argument after it is a file\n"},
+}};
+
+namespace {
+
+constexpr std::string_view usage_banner =
+    "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
+    "solitaire games";
+
+std::string usage_line() {
+  std::string line = "usage : tarvo";
+  for (const option_spec& o : option_list)
+    if (!o.usage.empty()) line.append(" ").append(o.usage);
+  return line.append(" SCOREFILE [SCOREFILE..]");
+}
+
+// "  OPTION          WHAT\n", the option padded to a column.
+void append_help_line(std::string& text, std::string_view option,
+                      std::string_view what) {
+  constexpr std::size_t column = 16;
+  text.append("  ").append(option);
+  text.append(option.size() < column ? column - option.size() : 2, ' ');
+  text.append(what).append("\n");
+}
+
+void append_help_lines(std::string& text, std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    const std::string_view line = lines.substr(0, end);
+    const std::size_t tab = line.find('\t');
+    append_help_line(text, line.substr(0, tab), line.substr(tab + 1));
+    lines.remove_prefix(end + 1);
+  }
+}
+
+constexpr std::string_view help_end =
+    "\n"
+    "Examples:\n"
+    "  tarvo -m mine.scr laptop.scr\n"
+    "      merge laptop.scr into mine.scr, the best ten of each game\n"
+    "  tarvo -mt --json mine.scr laptop.scr\n"
+    "      the same merge as a JSON document, writing nothing (a dry run)\n"
+    "\n"
+    "The manual: man tarvo\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the run did all it was asked\n"
+    "  1  the run failed: nothing written, a file not shown, or standard "
+    "output\n"
+    "     not written\n"
+    "  2  the command line was refused: nothing read or written\n"
+    "  3  a merge, import or edit did the rest, but left a file out or read "
+    "one\n"
+    "     only in part\n";
+
+}  // namespace
+
+const std::string& usage_text() {
+  static const std::string text =
+      std::string(usage_banner) + "\r\n" + usage_line() + "\r\n";
+  return text;
+}
+
+std::string help_text(text_form form) {
+  std::string text = usage_line() + "\n";
+  for (const option_spec& o : option_list) {
+    if (o.kind == option_kind::game) {
+      for (int g = 1; g <= game_count; ++g) {
+        const texts::sjis_text& name = texts::game_names[g - 1];
+        append_help_line(text, "-n" + std::to_string(g),
+                         std::string("only ").append(form == text_form::sjis
+                                                         ? name.sjis
+                                                         : name.japanese));
+      }
+    }
+    append_help_lines(text, o.help);
+  }
+  return text.append(help_end);
+}
+
+const std::string_view try_help_text = "Try 'tarvo --help'.\n";
 
 const std::string_view version_text =
     "tarvo 1.40\n"
@@ -47,16 +129,10 @@ const std::string_view json_with_merge_text =
 const std::string_view edit_refused_text =
     "tarvo: --edit takes one score file, without -m, --json or --import\n";
 
-const std::string_view bad_wait_text =
-    "tarvo: --wait= takes a whole number of seconds, such as --wait=60\n";
-
 std::string_view import_refusal_text(parse_outcome outcome) {
   switch (outcome) {
     case parse_outcome::import_twice:
       return "tarvo: --import is given twice; it reads one document\n";
-    case parse_outcome::import_no_document:
-      return "tarvo: --import needs a document: --import DOC, - for standard "
-             "input\n";
     case parse_outcome::import_with_merge:
       return "tarvo: --import writes the document's rankings; it does not go "
              "with -m\n";
@@ -69,6 +145,20 @@ std::string_view import_refusal_text(parse_outcome outcome) {
       return "";
   }
 }
+
+std::string left_out_before(std::size_t count) {
+  return "tarvo: " + std::to_string(count) +
+         (count == 1 ? " file left out, from " : " files left out, from ");
+}
+
+std::string_view left_out_after(bool merge) {
+  return merge ? " on; merge them in a second run\n"
+               : " on; show them in a second run\n";
+}
+
+const std::string_view target_written_text = ": written\n";
+const std::string_view target_not_written_text = ": nothing written\n";
+const std::string_view write_error_text = "tarvo: write error: ";
 
 namespace {
 
@@ -97,7 +187,32 @@ struct path_key {
   }
 };
 
-// -m followed by letters: n, u and t add their bits; others are ignored.
+// The option of the list an argument spells, or null.
+const option_spec* find_option(std::string_view text) {
+  for (const option_spec& o : option_list) {
+    std::string_view words = o.spellings;
+    while (!words.empty()) {
+      const std::string_view word = words.substr(0, words.find(' '));
+      words.remove_prefix(std::min(words.size(), word.size() + 1));
+      const bool attached = o.kind == option_kind::merge ||
+                            o.kind == option_kind::game || word.ends_with('=');
+      if (attached ? text.starts_with(word) : text == word) return &o;
+    }
+  }
+  return nullptr;
+}
+
+// The first letter after -m that is not n, u or t, in either case, or
+// npos.
+std::size_t wrong_merge_letter(std::string_view letters) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const char c = ascii_lower(letters[i]);
+    if (c != 'n' && c != 'u' && c != 't') return i;
+  }
+  return std::string_view::npos;
+}
+
+// -m followed by n, u and t adds their bits (no other letter gets here).
 std::uint16_t merge_flags(std::string_view letters) {
   std::uint16_t flags = merge_run;
   for (const char c : letters) {
@@ -116,6 +231,72 @@ std::uint16_t merge_flags(std::string_view letters) {
     }
   }
   return flags;
+}
+
+// Why -m with other letters is refused; a letter beside t on the keyboard
+// was most likely meant as t.
+std::string merge_slip(std::string_view text, std::size_t at) {
+  const std::string_view letters = text.substr(2);
+  // A byte beyond ASCII is part of a character: the rest is named.
+  const std::string_view letter = static_cast<unsigned char>(letters[at]) < 0x80
+                                      ? letters.substr(at, 1)
+                                      : letters.substr(at);
+  std::string why = std::string(text) + ": -m takes the letters n, u and t, " +
+                    "not \"" + std::string(letter) + "\"";
+  const char c = ascii_lower(letters[at]);
+  const bool has_t = letters.find_first_of("tT") != std::string_view::npos;
+  if ((c == 'r' || c == 'y' || c == 'f' || c == 'g') && !has_t) {
+    std::string meant(text);
+    meant[2 + at] = 't';
+    if (wrong_merge_letter(std::string_view(meant).substr(2)) ==
+        std::string_view::npos)
+      why += "; did you mean " + meant + "?";
+  }
+  return why;
+}
+
+// The right form of a word that spells an option in the wrong case or
+// with one dash for two, or "".
+std::string meant_option(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = ascii_lower(c);
+  std::vector<std::string> tries = {lower};
+  if (!text.starts_with("--") && text.size() > 2) tries.push_back("-" + lower);
+  for (const std::string& word : tries) {
+    if (word == text) continue;
+    const option_spec* o = find_option(word);
+    if (o == nullptr) continue;
+    if (o->kind == option_kind::merge &&
+        wrong_merge_letter(std::string_view(word).substr(2)) !=
+            std::string_view::npos)
+      continue;
+    return word;
+  }
+  return "";
+}
+
+// Why an argument that begins with "-" and is no option of the list is
+// refused. `next` is the argument after it, if any.
+std::string unknown_slip(std::string_view text, const char* next) {
+  const std::string_view name = text.substr(0, text.find('='));
+  for (const option_spec& o : option_list) {
+    const std::string_view words = o.spellings;
+    // A value given after a blank instead of "=".
+    if (words == std::string(name) + "=" && name == text) {
+      std::string value(o.value);
+      if (next != nullptr && *next != '\0' && *next != '-') value = next;
+      return std::string(name) +
+             " takes its value after \"=\": " + std::string(name) + "=" + value;
+    }
+    // A value given to an option that takes none.
+    if (name != text && o.value.empty() && find_option(name) == &o &&
+        o.kind != option_kind::merge && o.kind != option_kind::game)
+      return std::string(text) + ": " + std::string(name) + " takes no value";
+  }
+  std::string why = "unknown option " + std::string(text);
+  if (const std::string meant = meant_option(text); !meant.empty())
+    why += "; did you mean " + meant + "?";
+  return why;
 }
 
 // Blanks, a sign and digits up to the first non-digit, as atoi reads them;
@@ -163,27 +344,41 @@ bool take_import(std::span<const char* const> args, std::size_t& i,
   return first;
 }
 
+parse_outcome slip(run_settings& settings, std::string why) {
+  settings.slip = std::move(why);
+  return parse_outcome::slip;
+}
+
 // What is refused of an --import: one document, and one file to write it
 // to, by itself.
-parse_outcome check_import(const run_settings& settings, bool twice) {
+parse_outcome check_import(run_settings& settings, bool twice) {
   if (twice) return parse_outcome::import_twice;
-  if (settings.import_path.empty()) return parse_outcome::import_no_document;
+  if (settings.import_path.empty())
+    return slip(settings,
+                "--import needs a document: --import DOC, - for standard "
+                "input");
   if (settings.mode_flags != 0) return parse_outcome::import_with_merge;
   if (settings.json) return parse_outcome::import_with_json;
   if (settings.files.size() != 1) return parse_outcome::import_one_file;
   return parse_outcome::run;
 }
 
-// Returns true when the list has just become full. `keys` holds the folded
-// form of each listed path.
-bool add_file(std::string_view path, run_settings& settings,
+// Lists the path unless it is listed already; beyond max_files it is
+// counted as left out. `keys` holds what each path met so far compares by.
+void add_file(std::string_view path, run_settings& settings,
               std::vector<path_key>& keys, file_identifier identify) {
-  if (settings.files.size() == max_files) return false;
   path_key key(path, identify);
-  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
+  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
   keys.push_back(std::move(key));
-  settings.files.emplace_back(path);
-  return settings.files.size() == max_files;
+  if (settings.files.size() < max_files) {
+    settings.files.emplace_back(path);
+    return;
+  }
+  if (settings.left_out++ == 0) settings.first_left_out = path;
+}
+
+bool one_digit(std::string_view text) {
+  return text.size() == 1 && text[0] >= '0' && text[0] <= '9';
 }
 
 }  // namespace
@@ -192,49 +387,65 @@ parse_outcome parse_options(std::span<const char* const> args,
                             run_settings& settings,
                             std::span<const bool> from_pattern,
                             file_identifier identify) {
-  bool full = false;
   bool options_ended = false;
   bool import_twice = false;
   std::vector<path_key> keys;
   keys.reserve(max_files);
   settings.files.reserve(max_files);
+  const auto a_name = [&](std::size_t i) {
+    return i < from_pattern.size() && from_pattern[i];
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view text = args[i];
-    const bool a_name = i < from_pattern.size() && from_pattern[i];
-    if (options_ended || a_name || text.empty() || text[0] != '-') {
-      full = add_file(text, settings, keys, identify) || full;
+    if (options_ended || a_name(i) || text.empty() || text[0] != '-') {
+      add_file(text, settings, keys, identify);
       continue;
     }
     if (text.size() == 1) continue;
-    if (text == "--json") {
-      settings.json = true;
-      continue;
+    const option_spec* option = find_option(text);
+    const char* next = i + 1 < args.size() ? args[i + 1] : nullptr;
+    if (option == nullptr) return slip(settings, unknown_slip(text, next));
+    switch (option->kind) {
+      case option_kind::merge:
+        if (const std::size_t at = wrong_merge_letter(text.substr(2));
+            at != std::string_view::npos)
+          return slip(settings, merge_slip(text, at));
+        settings.mode_flags = merge_flags(text.substr(2));
+        break;
+      case option_kind::game:
+        // -n 2 would list a file named 2 and show every game.
+        if (text.size() == 2 && next != nullptr && !a_name(i + 1) &&
+            one_digit(next))
+          return slip(settings, "-n " + std::string(next) +
+                                    ": the game goes in the same word: "
+                                    "write -n" +
+                                    next);
+        settings.game = game_number(text.substr(2));
+        break;
+      case option_kind::json:
+        settings.json = true;
+        break;
+      case option_kind::import:
+        import_twice = !take_import(args, i, settings) || import_twice;
+        break;
+      case option_kind::edit:
+        settings.edit = true;
+        break;
+      case option_kind::wait:
+        if (!wait_seconds(text.substr(7), settings.wait_seconds))
+          return slip(settings,
+                      std::string(text) +
+                          ": --wait= takes a whole number of seconds, such "
+                          "as --wait=60");
+        break;
+      case option_kind::help:
+        return parse_outcome::help;
+      case option_kind::version:
+        return parse_outcome::version;
+      case option_kind::end:
+        options_ended = true;
+        break;
     }
-    if (text == "--edit") {
-      settings.edit = true;
-      continue;
-    }
-    if (text == "--import" || text.starts_with("--import=")) {
-      import_twice = !take_import(args, i, settings) || import_twice;
-      continue;
-    }
-    if (text.starts_with("--wait=")) {
-      if (!wait_seconds(text.substr(7), settings.wait_seconds))
-        return parse_outcome::bad_wait;
-      continue;
-    }
-    if (text == "--help") return parse_outcome::help;
-    if (text == "--version") return parse_outcome::version;
-    if (text == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (text[1] == 'm')
-      settings.mode_flags = merge_flags(text.substr(2));
-    else if (text[1] == 'n')
-      settings.game = game_number(text.substr(2));
-    else
-      return parse_outcome::usage;
   }
   if (settings.edit && (settings.json || settings.import ||
                         settings.mode_flags != 0 || settings.files.size() != 1))
@@ -244,5 +455,6 @@ parse_outcome parse_options(std::span<const char* const> args,
     return parse_outcome::json_with_merge;
   if (settings.import) return check_import(settings, import_twice);
   if (settings.files.empty()) return parse_outcome::usage;
-  return full ? parse_outcome::run_notice : parse_outcome::run;
+  return settings.files.size() == max_files ? parse_outcome::run_notice
+                                            : parse_outcome::run;
 }

@@ -2,6 +2,7 @@
 #ifndef TARVO_APP_OPTIONS_H
 #define TARVO_APP_OPTIONS_H
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/run_settings.h"
 #include "platform/file_io.h"
+#include "text/text_form.h"
 
 enum class parse_outcome {
   run,              // settings filled, go on
@@ -16,23 +18,56 @@ enum class parse_outcome {
   usage,            // print the usage text and end with status 0
   help,             // --help: the help text on standard output, status 0
   version,          // --version: the version on standard output, status 0
+  slip,             // an option that cannot be read: settings.slip names it
   json_with_merge,  // --json and a merge that writes: refused with status 2
   edit_refused,     // --edit with -m, --json, --import or not one file: 2
-  bad_wait,         // --wait= without a whole number: refused with status 2
   // --import refused with status 2, nothing read (see refusal_text):
   import_twice,  // given more than once
-  import_no_document,
   import_with_merge,
   import_with_json,
   import_one_file,  // not exactly one score file
 };
 
-// The two lines of the usage text, each ending in CR LF.
-extern const std::string_view usage_text;
+enum class option_kind {
+  merge,
+  game,
+  json,
+  import,
+  edit,
+  wait,
+  help,
+  version,
+  end
+};
 
-// What --help prints: the usage line, then a line for each option, each
-// ending in LF.
-extern const std::string_view help_text;
+// One option as the parser, the usage line, --help and the shells'
+// completions know it; option_list is the only list of them.
+struct option_spec {
+  option_kind kind;
+  // The spellings taken, blank-separated. "-m" and "-n" take their letters
+  // or number in the same word; one that ends in "=" takes its value after
+  // it.
+  std::string_view spellings;
+  std::string_view value;    // what its value is called, or ""
+  std::string_view usage;    // its part of the usage line, or ""
+  std::string_view offered;  // the words completion offers, blank-separated
+  // Its lines in --help, each "OPTION\tWHAT\n" (those of -n are made from
+  // the games' names).
+  std::string_view help;
+};
+
+extern const std::array<option_spec, 9> option_list;
+
+// The two lines of the usage text, each ending in CR LF.
+const std::string& usage_text();
+
+// What --help prints, in `form`: the usage line, a line for each option,
+// two examples, where the manual is and the exit statuses, each line ending
+// in LF.
+std::string help_text(text_form form);
+
+// What follows the line that names a refused option, before the usage text.
+extern const std::string_view try_help_text;
 
 // What --version prints.
 extern const std::string_view version_text;
@@ -43,11 +78,20 @@ extern const std::string_view json_with_merge_text;
 // What --edit is refused with when it does not go with the rest.
 extern const std::string_view edit_refused_text;
 
-// What a --wait= that is no whole number of seconds is refused with.
-extern const std::string_view bad_wait_text;
-
 // The line an --import that is refused is answered with.
 std::string_view import_refusal_text(parse_outcome outcome);
+
+// The line after the notice that the list is full, when files were left
+// out: what goes before the first of them (as given, shown safe), and
+// after it.
+std::string left_out_before(std::size_t count);
+std::string_view left_out_after(bool merge);
+
+// The end of a run whose standard output could not be written: whether its
+// target was written, then the error.
+extern const std::string_view target_written_text;
+extern const std::string_view target_not_written_text;
+extern const std::string_view write_error_text;  // "tarvo: write error: "
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

@@ -25,6 +25,12 @@ struct run_settings {
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;
+  // Distinct paths beyond max_files, not taken, and the first of them.
+  std::size_t left_out = 0;
+  std::string first_left_out;
+  // What a refused option is refused with: the line that names it, without
+  // "tarvo: " and the line end.
+  std::string slip;
 };
 
 #endif

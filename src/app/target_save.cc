@@ -35,11 +35,14 @@ platform::target_options target_options_for(const std::string& path,
                                             console& err) {
   platform::target_options options;
   options.wait_seconds = wait_seconds;
-  options.on_wait = [&out, &err, path] {
-    note_about(out, err, path, texts::waiting_for_merge);
+  options.on_wait = [&out, &err, path](const platform::lock_holder& holder) {
+    note_waiting(out, err, path, holder);
   };
   options.on_unlocked = [&out, &err, path] {
     note_about(out, err, path, texts::cannot_lock);
+  };
+  options.on_names_parted = [&out, &err, path] {
+    note_about(out, err, path, texts::names_parted);
   };
   return options;
 }
@@ -91,25 +94,73 @@ int keep_damaged(platform::score_target& target, const std::string& path,
 
 }  // namespace
 
+namespace {
+
+// Another run may create the file, and another remove it again, so often.
+constexpr int max_rounds = 10;
+
+// Takes the file that took the name of a missing target. True where it is
+// to be written: `book` then holds what `rebase` made of it and `kind` what
+// it is; false where it is a change like any other (`timed_out` where its
+// lock was held too long).
+bool take_appeared(platform::score_target& target, const rebase_book& rebase,
+                   score_book& book, target_kind& kind, bool& timed_out) {
+  score_file_bytes bytes;
+  std::size_t length = 0;
+  switch (target.take(bytes, length)) {
+    case platform::target_state::missing:
+      kind = target_kind::created;  // gone again: created as before
+      return true;
+    case platform::target_state::read:
+      break;
+    case platform::target_state::lock_timeout:
+      timed_out = true;
+      return false;
+    default:
+      return false;
+  }
+  score_book there;
+  const load_status status =
+      decode_score_book(std::span(bytes.data(), length), there);
+  if (status == load_status::not_score_file) return false;
+  kind = status == load_status::damaged ? target_kind::damaged
+                                        : target_kind::existing;
+  book = rebase(there);
+  return true;
+}
+
+}  // namespace
+
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err) {
+                 console& err, const rebase_book& rebase) {
   const platform::held_signals held;
   std::string failed_path = path;
+  score_book writing = book;
   int error = 0;
-  if (kind == target_kind::damaged)
-    error = keep_damaged(target, path, failed_path, out, err);
+  bool timed_out = false;
   platform::replace_result result = platform::replace_result::failed;
-  if (error == 0) {
+  for (int round = 0; round < max_rounds; ++round) {
+    if (kind == target_kind::damaged)
+      error = keep_damaged(target, path, failed_path, out, err);
+    if (error != 0) break;
     key_stream keys;
-    const score_file_bytes bytes = encode_score_book(book, keys);
+    const score_file_bytes bytes = encode_score_book(writing, keys);
     result = target.replace(bytes);
     if (result == platform::replace_result::failed) error = target.error();
+    if (result != platform::replace_result::appeared) break;
+    result = platform::replace_result::changed;
+    if (!rebase || !take_appeared(target, rebase, writing, kind, timed_out))
+      break;
+    if (kind != target_kind::created)
+      note_about(out, err, path, texts::created_meanwhile);
   }
   target.release();
   const bool done = result == platform::replace_result::done;
   out.put(done ? texts::done : texts::cannot_write).put("\n");
-  if (result == platform::replace_result::changed)
+  if (timed_out)
+    note_about(out, err, path, texts::lock_wait_over);
+  else if (result == platform::replace_result::changed)
     note_about(out, err, path, texts::target_changed);
   else if (!done)
     note_failure(out, err, failed_path, error);

@@ -5,6 +5,7 @@
 #ifndef TARVO_APP_TARGET_SAVE_H
 #define TARVO_APP_TARGET_SAVE_H
 
+#include <functional>
 #include <string>
 
 #include "app/console.h"
@@ -51,8 +52,14 @@ taken_target take_target(platform::score_target& target,
 // save, one after lets it finish and be reported; either ends the process
 // once all of it is written out (or, where the caller holds the signals as
 // well, when its hold ends). True when the new file is in place.
+//
+// A missing target whose name a regular file took meanwhile (another run
+// created it first) is taken as an existing target, under its lock, and
+// `rebase` makes the book to write of what it holds; a run without one (an
+// edit) takes that file for a change.
+using rebase_book = std::function<score_book(const score_book&)>;
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err);
+                 console& err, const rebase_book& rebase = {});
 
 #endif

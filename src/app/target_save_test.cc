@@ -21,6 +21,7 @@ class fake_target final : public platform::score_target {
   int copy_failure = 0;
   std::string copy_name = "t.scr.bak";
   platform::replace_result result = platform::replace_result::done;
+  int appeared = 0;  // how many replaces find the missing name taken first
   std::vector<std::string> asked;
 
   platform::target_state take(std::span<std::uint8_t> prefix,
@@ -42,6 +43,10 @@ class fake_target final : public platform::score_target {
   platform::replace_result replace(
       std::span<const std::uint8_t> bytes) override {
     asked.emplace_back("replace " + std::to_string(bytes.size()));
+    if (appeared > 0) {
+      --appeared;
+      return platform::replace_result::appeared;
+    }
     return result;
   }
   void release() override { asked.emplace_back("release"); }
@@ -188,6 +193,82 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
     target.failure = c.failure;
     EXPECT_EQ(save_target(target, "t.scr", c.kind, book, out, err), c.saved);
     EXPECT_EQ(target.asked, c.asked);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+// A file that took the missing target's name meanwhile is taken under its
+// lock and written as the run makes of it; what is no score file, or what
+// a run without a way to take it (an edit) finds, is a change.
+TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
+  key_stream keys;
+  score_book theirs = book;
+  theirs[0][0].score = 7;
+  const score_file_bytes bytes = encode_score_book(theirs, keys);
+  std::vector<std::uint8_t> damaged(bytes.begin(), bytes.end());
+  damaged[40] ^= 1;
+  const std::string done = s(texts::done) + "\n";
+  const std::string cannot = s(texts::cannot_write) + "\n";
+  const std::string meanwhile =
+      "tarvo: t.scr: " + s(texts::created_meanwhile) + "\n";
+  const struct {
+    std::vector<std::uint8_t> there;
+    platform::target_state state;
+    bool rebases;
+    bool saved;
+    std::vector<std::string> asked;
+    std::string lines;
+  } cases[] = {
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+       platform::target_state::read,
+       true,
+       true,
+       {"replace 2240", "take", "replace 2240", "release"},
+       meanwhile + done},
+      {damaged,
+       platform::target_state::read,
+       true,
+       true,
+       {"replace 2240", "take", "keep_copy", "replace 2240", "release"},
+       meanwhile + "tarvo: t.scr: " + s(texts::copy_kept_before) +
+           " t.scr.bak " + s(texts::copy_kept_after) + "\n" + done},
+      {{'n', 'o', 't', '\n'},
+       platform::target_state::read,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+      {{},
+       platform::target_state::lock_timeout,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + s(texts::lock_wait_over) + "\n"},
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+       platform::target_state::read,
+       false,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    target.asked.clear();
+    target.appeared = 1;
+    target.content = c.there;
+    target.state = c.state;
+    int seven = 0;
+    const rebase_book rebase = [&seven](const score_book& there) {
+      seven = there[0][0].score;
+      return there;
+    };
+    EXPECT_EQ(save_target(target, "t.scr", target_kind::created, book, out, err,
+                          c.rebases ? rebase : rebase_book{}),
+              c.saved);
+    EXPECT_EQ(target.asked, c.asked);
+    EXPECT_EQ(seven, c.saved ? 7 : 0);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
     seen = all.size();

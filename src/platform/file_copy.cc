@@ -102,7 +102,7 @@ int copy_file_beside(int fd, const struct stat& st, const target_place& place,
     if (read_failed) copy_path.clear();
     return error;
   }
-  (void)sync_file(place.dir_fd);
+  (void)sync_directory(place.dir_fd);
   return 0;
 }
 

@@ -8,35 +8,12 @@
 #include <string>
 
 #include "platform/io_calls.h"
+#include "platform/target_path.h"
 
 namespace platform {
 
-namespace {
-
-bool same_file(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
-
-// The file read, opened anew: the same inode, whatever has become of its
-// name, with the access check of a fresh open. Without /proc (a chroot),
-// through its name, where that still means it.
 int in_place_writer::reopen(int flags) const {
-  const std::string path = "/proc/self/fd/" + std::to_string(read_fd_);
-  const int fd = retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
-  if (fd != -1 || errno != ENOENT) return fd;
-  const int named = retry([&] {
-    return openat(dir_fd_, name_.c_str(),
-                  flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  });
-  if (named == -1 || same_file(named, read_fd_)) return named;
-  (void)close(named);
-  errno = ENOENT;  // the name means another file now
-  return -1;
+  return reopen_file(read_fd_, dir_fd_, name_, flags);
 }
 
 in_place_writer::~in_place_writer() {

@@ -35,6 +35,9 @@ class in_place_writer {
   // and then is new whatever follows.
   int write(std::span<const std::uint8_t> bytes);
 
+  // The file open for writing, once open() succeeded.
+  int fd() const { return fd_; }
+
  private:
   int reopen(int flags) const;
   void put_back(int fd) const;

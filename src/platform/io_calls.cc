@@ -1,5 +1,6 @@
 #include "platform/io_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -33,6 +34,15 @@ int pread_full(int fd, std::span<std::uint8_t> buffer, off_t offset,
 
 int sync_file(int fd) {
   return retry([&] { return fsync(fd); }) == 0 ? 0 : errno;
+}
+
+int sync_directory(int dir_fd) {
+  const int fd = retry(
+      [&] { return openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd == -1) return errno;
+  const int error = sync_file(fd);
+  (void)close(fd);
+  return error;
 }
 
 int close_file(int fd) { return close(fd) == 0 ? 0 : errno; }

@@ -30,6 +30,10 @@ int pread_full(int fd, std::span<std::uint8_t> buffer, off_t offset,
 
 int sync_file(int fd);
 
+// Syncs the directory held by `dir_fd`, which may be open for lookups only
+// (O_PATH): it is opened for reading to be synced, where it may be read.
+int sync_directory(int dir_fd);
+
 // close is not retried: on Linux the descriptor is gone either way.
 int close_file(int fd);
 

@@ -1,12 +1,16 @@
 #include "platform/score_target.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
@@ -26,11 +30,17 @@ namespace {
 constexpr int max_restarts = 100;
 
 constexpr int name_changed = -1;
+constexpr int write_in_place = -2;  // a rename would change what the file is
 
 // A signal held before the commit point cancels the save.
 int signal_check() { return held_signal_pending() ? EINTR : 0; }
 
 constexpr mode_t new_file_mode = 0666;  // less the umask or a default ACL
+
+bool on_overlay(int fd) {
+  struct statfs fs {};
+  return fstatfs(fd, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC;
+}
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -58,6 +68,7 @@ class posix_score_target final : public score_target {
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
+    close_if_open(lock_fd_);
     close_if_open(fd_);
     close_if_open(place_.dir_fd);
   }
@@ -66,8 +77,10 @@ class posix_score_target final : public score_target {
   enum class attempt { done, again };
   attempt try_take(lock_waiter& waiter, std::span<std::uint8_t> prefix,
                    std::size_t& length, target_state& state);
-  attempt take_missing(lock_waiter& waiter, target_state& state);
-  bool lock(lock_waiter& waiter, int fd, target_state& state);
+  attempt take_missing(target_state& state);
+  int open_file();
+  bool lock(lock_waiter& waiter, target_state& state);
+  int writable_descriptor() const;
   // 0 while the name means the file read, name_changed or the errno.
   int check_name();
   // Notes how the open reached the place; false where `same_route` says it
@@ -81,18 +94,25 @@ class posix_score_target final : public score_target {
     return replace_result::failed;
   }
   replace_result create(std::span<const std::uint8_t> bytes);
-  replace_result by_rename(std::span<const std::uint8_t> bytes);
+  // 0, write_in_place, name_changed or the errno.
+  int by_rename(std::span<const std::uint8_t> bytes);
+  int find_mount_point();
   replace_result in_place(std::span<const std::uint8_t> bytes);
+  int follow_copy_up(int written_fd);
 
   std::string path_;
   target_options options_;
   target_place place_;
-  int fd_ = -1;  // the file read, and locked; -1 when it was missing
+  int fd_ = -1;       // the file read, and locked; -1 when it was missing
+  int lock_fd_ = -1;  // the file open for writing, where it may be
   struct stat read_ {};
+  std::vector<std::uint8_t> head_;  // the first bytes read
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
   target_route route_;
   bool told_unlocked_ = false;
+  bool retake_ = false;       // a file took the missing target's name
+  bool mount_point_ = false;  // the file read is mounted on its name
 };
 
 target_state posix_score_target::take(std::span<std::uint8_t> prefix,
@@ -102,16 +122,28 @@ target_state posix_score_target::take(std::span<std::uint8_t> prefix,
   for (int restarts = 0; restarts <= max_restarts; ++restarts) {
     target_state state = target_state::cannot_open;
     if (try_take(waiter, prefix, length, state) == attempt::done) return state;
-    release();
+    close_if_open(lock_fd_);
+    close_if_open(fd_);
+    if (!retake_) close_if_open(place_.dir_fd);
   }
   error_ = EBUSY;
   return target_state::cannot_open;
 }
 
+// The file read, open for writing too, so that its lock is one only
+// writers can take; -1 where it may not be written, or on overlayfs, where
+// opening it so would copy it up (and part its hard links) before the run
+// knows it will write. The open does not wait for a lease.
+int posix_score_target::writable_descriptor() const {
+  if (on_overlay(fd_)) return -1;
+  return reopen_file(fd_, place_.dir_fd, place_.name,
+                     O_RDWR | O_NONBLOCK | O_NOCTTY);
+}
+
 // True when the lock is held, or the file system has none to take.
-bool posix_score_target::lock(lock_waiter& waiter, int fd,
-                              target_state& state) {
-  switch (waiter.lock(fd)) {
+bool posix_score_target::lock(lock_waiter& waiter, target_state& state) {
+  lock_fd_ = writable_descriptor();
+  switch (waiter.lock(fd_, lock_fd_)) {
     case lock_outcome::locked:
       return true;
     case lock_outcome::unsupported:
@@ -132,15 +164,13 @@ bool posix_score_target::lock(lock_waiter& waiter, int fd,
 posix_score_target::attempt posix_score_target::try_take(
     lock_waiter& waiter, std::span<std::uint8_t> prefix, std::size_t& length,
     target_state& state) {
-  const std::optional<target_route>& same = options_.same_route;
-  const int opened =
-      open_target(path_, place_, fd_, same ? &same->links : nullptr);
+  const int opened = open_file();
   if (opened == route_changed ||
       ((opened == 0 || opened == ENOENT) && !follow_route())) {
     state = target_state::moved;
     return attempt::done;
   }
-  if (opened == ENOENT) return take_missing(waiter, state);
+  if (opened == ENOENT) return take_missing(state);
   if (opened != 0) {
     error_ = opened;
     return attempt::done;
@@ -153,10 +183,10 @@ posix_score_target::attempt posix_score_target::try_take(
   // Nothing is read from what is not a regular file.
   if (!S_ISREG(st.st_mode)) {
     error_ = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-    state = same ? target_state::moved : target_state::not_regular;
+    state = options_.same_route ? target_state::moved : target_state::not_regular;
     return attempt::done;
   }
-  if (!lock(waiter, fd_, state)) return attempt::done;
+  if (!lock(waiter, state)) return attempt::done;
   // Another run may have put a new file in its place meanwhile.
   if (fstat(fd_, &read_) != 0) {
     error_ = errno;
@@ -164,12 +194,11 @@ posix_score_target::attempt posix_score_target::try_take(
   }
   const int name = check_name();
   if (name == name_changed) return attempt::again;
-  if (name != 0) {
-    error_ = name;
-    return attempt::done;
-  }
+  error_ = name != 0 ? name : find_mount_point();
+  if (error_ != 0) return attempt::done;
   error_ = pread_full(fd_, prefix, 0, length);
   if (error_ == 0) state = target_state::read;
+  head_.assign(prefix.begin(), prefix.begin() + static_cast<long>(length));
   return attempt::done;
 }
 
@@ -189,23 +218,25 @@ bool posix_score_target::follow_route() {
           same->device == route_.device && same->inode == route_.inode);
 }
 
+// The name taken by a file that appeared where the target was missing is
+// opened in the directory held, and a link there is not followed.
+int posix_score_target::open_file() {
+  const std::optional<target_route>& same = options_.same_route;
+  if (!retake_ || place_.dir_fd == -1)
+    return open_target(path_, place_, fd_, same ? &same->links : nullptr);
+  fd_ = retry([&] {
+    return openat(place_.dir_fd, place_.name.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  });
+  return fd_ == -1 ? errno : 0;
+}
+
+// Nothing is locked for a file not there yet: creating one name never holds
+// up another, and no reader of the directory can hold it up.
 posix_score_target::attempt posix_score_target::take_missing(
-    lock_waiter& waiter, target_state& state) {
+    target_state& state) {
   state = target_state::missing;
-  if (place_.dir_fd == -1) {
-    missing_error_ = ENOENT;
-    return attempt::done;
-  }
-  // The directory is locked until the new file has the name.
-  if (!lock(waiter, place_.dir_fd, state)) return attempt::done;
-  struct stat st {};
-  if (fstatat(place_.dir_fd, place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-      0)
-    return attempt::again;  // another run created it meanwhile
-  if (errno != ENOENT) {
-    error_ = errno;
-    state = target_state::cannot_open;
-  }
+  if (place_.dir_fd == -1) missing_error_ = ENOENT;
   return attempt::done;
 }
 
@@ -258,9 +289,25 @@ int posix_score_target::keep_copy(std::string& copy_path) {
 replace_result posix_score_target::replace(
     std::span<const std::uint8_t> bytes) {
   if (fd_ == -1) return create(bytes);
-  // A rename would leave the other names with the old file.
-  if (read_.st_nlink > 1) return in_place(bytes);
-  return by_rename(bytes);
+  // A rename would leave the other names with the old file, and cannot
+  // replace a file mounted on the name (a bind mount).
+  if (read_.st_nlink > 1 || mount_point_) return in_place(bytes);
+  const int step = by_rename(bytes);
+  if (step == write_in_place) return in_place(bytes);
+  if (step != 0) return checked(step);
+  // The file is complete and in place whether or not this succeeds.
+  (void)sync_directory(place_.dir_fd);
+  return replace_result::done;
+}
+
+// A file on another device than its directory is mounted there. Overlayfs
+// tells its files' devices apart from its directories' by design. 0 or the
+// errno.
+int posix_score_target::find_mount_point() {
+  struct stat dir {};
+  if (fstat(place_.dir_fd, &dir) != 0) return errno;
+  mount_point_ = dir.st_dev != read_.st_dev && !on_overlay(place_.dir_fd);
+  return 0;
 }
 
 replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
@@ -271,45 +318,78 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
   if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
   if (step == 0) step = sync_file(file.fd());
   if (step != 0) return fail(step);
-  // What was planted meanwhile under the name is never replaced.
+  // What took the name meanwhile is never replaced: a regular file is taken
+  // as the target, anything else refused unfollowed.
   step = file.put_as(place_.name, false, signal_check);
-  if (step == EEXIST) return replace_result::changed;
+  if (step == EEXIST) {
+    struct stat st {};
+    if (fstatat(place_.dir_fd, place_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
+        !S_ISREG(st.st_mode))
+      return replace_result::changed;
+    retake_ = true;
+    return replace_result::appeared;
+  }
   if (step != 0) return fail(step);
-  (void)sync_file(place_.dir_fd);
+  (void)sync_directory(place_.dir_fd);
   return replace_result::done;
 }
 
-replace_result posix_score_target::by_rename(
-    std::span<const std::uint8_t> bytes) {
+int posix_score_target::by_rename(std::span<const std::uint8_t> bytes) {
   temporary_file file;
   int step = file.create(place_.dir_fd, 0600);
   // A file that may be written in a directory that may not.
-  if (step == EACCES || step == EPERM) return in_place(bytes);
+  if (step == EACCES || step == EPERM) return write_in_place;
   if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
   if (step == 0) step = copy_attributes(fd_, read_, file.fd());
-  if (step == attributes_refused) return in_place(bytes);
+  if (step == attributes_refused) return write_in_place;
   if (step == 0) step = sync_file(file.fd());
-  if (step != 0) return fail(step);
-  // The commit point: the rename, once the last checks are passed.
+  if (step != 0) return step;
+  // The commit point: the rename, once the last checks are passed. EBUSY:
+  // something is mounted on the name. The new file is removed either way.
   step = file.put_as(place_.name, true, [this] {
     const int signal = signal_check();
     return signal != 0 ? signal : check_name();
   });
-  if (step != 0) return checked(step);
-  // The file is complete and in place whether or not this succeeds.
-  (void)sync_file(place_.dir_fd);
-  return replace_result::done;
+  return step == EBUSY ? write_in_place : step;
 }
 
 replace_result posix_score_target::in_place(
     std::span<const std::uint8_t> bytes) {
   in_place_writer writer;
   int step = writer.open(fd_, place_.dir_fd, place_.name, bytes.size());
+  if (step == 0) step = follow_copy_up(writer.fd());
   if (step == 0 && held_signal_pending()) step = EINTR;
   if (step == 0) step = check_name();
   if (step != 0) return checked(step);
   step = writer.write(bytes);  // the commit point
   return step == 0 ? replace_result::done : fail(step);
+}
+
+// Overlayfs copies a file of a lower layer up when it is first opened for
+// writing; one with hard links gets a new inode under the name opened, and
+// its other names keep the old one. The copy is taken for the file read
+// where it holds what was read (size, modification time, first bytes). It
+// keeps the lock taken: locks are on overlay's own inode, which the name
+// still reaches. 0, name_changed or the errno.
+int posix_score_target::follow_copy_up(int written_fd) {
+  struct stat now {};
+  if (fstat(written_fd, &now) != 0) return errno;
+  if (same_file(now, read_)) return 0;
+  if (!on_overlay(fd_)) return name_changed;
+  std::vector<std::uint8_t> head(head_.size());
+  std::size_t got = 0;
+  if (const int read = pread_full(written_fd, head, 0, got); read != 0)
+    return read;
+  if (now.st_size != read_.st_size ||
+      now.st_mtim.tv_sec != read_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != read_.st_mtim.tv_nsec || got != head_.size() ||
+      !std::equal(head.begin(), head.end(), head_.begin()))
+    return name_changed;
+  const bool parted = now.st_nlink < read_.st_nlink;
+  read_ = now;  // the name means the copy from here on
+  if (parted && options_.on_names_parted) options_.on_names_parted();
+  return 0;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "platform/sha256.h"
 
+#include "platform/lock_holder.h"
+
 namespace platform {
 
 // What taking the target found.
@@ -40,10 +42,13 @@ struct target_route {
 
 // How a replacement ended.
 enum class replace_result {
-  done,     // the new bytes are in place (the commit point was passed)
-  changed,  // the name no longer means the file read, or something now
-            // has the name of a missing one: nothing written
-  failed,   // nothing written; error() says why
+  done,      // the new bytes are in place (the commit point was passed)
+  changed,   // the name no longer means the file read, or something not a
+             // regular file now has the name of a missing one: nothing
+             // written
+  appeared,  // a regular file took the name of a missing one meanwhile:
+             // nothing written; take() takes it now, as an existing target
+  failed,    // nothing written; error() says why
 };
 
 class score_target {
@@ -52,9 +57,11 @@ class score_target {
 
   // Opens the target, takes the lock that runs writing the same file take
   // in turn, and reads its first bytes into `prefix` (up to its size);
-  // `length` gets the number read. Called once. A missing target is locked
-  // through its directory until it is created; one whose directory is
-  // missing too is `missing`, and replacing it fails (ENOENT).
+  // `length` gets the number read. Called once, and again after replace()
+  // said `appeared`, when what has the name now is opened without following
+  // a link. A missing target holds no lock: it is created only where the
+  // name is still free. One whose directory is missing too is `missing`,
+  // and replacing it fails (ENOENT).
   virtual target_state take(std::span<std::uint8_t> prefix,
                             std::size_t& length) = 0;
 
@@ -93,14 +100,20 @@ class score_target {
 };
 
 struct target_options {
-  int wait_seconds = 60;          // how long to wait for another run's lock
-  std::function<void()> on_wait;  // called once, when a wait begins to show
+  int wait_seconds = 60;  // how long to wait for another run's lock
+  // Called once, when a wait begins to show, with who holds the lock as
+  // far as it can be told.
+  std::function<void(const lock_holder&)> on_wait;
   // Called once where the file system cannot lock: the run goes on without.
   std::function<void()> on_unlocked;
   // An earlier take's route: links are followed only as it followed them,
   // and the file is taken only in the directory it ended in, where the name
   // holds a regular file or nothing; else the take is `moved`.
   std::optional<target_route> same_route;
+  // Called where writing a file in place parted its hard links: on
+  // overlayfs, a file of a lower layer is copied up under the name written
+  // alone, and its other names keep the old file.
+  std::function<void()> on_names_parted;
 };
 
 // The target at `path` (as given; symbolic links to it are followed), not

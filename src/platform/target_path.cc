@@ -26,9 +26,11 @@ std::pair<std::string, std::string> split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), name};
 }
 
+// Only looked up in, never listed: a directory one may search but not read
+// (mode 0300, a 1733 drop box) holds a target as well as any.
 int open_directory(int from, const std::string& path) {
   return retry([&] {
-    return openat(from, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openat(from, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   });
 }
 
@@ -96,7 +98,29 @@ int ended(int result, target_place& place, int& fd,
   return route_changed;
 }
 
+bool same_file(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
+
+int reopen_file(int fd, int dir_fd, const std::string& name, int flags) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int again =
+      retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+  if (again != -1 || errno != ENOENT) return again;
+  const int named = retry([&] {
+    return openat(dir_fd, name.c_str(),
+                  flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  });
+  if (named == -1 || same_file(named, fd)) return named;
+  (void)close(named);
+  errno = ENOENT;  // the name means another file now
+  return -1;
+}
 
 int open_target(const std::string& path, target_place& place, int& fd,
                 const std::vector<std::string>* only) {

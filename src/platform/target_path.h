@@ -32,6 +32,12 @@ inline constexpr int route_changed = -2;
 int open_target(const std::string& path, target_place& place, int& fd,
                 const std::vector<std::string>* only = nullptr);
 
+// The file that `fd` reads, opened anew with `flags` and a fresh check of
+// access: the same inode, whatever has become of its name. Without /proc
+// (a chroot), as `name` in the directory `dir_fd`, where that is still the
+// same file (ENOENT where not). The descriptor, or -1 with errno set.
+int reopen_file(int fd, int dir_fd, const std::string& name, int flags);
+
 }  // namespace platform
 
 #endif

@@ -87,10 +87,24 @@ inline constexpr sjis_text too_many_files{
     "32\x8c\xc2\x82\xdc\x82\xc5\x82\xc5\x82\xb7",
     "ファイルは最大32個までです"};
 
-inline constexpr sjis_text waiting_for_merge{
-    "\x91\xbc\x82\xcc\x95\xb9\x8d\x87\x82\xaa\x8fI\x82\xed\x82\xe9\x82\xcc"
-    "\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7",
-    "他の併合が終わるのを待っています"};
+// What a writer waits for: another merge, import or edit, or a reader's
+// lock; and, where it can be told, who holds it.
+inline constexpr sjis_text waiting_for_lock{
+    "\x91\xbc\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x81i\x95\xb9\x8d\x87\x81"
+    "E\x8e\xe6\x82\xe8\x8d\x9e\x82\xdd\x81"
+    "E\x95\xd2\x8fW\x81j\x82\xa9\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xaa\x83"
+    "\x8d\x83"
+    "b\x83N\x82\xf0\x8aO\x82\xb7\x82\xcc\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82"
+    "\xa2\x82\xdc\x82\xb7",
+    "他の書き込み（併合・取り込み・編集）か読み込みがロックを外すのを待っていま"
+    "す"};
+inline constexpr sjis_text lock_holder_process{"\x81i\x83v\x83\x8d\x83Z\x83X ",
+                                               "（プロセス "};
+inline constexpr sjis_text lock_holder_user{
+    "\x81"
+    "A\x83\x86\x81[\x83U\x81[ ",
+    "、ユーザー "};
+inline constexpr sjis_text lock_holder_end{"\x81j", "）"};
 inline constexpr sjis_text cannot_lock{
     "\x83\x8d\x83"
     "b\x83N\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81i\x93\xaf\x8e\x9e\x82"
@@ -111,6 +125,27 @@ inline constexpr sjis_text lock_wait_over{
     "A\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb9\x82"
     "\xf1\x82\xc5\x82\xb5\x82\xbd",
     "待っても他の書き込みが終わらないので、何も書き込みませんでした"};
+
+inline constexpr sjis_text created_meanwhile{
+    "\x8d\xec\x90\xac\x82\xb7\x82\xe9\x8a\xd4\x82\xc9\x91\xbc\x82\xcc\x8f\x91"
+    "\x82"
+    "\xab\x8d\x9e\x82\xdd\x82\xaa\x82\xb1\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xf0\x8d\xec\x82\xc1\x82\xbd\x82\xcc\x82\xc5\x81"
+    "A\x82\xbb\x82\xea\x82\xf0\x93\xc7\x82\xdd\x92\xbc\x82\xb5\x82\xc4\x8f\x91"
+    "\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb7",
+    "作成する間に他の書き込みがこのファイルを作ったので、それを読み直して書き込"
+    "みます"};
+
+inline constexpr sjis_text names_parted{
+    "\x8f"
+    "d\x82\xcb\x8d\x87\x82\xed\x82\xb9\x81ioverlay\x81j\x82\xcc\x89\xba\x82\xcc"
+    "\x91w\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc8\x82\xcc\x82\xc5\x81"
+    "A\x91\xbc\x82\xcc\x96\xbc\x91O\x82\xcd\x8c\xb3\x82\xcc\x82\xdc\x82\xdc\x95"
+    "\xca\x82\xcc\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc9\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82\xbd",
+    "重ね合わせ（overlay）の下の層のファイルなので、他の名前は元のまま別のファイル"
+    "になりました"};
 
 // Around the name of the copy kept of a damaged target.
 inline constexpr sjis_text copy_kept_before{
@@ -152,10 +187,15 @@ inline constexpr std::array all = {game_name_1,
                                    done,
                                    cannot_write,
                                    too_many_files,
-                                   waiting_for_merge,
+                                   waiting_for_lock,
+                                   lock_holder_process,
+                                   lock_holder_user,
+                                   lock_holder_end,
                                    cannot_lock,
                                    target_changed,
                                    lock_wait_over,
+                                   created_meanwhile,
+                                   names_parted,
                                    copy_kept_before,
                                    copy_kept_after};
 
