@@ -183,7 +183,8 @@ posix_score_target::attempt posix_score_target::try_take(
   // Nothing is read from what is not a regular file.
   if (!S_ISREG(st.st_mode)) {
     error_ = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-    state = options_.same_route ? target_state::moved : target_state::not_regular;
+    state =
+        options_.same_route ? target_state::moved : target_state::not_regular;
     return attempt::done;
   }
   if (!lock(waiter, state)) return attempt::done;
