@@ -236,6 +236,59 @@ TEST_F(OtherUser, TheCopyOfTheirDamagedFileIsForTheirGroupToo) {
   }
 }
 
+// Root edits a file in the other user's directory; while the editor is
+// open, the other user plants a link or a FIFO there. The save takes the
+// name again only as the first take followed it.
+TEST_F(OtherUser, AnEditSavesOnlyIntoTheFileItOpened) {
+  ASSERT_EQ(mkdir(dir.file("root").c_str(), 0700), 0);
+  const scratch_dir tmp;
+  const struct {
+    std::string target;  // what the edit opens
+    std::string before;  // the other user's set-up before the edit
+    std::string plant;   // what they do while the editor is open
+  } plants[] = {
+      {"shared/new.scr", "true", "ln -s ../root/made.scr shared/new.scr"},
+      {"shared/t.scr", "cp own.scr shared/t.scr",
+       "rm shared/t.scr && ln -s ../root/copy.scr shared/t.scr"},
+      {"shared/t.scr", "cp own.scr shared/o.scr && ln -s o.scr shared/t.scr",
+       "ln -sfn ../root/copy.scr shared/t.scr"},
+      {"shared/t.scr", "cp own.scr shared/t.scr",
+       "rm shared/t.scr && mkfifo shared/t.scr"},
+  };
+  dir.write("own.scr", target);
+  for (const auto& [path, before, plant] : plants) {
+    SCOPED_TRACE(plant);
+    as_other_user("rm -f shared/*");
+    as_other_user(before);
+    dir.write("root/copy.scr", target);  // the bytes the edit began with
+    const std::string as_user =
+        std::string(setpriv) + " --reuid=" + std::to_string(user->pw_uid) +
+        " --regid=" + std::to_string(user->pw_gid) + " --clear-groups ";
+    dir.write("editor.sh",
+              "#!/bin/sh\n" + as_user + "sh -c '" + plant +
+                  "'\n"
+                  "sed -i '0,/\"score\": [0-9]*,/s//\"score\": 5,/; "
+                  "0,/, \"vacant\": true/s///' \"$1\"\n");
+    ASSERT_EQ(chmod(dir.file("editor.sh").c_str(), 0755), 0);
+    const run_result r = run_tarvo(dir.path(), {"--edit", path}, {}, "",
+                                   {{"LC_ALL", "C"},
+                                    {"TMPDIR", tmp.path()},
+                                    {"VISUAL", dir.file("editor.sh")}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
+        << r.out;
+    const std::vector<std::string> kept = tmp.names();
+    ASSERT_EQ(kept.size(), 1u) << r.err;
+    EXPECT_EQ(r.err, "tarvo: " + path + ": " +
+                         std::string(texts::target_changed.sjis) +
+                         "\ntarvo: your edit is kept in " +
+                         tmp.file(kept.front()) + "\n");
+    EXPECT_FALSE(dir.exists("root/made.scr"));
+    EXPECT_EQ(dir.read("root/copy.scr"), target);
+    EXPECT_EQ(unlink(tmp.file(kept.front()).c_str()), 0);
+  }
+}
+
 // In a sticky directory that all may write, the kernel follows another
 // user's link only where it is the directory owner's (fs.protected_symlinks):
 // a merge follows links by hand, and must not follow one the kernel would not.

@@ -31,8 +31,8 @@ const std::array<option_spec, 10> option_list = {{
      "input) into the one SCOREFILE\n"
      "--import=DOC\tthe same\n"},
     {option_kind::edit, "--edit", "", "[--edit]", "--edit",
-     "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR or "
-     "vi\n"},
+     "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR, "
+     "editor or vi\n"},
     {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
      "--wait=SECONDS\thow long a write waits for another run's lock "
      "(default 60)\n"},

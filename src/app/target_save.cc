@@ -82,6 +82,7 @@ taken_target take_target(platform::score_target& target,
               std::string(texts::lock_wait_over.japanese)};
     case platform::target_state::not_regular:
     case platform::target_state::cannot_open:
+    case platform::target_state::moved:
       break;
   }
   fill_with_empty(book);

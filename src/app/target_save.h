@@ -53,8 +53,9 @@ taken_target take_target(platform::score_target& target,
 // follows, with the reason on `err`. The terminating signals are held
 // meanwhile: one that comes before the new file is in place cancels the
 // save, one after lets it finish and be reported; either ends the process
-// once all of it is written out. True when the new file is in place;
-// `reason`, when given, gets the reason line's text (in UTF-8) otherwise.
+// once all of it is written out (or, where the caller holds the signals as
+// well, when its hold ends). True when the new file is in place; `reason`,
+// when given, gets the reason line's text (in UTF-8) otherwise.
 //
 // A missing target whose name a regular file took meanwhile (another run
 // created it first) is taken as an existing target, under its lock, and
