@@ -222,6 +222,20 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
        "files[0].games[0]\n"
        "files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
        "Shift-JIS cannot hold\n"},
+      // More than ten results in the last game and in the first, whose
+      // excess would run into the next games: none reaches a table.
+      {".files[0].games[6].ranking += [range(1) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "files[0].games[6].ranking: game 7 has 11 results; a ranking holds at "
+       "most 10\n"},
+      {".files[0].games[6].ranking += [range(2) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "files[0].games[6].ranking: game 7 has 12 results; a ranking holds at "
+       "most 10\n"},
+      {".files[0].games[0].ranking += [range(61) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "files[0].games[0].ranking: game 1 has 71 results; a ranking holds at "
+       "most 10\n"},
   };
   const std::string file = dir.read("t.scr");
   for (const bad_case& c : cases) {

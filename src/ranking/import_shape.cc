@@ -162,8 +162,10 @@ class shape_reader {
           read_entry(ranking->items[i], element_path(ranking_path, i));
       whole = whole && e.fine;
       if (e.empty) continue;
-      ++kept;
-      if (e.entry) g.entries.push_back(std::move(*e.entry));
+      // Past the tenth an entry is counted, never kept: the table it goes
+      // to holds ten.
+      if (++kept <= rank_count && e.entry)
+        g.entries.push_back(std::move(*e.entry));
     }
     if (kept > rank_count) {
       problem(ranking_path,

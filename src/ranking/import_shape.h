@@ -24,8 +24,8 @@ struct document_entry {
 struct document_game {
   int game = 0;      // 1-7
   std::string path;  // "files[0].games[2]"
-  // Every entry that is read whole, in document order; those equal to the
-  // empty entry left out.
+  // Every entry that is read whole, in document order, up to the tenth;
+  // those equal to the empty entry left out.
   std::vector<document_entry> entries;
   bool whole = false;  // nothing in it is at fault
 };

@@ -79,7 +79,7 @@ bool place_game(const document_game& game, const game_table& target,
                             (a.score == b.score && a.time < b.time);
                    });
   out.fill(empty_entry);
-  std::copy(placed.begin(), placed.end(), out.begin());
+  std::copy_n(placed.begin(), std::min(placed.size(), out.size()), out.begin());
   return fine;
 }
 

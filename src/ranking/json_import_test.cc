@@ -331,6 +331,31 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
   }
 }
 
+// A game holds ten: more results are a fault, and never reach a table,
+// also in game 7, the last of the book, and in game 1, whose excess would
+// fill the next games.
+TEST(ImportDocument, MoreThanTenResultsNeverReachATable) {
+  const score_book target = sample_book("t");
+  for (const int game : {1, 7}) {
+    for (const int results : {11, 12, 71}) {
+      std::string ranking;
+      for (int k = 0; k < results; ++k)
+        ranking += std::string(k == 0 ? "" : ",") + R"({"name": ")" +
+                   std::string(16, static_cast<char>('A' + k % 26)) +
+                   R"(", "score": 1, "seconds": 1, "date": "'26/12/20"})";
+      const std::string doc = R"({"files": [{"games": [{"game": )" +
+                              std::to_string(game) + R"(, "ranking": [)" +
+                              ranking + "]}]}]}";
+      const import_result r = import_document(doc, target, 0);
+      EXPECT_EQ(problems_of(r), "files[0].games[0].ranking: game " +
+                                    std::to_string(game) + " has " +
+                                    std::to_string(results) +
+                                    " results; a ranking holds at most 10\n");
+      EXPECT_TRUE(r.book == target) << game << " " << results;
+    }
+  }
+}
+
 TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
   score_book target;
   fill_with_empty(target);
