@@ -163,7 +163,10 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
                                    "\"$1\""));
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
-  EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+  // The fault at its line and column of the file, for the editor to jump
+  // to.
+  EXPECT_NE(r.err.find("tarvo: " + file + ":6:44: "), std::string::npos)
+      << r.err;
   EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
       << r.err;
   EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
@@ -241,11 +244,11 @@ TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
-  const run_result r = run_tarvo(
-      dir.path(), {"--edit", "new.scr"}, {}, "",
-      env(editor("first.sh",
-                 "sed -i '0,/\"score\": 0,/s//\"score\": 5,/; "
-                 "0,/, \"vacant\": true/s///' \"$1\"")));
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "new.scr"}, {}, "",
+                env(editor("first.sh",
+                           "sed -i '0,/\"score\": 0,/s//\"score\": 5,/; "
+                           "0,/, \"vacant\": true/s///' \"$1\"")));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" + done);
   score_book expected;

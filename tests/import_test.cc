@@ -91,7 +91,7 @@ TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
   r = edit(
       ".sources = [{\"path\": \"t.scr\", \"status\": \"ok\"}]"
       " | .files[0].error = null"
-      " | .files[0].games[].ranking[] |= (.date_iso = null"
+      " | .files[0].games[].ranking[] |= (del(.date_iso)"
       " | if .name == \" (誰でもない) \" then .vacant = true else . end)");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("t.scr"), file);
@@ -198,44 +198,48 @@ TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
 TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   struct bad_case {
     const char* filter;
-    const char* err;  // after "tarvo: -: "
+    const char* err;  // each line after "tarvo: -:"
   };
   const bad_case cases[] = {
       {".files[0].games[0].ranking[0].scroe = 1",
-       "files[0].games[0].ranking[0].scroe: is no key of an entry, which has "
-       "name, score, seconds and date, and may have rank, time, date_iso and "
-       "vacant\n"},
+       "19:15: files[0].games[0].ranking[0].scroe: is no key of an entry, "
+       "which has name, score, seconds and date, and may have rank, time, "
+       "date_iso and vacant\n"},
       {".files[0].games[1].ranking[2].time = \"00:00:01\"",
-       "files[0].games[1].ranking[2].time: is \"00:00:01\", but seconds 102 is "
-       "\"00:01:42\": change seconds, or drop time\n"},
+       "130:23: files[0].games[1].ranking[2].time: is \"00:00:01\", but "
+       "seconds 102 is \"00:01:42\": change seconds, or drop time\n"},
       {".files[0].games[6].ranking[9].name = \"ゆうしょうしゃのなまえ\"",
-       "files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" is 22 "
-       "bytes in Shift-JIS; a name holds at most 16\n"},
+       "672:23: files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" "
+       "is 22 bytes in Shift-JIS; a name holds at most 16\n"},
+      // Every fault is told, by place, whenever it is found.
       {".files[0].games[0].ranking[0].name = \"Zoé\" | .files += .files"
        " | .files[1].games[0].game = 9",
-       "files: holds 2 files; a document to import holds exactly one\n"},
+       "2:12: files: holds 2 files; a document to import holds exactly one\n"
+       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
+       "Shift-JIS cannot hold\n"},
       {".files[0].games[0].ranking[0].name = \"Zoé\""
        " | .files[0].games[1].ranking[0].score = 1.5"
        " | .files[0].games[3].game = 1",
-       "files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
-       "files[0].games[3].game: game 1 is listed twice, also at "
-       "files[0].games[0]\n"
-       "files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
-       "Shift-JIS cannot hold\n"},
+       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
+       "Shift-JIS cannot hold\n"
+       "110:24: files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
+       "298:19: files[0].games[3].game: game 1 is listed twice, also at "
+       "files[0].games[0]\n"},
       // More than ten results in the last game and in the first, whose
-      // excess would run into the next games: none reaches a table.
+      // excess would run into the next games: none reaches a table. The
+      // line is the eleventh result's.
       {".files[0].games[6].ranking += [range(1) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "files[0].games[6].ranking: game 7 has 11 results; a ranking holds at "
-       "most 10\n"},
+       "679:13: files[0].games[6].ranking: game 7 has 11 results; a ranking "
+       "holds at most 10\n"},
       {".files[0].games[6].ranking += [range(2) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "files[0].games[6].ranking: game 7 has 12 results; a ranking holds at "
-       "most 10\n"},
+       "679:13: files[0].games[6].ranking: game 7 has 12 results; a ranking "
+       "holds at most 10\n"},
       {".files[0].games[0].ranking += [range(61) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "files[0].games[0].ranking: game 1 has 71 results; a ranking holds at "
-       "most 10\n"},
+       "101:13: files[0].games[0].ranking: game 1 has 71 results; a ranking "
+       "holds at most 10\n"},
   };
   const std::string file = dir.read("t.scr");
   for (const bad_case& c : cases) {
@@ -248,7 +252,7 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
     std::string want;
     for (std::string_view rest = c.err; !rest.empty();) {
       const std::size_t end = rest.find('\n') + 1;
-      want += "tarvo: -: " + std::string(rest.substr(0, end));
+      want += "tarvo: -:" + std::string(rest.substr(0, end));
       rest.remove_prefix(end);
     }
     EXPECT_EQ(r.err, want);
@@ -263,7 +267,7 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
             " {\"name\": \"ボブ😀\", \"score\": 1, \"seconds\": 1,"
             " \"date\": \"d\"}]}]}]}");
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.err, "tarvo: d.json: files[0].games[0].ranking[0].name: \"" +
+  EXPECT_EQ(r.err, "tarvo: d.json:2:11: files[0].games[0].ranking[0].name: \"" +
                        sjis("ボブ") +
                        "?\" holds U+1F600, which Shift-JIS "
                        "cannot hold\n");
@@ -274,10 +278,21 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   EXPECT_FALSE(dir.exists("new.scr"));
   dir.write("d.json", "{\"files\": [\n  {\"games\": [1,]}]}");
   r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.err,
-            "tarvo: d.json: 2:16: syntax error while parsing value - "
-            "unexpected ']'; expected '[', '{', or a literal\n");
-  // More than 1 MiB is not read, and a document that cannot be read is
+  EXPECT_EQ(
+      r.err,
+      "tarvo: d.json:2:14: files[0].games[0]: is 1, not an object\n"
+      "tarvo: d.json:2:15: a trailing comma: no value follows it\n");  // More
+                                                                       // than 1
+                                                                       // MiB is
+                                                                       // not
+                                                                       // read,
+                                                                       // and a
+                                                                       // document
+                                                                       // that
+                                                                       // cannot
+                                                                       // be
+                                                                       // read
+                                                                       // is
   // told before the target is taken.
   r = pipeline("head -c 1048577 /dev/zero | \"$T\" --import - t.scr");
   EXPECT_EQ(r.err,

@@ -1,6 +1,8 @@
 #include "app/import_run.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/document_notes.h"
@@ -18,9 +20,15 @@ int run_import(const run_settings& settings, score_book& working_book,
   // The document is read before the target is taken, so that a slow one (a
   // pipe) never holds its lock; one byte past the limit tells it is over.
   std::string text;
-  if (const int error =
-          platform::read_document(doc, max_document_size + 1, text);
-      error != 0) {
+  int error = 0;
+  try {
+    error = platform::read_document(doc, max_document_size + 1, text);
+  } catch (const std::bad_alloc&) {
+    note_failure(out, err, doc, ENOMEM);
+    out.finish();
+    return 1;
+  }
+  if (error != 0) {
     note_failure(out, err, doc, error);
     out.finish();
     return 1;
