@@ -2,13 +2,16 @@
 // edits scripts make with jq land where they should, a document at fault
 // is told and leaves the target as it was, and the refused command lines
 // read nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "run_tarvo.h"
+#include "score/record.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -56,8 +59,30 @@ class Import : public ::testing::Test {
   score_book book;
 };
 
-TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
-  // Every class of stored byte, in merge order, empty entries last.
+// A file whose records were written with key bytes of its own, as another
+// program writes them.
+std::string file_with_own_keys(const score_book& book) {
+  std::string bytes;
+  std::uint8_t key = 0x5a;
+  for (const game_table& table : book)
+    for (const score_entry& e : table) {
+      const record stored = scramble_record(plain_record(e, key));
+      key = static_cast<std::uint8_t>(key * 13 + 7);
+      bytes.append(stored.begin(), stored.end());
+    }
+  return bytes;
+}
+
+struct timespec modified(const std::string& path, ino_t& inode) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  inode = st.st_ino;
+  return st.st_mtim;
+}
+
+TEST_F(Import, AnUnchangedRoundTripWritesNothing) {
+  // Every class of stored byte, empty entries last; game 5 in an order the
+  // merge would change.
   fill_with_empty(book);
   const std::string katakana = sjis("ｶﾀｶﾅ名前");
   const std::string_view names[] = {
@@ -77,15 +102,26 @@ TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
   book[1][0] = raw("x", 32767, 0, "\x8e");
   book[1][1] = raw("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
   book[1][2] = raw("z", -32768, 7, "\x80\xa0\xfd\xfe\xff\"\\/a");
-  const std::string file = score_file_bytes_of(book);
+  book[4] = sample_book("q")[4];
+  std::swap(book[4][0], book[4][9]);
+  const std::string file = file_with_own_keys(book);
   dir.write("t.scr", file);
+  const struct timespec old_time = {1000000000, 0};
+  const struct timespec times[2] = {old_time, old_time};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("t.scr").c_str(), times, 0), 0);
+  ino_t inode = 0;
+  modified(dir.file("t.scr"), inode);
   const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
   dir.write("d.json", json.out);
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.out, "t.scr" + updated + done);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "t.scr" + updated);
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("t.scr"), file);
+  ino_t now_inode = 0;
+  EXPECT_EQ(modified(dir.file("t.scr"), now_inode).tv_sec, old_time.tv_sec);
+  EXPECT_EQ(now_inode, inode);
+  EXPECT_EQ(dir.names(), (strings{"d.json", "t.scr"}));
   // Through jq, and with what later documents add: date_iso, vacant, an
   // error of the file, the sources of a merge.
   r = edit(
@@ -94,6 +130,7 @@ TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
       " | .files[0].games[].ranking[] |= (del(.date_iso)"
       " | if .name == \" (誰でもない) \" then .vacant = true else . end)");
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(dir.read("t.scr"), file);
 }
 

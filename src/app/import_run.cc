@@ -11,6 +11,7 @@
 #include "platform/document_input.h"
 #include "platform/score_target.h"
 #include "ranking/json_import.h"
+#include "ranking/unchanged.h"
 #include "text/sjis_texts.h"
 
 int run_import(const run_settings& settings, score_book& working_book,
@@ -49,6 +50,16 @@ int run_import(const run_settings& settings, score_book& working_book,
     note_document_problems(out, err, doc, result.problems);
     out.finish();
     return 1;
+  }
+  // No change, no write: a whole target whose own entries come back at
+  // their places keeps its bytes, its inode and its time.
+  if (taken.kind == target_kind::existing && taken.status == load_status::ok &&
+      holds_target_unchanged(working_book, result.book)) {
+    target->release();
+    out.write_through();
+    err.put("tarvo: ").put_raw_path(path).put(": no changes\n");
+    err.write_through();
+    return out.finish() ? 0 : 1;
   }
   working_book = result.book;
   const bool delivered =

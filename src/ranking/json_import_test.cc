@@ -167,6 +167,30 @@ TEST_F(Edits, EntriesRemovedAddedAndGamesEmptied) {
   EXPECT_TRUE(r.book[6] == book[6]);
 }
 
+TEST_F(Edits, UntouchedGamesKeepTheirOrderAndTheRestRankAsTheMergeRanks) {
+  // Game 6 is stored in an order the merge would change, and the document
+  // leaves it as it is; game 1 gets a negative score, which ranks after the
+  // empty entries as it would in a file in merge order.
+  std::swap(book[5][0], book[5][9]);
+  doc = exported(book);
+  replace(R"("name": "p9", "score": 810)", R"("name": "p9", "score": -5)");
+  const import_result r = import();
+  ASSERT_EQ(problems_of(r), "");
+  EXPECT_TRUE(r.book[5] == book[5]);
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(r.book[0][k] == book[0][k]);
+  EXPECT_EQ(r.book[0][9].score, -5);
+  // With room in the game, the empty entries come between.
+  replace(R"("name": "p8", "score": 820)", R"("name": "p8", "score": -7)");
+  const std::size_t g1 = doc.find("{\"rank\": 1,");
+  doc.erase(g1, doc.find("{\"rank\": 2,") - g1);
+  const import_result fewer = import();
+  ASSERT_EQ(problems_of(fewer), "");
+  for (int k = 0; k < 7; ++k) EXPECT_TRUE(fewer.book[0][k] == book[0][k + 1]);
+  EXPECT_TRUE(fewer.book[0][7] == empty_entry);
+  EXPECT_EQ(fewer.book[0][8].score, -5);
+  EXPECT_EQ(fewer.book[0][9].score, -7);
+}
+
 TEST_F(Edits, OneGameOnlyWithN) {
   replace(R"("name": "p0", "score": 900)", R"("name": "q0", "score": 900)");
   replace(R"("name": "p0", "score": 902)", R"("name": "q0", "score": 902)");
