@@ -225,6 +225,7 @@ class shape_reader final : public json_handler {
     bool has_name = false, has_score = false, has_seconds = false,
          has_date = false;
     bool name_fine = false, date_fine = false;
+    std::string name_copy, date_copy;  // a name or date with escapes
     document_entry e;
     std::optional<std::int64_t> score, seconds;
     std::optional<std::string> time;
@@ -436,7 +437,12 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
       s.whole = false;
       return;
     }
-    (name ? s.e.name : s.e.date) = value->text;
+    // Kept where it is in the text when it can be: a long name is not
+    // copied.
+    std::string& copy = name ? s.name_copy : s.date_copy;
+    if (!value->in_text) copy = value->text;
+    (name ? s.e.name : s.e.date) =
+        value->in_text ? value->text : std::string_view(copy);
     (name ? s.e.name_at : s.e.date_at) = at;
     (name ? s.name_fine : s.date_fine) = true;
   } else if (key == "score") {
@@ -563,8 +569,16 @@ void shape_reader::finish_entry() {
     return;
   }
   // Kept: the first ten listed, and results up to the tenth.
-  if (g.listed_count <= rank_count || (!empty && game_.results <= rank_count))
+  if (g.listed_count <= rank_count || (!empty && game_.results <= rank_count)) {
+    for (std::string_view* field : {&s.e.name, &s.e.date}) {
+      std::string& copy = field == &s.e.name ? s.name_copy : s.date_copy;
+      if (!copy.empty() && field->data() == copy.data()) {
+        out_.copies.push_back(std::move(copy));
+        *field = out_.copies.back();
+      }
+    }
     g.listed.push_back(std::move(s.e));
+  }
 }
 
 void shape_reader::finish_game(const frame& f) {

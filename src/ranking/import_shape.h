@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +19,12 @@
 
 // One entry of a ranking, its name and date as the document has them.
 struct document_entry {
-  std::string path;  // "files[0].games[2].ranking[3]"
-  std::string name;  // UTF-8
+  std::string path;       // "files[0].games[2].ranking[3]"
+  std::string_view name;  // UTF-8, in the text or document_games::copies
   std::size_t name_at = 0;
   std::int16_t score = 0;
   std::int32_t seconds = 0;
-  std::string date;  // UTF-8
+  std::string_view date;  // UTF-8, as the name
   std::size_t date_at = 0;
   bool empty = false;  // the empty entry, or marked vacant
 };
@@ -41,11 +42,15 @@ struct document_game {
 // What a document lists: each game 1-7 as first listed, when it is.
 struct document_games {
   std::array<std::optional<document_game>, game_count> games;
+  // The names and dates of entries kept that were written with escapes;
+  // the others stay in the text.
+  std::deque<std::string> copies;
   bool has_games = false;    // it has a list of games
   std::size_t games_at = 0;  // where that list is
 };
 
-// Reads the document `text`; every fault goes to `faults`.
+// Reads the document `text`, which the result points into; every fault
+// goes to `faults`.
 document_games read_document_games(std::string_view text, fault_list& faults);
 
 #endif

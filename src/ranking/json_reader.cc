@@ -321,6 +321,7 @@ bool reader::value() {
     json_scalar v;
     v.type = json_scalar::kind::string;
     if (!string(v.text)) return false;
+    v.in_text = v.text.data() != decoded_.data();
     handler_.scalar(v, at);
     return true;
   }

@@ -16,6 +16,7 @@ struct json_scalar {
   kind type = kind::null;
   bool truth = false;     // boolean
   std::string_view text;  // string: its value; number: as written
+  bool in_text = false;   // `text` is part of the text read, not a copy
 };
 
 // What the reader meets, in document order; `at` is the offset of the
