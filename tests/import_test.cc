@@ -132,6 +132,16 @@ TEST_F(Import, AnUnchangedRoundTripWritesNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(dir.read("t.scr"), file);
+  // A change to game 5 writes game 5 anew, in merge order; the others keep
+  // their records, key bytes and all.
+  r = edit(".files[0].games[4].ranking[0].score = 32000");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string now_file = dir.read("t.scr");
+  ASSERT_EQ(now_file.size(), file.size());
+  EXPECT_EQ(now_file.substr(0, 4 * 320), file.substr(0, 4 * 320));
+  EXPECT_NE(now_file.substr(4 * 320, 320), file.substr(4 * 320, 320));
+  EXPECT_EQ(now_file.substr(5 * 320), file.substr(5 * 320));
+  EXPECT_EQ(now()[4][0].score, 32000);
 }
 
 TEST_F(Import, TheEditsScriptsMake) {

@@ -37,7 +37,9 @@ int run_import(const run_settings& settings, score_book& working_book,
   const std::unique_ptr<platform::score_target> target =
       platform::make_score_target(
           path, target_options_for(path, settings.wait_seconds, out, err));
-  const taken_target taken = take_target(*target, path, working_book, out, err);
+  kept_records as_read;
+  const taken_target taken =
+      take_target(*target, path, working_book, out, err, &as_read);
   if (taken.kind == target_kind::refused) {
     out.finish();
     return 1;
@@ -61,8 +63,14 @@ int run_import(const run_settings& settings, score_book& working_book,
     err.write_through();
     return out.finish() ? 0 : 1;
   }
+  // The games the document leaves as they are keep their records, key bytes
+  // and all, where the whole file was read.
+  for (std::size_t g = 0; g < game_count; ++g)
+    as_read.games[g] = taken.kind == target_kind::existing &&
+                       taken.status == load_status::ok &&
+                       result.book[g] == working_book[g];
   working_book = result.book;
   const bool delivered =
-      save_target(*target, path, taken.kind, working_book, out, err);
+      save_target(*target, path, taken.kind, working_book, out, err, &as_read);
   return out.finish() && delivered ? 0 : 1;
 }

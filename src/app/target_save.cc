@@ -1,11 +1,13 @@
 #include "app/target_save.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 
 #include "app/notes.h"
 #include "app/status_note.h"
 #include "platform/held_signals.h"
+#include "score/record.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
@@ -46,11 +48,12 @@ platform::target_options target_options_for(const std::string& path,
 
 taken_target take_target(platform::score_target& target,
                          const std::string& path, score_book& book,
-                         console& out, console& err) {
-  score_file_bytes bytes;
+                         console& out, console& err, kept_records* as_read) {
+  score_file_bytes bytes{};
   std::size_t length = 0;
   switch (target.take(bytes, length)) {
     case platform::target_state::read:
+      if (as_read != nullptr) as_read->bytes = bytes;
       return report_target(
           path, decode_score_book(std::span(bytes.data(), length), book), 0,
           out, err);
@@ -92,7 +95,7 @@ int keep_damaged(platform::score_target& target, const std::string& path,
 
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err) {
+                 console& err, const kept_records* keep) {
   const platform::held_signals held;
   std::string failed_path = path;
   int error = 0;
@@ -101,7 +104,12 @@ bool save_target(platform::score_target& target, const std::string& path,
   platform::replace_result result = platform::replace_result::failed;
   if (error == 0) {
     key_stream keys;
-    const score_file_bytes bytes = encode_score_book(book, keys);
+    score_file_bytes bytes = encode_score_book(book, keys);
+    constexpr std::size_t game_bytes = rank_count * record_size;
+    for (std::size_t g = 0; keep != nullptr && g < game_count; ++g)
+      if (keep->games[g])
+        std::copy_n(keep->bytes.begin() + g * game_bytes, game_bytes,
+                    bytes.begin() + g * game_bytes);
     result = target.replace(bytes);
     if (result == platform::replace_result::failed) error = target.error();
   }

@@ -5,11 +5,13 @@
 #ifndef TARVO_APP_TARGET_SAVE_H
 #define TARVO_APP_TARGET_SAVE_H
 
+#include <array>
 #include <string>
 
 #include "app/console.h"
 #include "platform/score_target.h"
 #include "score/load_status.h"
+#include "score/score_codec.h"
 #include "score/score_entry.h"
 
 enum class target_kind {
@@ -38,11 +40,20 @@ platform::target_options target_options_for(const std::string& path,
                                             int wait_seconds, console& out,
                                             console& err);
 
+// The target's bytes as read, and the games whose records go into the new
+// file as they are, key bytes and all: those a run leaves untouched.
+struct kept_records {
+  score_file_bytes bytes{};
+  std::array<bool, game_count> games{};
+};
+
 // Takes the target (opens, locks and reads it) into `book` and reports it
-// as report_target does; a run that waited too long is refused too.
+// as report_target does; a run that waited too long is refused too. The
+// bytes read go to `as_read` when it is given.
 taken_target take_target(platform::score_target& target,
                          const std::string& path, score_book& book,
-                         console& out, console& err);
+                         console& out, console& err,
+                         kept_records* as_read = nullptr);
 
 // Puts `book` in place of the target taken: a damaged one is kept first,
 // then the target is replaced and let go, and the line 完了 or 書き込めません
@@ -50,8 +61,9 @@ taken_target take_target(platform::score_target& target,
 // meanwhile: one that comes before the new file is in place cancels the
 // save, one after lets it finish and be reported; either ends the process
 // once all of it is written out. True when the new file is in place.
+// The games `keep` marks are written as the records read, not anew.
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err);
+                 console& err, const kept_records* keep = nullptr);
 
 #endif
