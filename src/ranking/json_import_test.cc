@@ -91,13 +91,18 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
   const std::string doc =
       R"({"files": [{"games": [{"game": 4, "ranking": [
         {"name": "ｱｲ山田Ωж", "score": 5, "seconds": 1, "date": "'26/12/20"},
-        {"name": "\ue000¥", "score": 5, "seconds": 1, "date": "x"}]}]}]})";
+        {"name": "\ue000¥", "score": 5, "seconds": 1, "date": "x"},
+        {"name": "a\u007fb", "score": 4, "seconds": 1, "date": ""}]}]}]})";
   const import_result r = import_document(doc, target, 0);
   ASSERT_EQ(problems_of(r), "");
   EXPECT_TRUE(r.book[3][0] ==
               raw("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5, 1, "'26/12/20"));
   EXPECT_TRUE(r.book[3][1] == raw("\xf0\x40\x5c", 5, 1, "x"));
-  EXPECT_TRUE(r.book[3][2] == empty_entry);
+  // DEL, which the export shows, comes back, escaped or raw (the date).
+  EXPECT_TRUE(r.book[3][2] == raw("a\x7f"
+                                  "b",
+                                  4, 1, "\x7f"));
+  EXPECT_TRUE(r.book[3][3] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
 }
 
@@ -263,6 +268,9 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "1:1: document: is an array, not an object\n"
        "1:1: the array that begins here is not closed\n"},
       {"\"files\"", "\"file\"", "1:1: document: has no \"files\"\n"},
+      // A byte order mark is passed over, and not counted in the column.
+      {"{\"files\": [", "\xef\xbb\xbf{\"files\": 2, \"x\": [",
+       "1:11: files: is 2, not an array\n"},
       {"[{\"path\"", "1, \"x\": [{\"path\"",
        "1:11: files: is 1, not an array\n"},
       {"[{\"path\"", "[{}, {\"path\"",
