@@ -112,9 +112,14 @@ class ignoring final : public json_handler {
 };
 
 // The reader takes exactly the texts a second reader takes, where both
-// read the same language: no byte order mark, no deep nesting.
+// read the same language: no byte order mark, no deep nesting, and no
+// escaped surrogate, which the reader takes only in pairs.
 void check_reader(std::string_view text) {
   if (text.starts_with("\xef\xbb\xbf")) return;
+  for (std::size_t at = text.find("\\u"); at != std::string_view::npos;
+       at = text.find("\\u", at + 1))
+    if (at + 2 < text.size() && (text[at + 2] == 'd' || text[at + 2] == 'D'))
+      return;
   std::size_t open = 0;
   for (const char c : text) open += c == '[' || c == '{';
   if (open > 60) return;
