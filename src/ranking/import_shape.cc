@@ -126,7 +126,8 @@ whole_value whole_number(std::string_view text) {
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool minus = false;
-    if (text[i] == '+' || text[i] == '-') minus = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      minus = text[i++] == '-';
     for (; i < text.size(); ++i)
       exponent = std::min(exponent * 10 + (text[i] - '0'), huge);
     if (minus) exponent = -exponent;
@@ -418,7 +419,7 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
                                 std::size_t at, const json_scalar* value,
                                 const std::string& where) {
   entry_state& s = entry_;
-  const std::string& key = parent.key;
+  const std::string& member = parent.key;
   auto text = [&](bool& has, std::optional<std::string>* into) {
     has = true;
     if (type != value_kind::string) {
@@ -429,8 +430,8 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
     if (into != nullptr) *into = std::string(value->text);
     return true;
   };
-  if (key == "name" || key == "date") {
-    const bool name = key == "name";
+  if (member == "name" || member == "date") {
+    const bool name = member == "name";
     (name ? s.has_name : s.has_date) = true;
     if (type != value_kind::string) {
       wrong(at, where, type, value, value_kind::string);
@@ -445,21 +446,21 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
         value->in_text ? value->text : std::string_view(copy);
     (name ? s.e.name_at : s.e.date_at) = at;
     (name ? s.name_fine : s.date_fine) = true;
-  } else if (key == "score") {
+  } else if (member == "score") {
     s.has_score = true;
     s.score = integer(type, at, value, where, -32768, 32767,
                       "a score is -32768 to 32767");
     if (!s.score) s.whole = false;
-  } else if (key == "seconds") {
+  } else if (member == "seconds") {
     s.has_seconds = true;
     s.seconds = integer(type, at, value, where, 0, 16777215,
                         "seconds are 0 to 16777215");
     if (!s.seconds) s.whole = false;
-  } else if (key == "time") {
+  } else if (member == "time") {
     bool has = false;
     s.time_at = at;
     if (!text(has, &s.time)) s.time.reset();
-  } else if (key == "date_iso") {
+  } else if (member == "date_iso") {
     s.has_date_iso = true;
     s.date_iso_at = at;
     if (type == value_kind::null) {
@@ -468,7 +469,7 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
       bool has = false;
       s.date_iso_fine = text(has, &s.date_iso);
     }
-  } else if (key == "vacant") {
+  } else if (member == "vacant") {
     s.vacant_at = at;
     if (type != value_kind::boolean) {
       wrong(at, where, type, value, value_kind::boolean);

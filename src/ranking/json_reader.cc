@@ -111,7 +111,7 @@ bool reader::unexpected(std::string_view wanted) {
 
 bool reader::string(std::string_view& out) {
   const std::size_t start = pos_++;  // the opening quote
-  std::size_t run = pos_;            // bytes taken as they are
+  std::size_t taken = pos_;          // bytes taken as they are
   bool escaped = false;
   decoded_.clear();
   for (;;) {
@@ -162,7 +162,7 @@ bool reader::string(std::string_view& out) {
     }
     // A backslash: what came before it goes to the decoded value.
     escaped = true;
-    decoded_.append(text_.substr(run, pos_ - run));
+    decoded_.append(text_.substr(taken, pos_ - taken));
     const std::size_t at = pos_++;
     if (at_end())
       return fault(start, "the string that begins here is not closed");
@@ -226,10 +226,10 @@ bool reader::string(std::string_view& out) {
         return fault(at,
                      "a backslash before " + found() + " is no escape of JSON");
     }
-    run = pos_;
+    taken = pos_;
   }
   if (escaped) {
-    decoded_.append(text_.substr(run, pos_ - run));
+    decoded_.append(text_.substr(taken, pos_ - taken));
     out = decoded_;
   } else {
     out = text_.substr(start + 1, pos_ - start - 1);
