@@ -1,5 +1,7 @@
 #include "ranking/import_shape.h"
 
+#include <forward_list>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -215,9 +217,12 @@ class shape_reader final : public json_handler {
     std::size_t at = 0;
     std::string segment;    // how the path names it after its parent
     std::size_t count = 0;  // an array's elements so far
-    std::unordered_set<std::string> keys;  // an object's, so far
-    std::string key;                       // the member being read
-    bool repeated = false;                 // its key was given before
+    // An object's keys so far: views of the text, or of `copies` for keys
+    // written with escapes, so that a mebibyte of keys costs little more.
+    std::unordered_set<std::string_view> keys;
+    std::forward_list<std::string> copies;
+    std::string key;        // the member being read
+    bool repeated = false;  // its key was given before
   };
 
   struct entry_state {
@@ -482,7 +487,16 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
 
 void shape_reader::key(std::string_view name, std::size_t at) {
   frame& f = stack_.back();
-  f.repeated = !f.keys.emplace(name).second;
+  const std::less_equal<const char*> not_after;
+  const bool in_text =
+      not_after(text_.data(), name.data()) &&
+      not_after(name.data() + name.size(), text_.data() + text_.size());
+  if (in_text) {
+    f.repeated = !f.keys.insert(name).second;
+  } else {
+    f.repeated = f.keys.contains(name);
+    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+  }
   f.key = name;
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;

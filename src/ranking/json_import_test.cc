@@ -260,6 +260,9 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "4:1: a NUL byte, which a JSON text cannot hold\n"},
       {"]}]}]}", "]}]}]} junk",
        "3:108: text after the document's value: the bare word \"junk\"\n"},
+      {"\"seconds\"", "\"sc\\u006fre\": 1, \"seconds\"",
+       "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
+       "twice\n"},
       {"\"seconds\"", "\"score\": 1, \"seconds\"",
        "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
        "twice\n"},
