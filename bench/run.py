@@ -37,7 +37,10 @@ TARGETS = {
     "--import": 0.05,
     "merge -m, no change": 1.0,
     "merge -mt --changes": 1.2,
+    "hostile import": 0.05,
 }
+# A case that must hold a document whole may use its size besides.
+MEMORY_EXTRA_KIB = {"hostile import": 1024}
 MEMORY_TARGET = 1.5
 
 C_ENV = dict(os.environ, LC_ALL="C")
@@ -95,6 +98,19 @@ def make_document(path):
         subprocess.run([TARVO, "--json", path], cwd=WORK, env=C_ENV, stdout=f,
                        check=True)
     return "doc.json"
+
+
+def make_hostile_document():
+    """A document of one name of 1 MB, of characters Shift-JIS cannot hold,
+    each different from the one before: the worst case for the checks of a
+    name."""
+    doc = os.path.join(WORK, "hostile.json")
+    name = "".join(chr(0xAC00 + i % 11172) for i in range(340000))
+    text = ('{"files": [{"games": [{"game": 1, "ranking": [{"name": "%s", '
+            '"score": 1, "seconds": 1, "date": "d"}]}]}]}' % name)
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write(text)
+    return "hostile.json"
 
 
 def instructions(cmd, env, before=None, cwd=WORK):
@@ -176,6 +192,7 @@ def main():
     find = shutil.which("find")
     jq = shutil.which("jq")
     doc = make_document(paths[0])
+    hostile = make_hostile_document()
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -197,6 +214,8 @@ def main():
          lambda: reset_target(paths)),
         ("merge -mt --changes", [TARVO, "-mt", "--changes"] + paths,
          [TARVO, "-mt"] + paths, None),
+        ("hostile import", [TARVO, "--import", hostile, "target.scr"],
+         [jq, "-c", ".", hostile], lambda: reset_target(paths)),
     ]
     make_merged(paths)
     reset_target(paths)
@@ -208,7 +227,9 @@ def main():
     for r in results:
         ratio = r["instr"] / r["ref_instr"]
         mem = r["peak"] / cat_peak
-        ok = ratio <= TARGETS[r["name"]] and mem <= MEMORY_TARGET
+        extra = MEMORY_EXTRA_KIB.get(r["name"], 0)
+        ok = (ratio <= TARGETS[r["name"]]
+              and r["peak"] <= MEMORY_TARGET * cat_peak + extra)
         failed |= not ok
         # Targets below 0.1 need more digits.
         digits = 2 if TARGETS[r["name"]] >= 0.1 else 4
@@ -222,7 +243,9 @@ def main():
             " in the C locale; merge -mt --json: merge -mt of the same files;"
             " --import of one file's document: jq -c . of it;"
             " merge -m, no change: the same merge into the target before it was merged"
-            " (which writes); merge -mt --changes: merge -mt of the same files."
+            " (which writes); merge -mt --changes: merge -mt of the same files;"
+            " hostile import of a 1 MB name of characters Shift-JIS cannot hold:"
+            " jq -c . of it (its memory target allows the 1 MiB document besides);"
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

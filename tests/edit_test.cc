@@ -182,19 +182,22 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
 TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
   const struct {
     std::string script;
+    std::string place;  // after the file's name: its line and column
     std::string fault;  // of the lines told, or ""
   } wrongs[] = {
-      {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ""},
+      // The fault at its line and column of the file, for the editor to
+      // jump to.
+      {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ":6:44: ", ""},
       // What the import does not read may not change either.
-      {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"",
+      {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"", ":6:18: ",
        "files[0].games[0].ranking[0].rank: follows score and seconds; change "
        "those, or leave rank alone\n"},
   };
-  for (const auto& [script, fault] : wrongs) {
+  for (const auto& [script, place, fault] : wrongs) {
     const run_result r = edit(editor("wrong.sh", script));
     EXPECT_EQ(r.status, 1);
     const std::string file = kept_file();
-    EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tarvo: " + file + place), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(fault), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with(
         "tarvo: your edit is kept in " + file +
@@ -552,7 +555,8 @@ TEST_F(Edit, ASignalWhileAWrongTextIsCheckedKeepsTheEdit) {
                   "", env(script));
     EXPECT_EQ(r.signal, signal) << r.err;
     const std::string file = kept_file();
-    EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tarvo: " + file + ":6:44: "), std::string::npos)
+        << r.err;
     EXPECT_TRUE(
         r.err.ends_with("tarvo: t.scr: nothing written\n"
                         "tarvo: your edit is kept in " +

@@ -153,7 +153,7 @@ class fake_session final : public edit_session {
     game_imported = game;
     import_result r{target, {}};
     if (text.find("WRONG") != std::string_view::npos)
-      r.problems = {{"files[0].games[0].ranking[0].score", "not a number"},
+      r.problems = {{"2:5", "files[0].games[0].ranking[0].score: not a number"},
                     {"3:7", "a trailing comma"}};
     const std::size_t at = text.find("NAME=");
     if (at != std::string_view::npos) {
@@ -331,9 +331,9 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
   const outcome o = run(s);
   EXPECT_EQ(o.status, 0);
   const std::string problems =
-      "tarvo: /tmp/tarvo-edit-AbCdEf.json: "
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json:2:5: "
       "files[0].games[0].ranking[0].score: not a number\n"
-      "tarvo: /tmp/tarvo-edit-AbCdEf.json: 3:7: a trailing comma\n";
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json:3:7: a trailing comma\n";
   const std::string ask = "Edit again? [Y/n] ";
   EXPECT_EQ(o.err, problems + problems);
   EXPECT_EQ(s.asked, ask + ask + ask) << "on the terminal";

@@ -1,5 +1,6 @@
 #include "app/target_save.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -7,6 +8,7 @@
 #include "app/notes.h"
 #include "app/status_note.h"
 #include "platform/held_signals.h"
+#include "score/record.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
@@ -56,11 +58,12 @@ platform::target_options target_options_for(const std::string& path,
 
 taken_target take_target(platform::score_target& target,
                          const std::string& path, score_book& book,
-                         console& out, console& err) {
-  score_file_bytes bytes;
+                         console& out, console& err, kept_records* as_read) {
+  score_file_bytes bytes{};
   std::size_t length = 0;
   switch (target.take(bytes, length)) {
     case platform::target_state::read: {
+      if (as_read != nullptr) as_read->bytes = bytes;
       read_extent extent;
       const load_status status =
           decode_score_book(std::span(bytes.data(), length), book, &extent);
@@ -147,7 +150,8 @@ bool take_appeared(platform::score_target& target, const rebase_book& rebase,
 
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err, const rebase_book& rebase, std::string* reason) {
+                 console& err, const rebase_book& rebase, std::string* reason,
+                 const kept_records* keep) {
   const platform::held_signals held;
   std::string failed_path = path;
   score_book writing = book;
@@ -159,7 +163,14 @@ bool save_target(platform::score_target& target, const std::string& path,
       error = keep_damaged(target, path, failed_path, out, err);
     if (error != 0) break;
     key_stream keys;
-    const score_file_bytes bytes = encode_score_book(writing, keys);
+    score_file_bytes bytes = encode_score_book(writing, keys);
+    // Only the file read keeps its records: not one that appeared meanwhile.
+    constexpr std::size_t game_bytes = rank_count * record_size;
+    for (std::size_t g = 0; keep != nullptr && round == 0 && g < game_count;
+         ++g)
+      if (keep->games[g])
+        std::copy_n(keep->bytes.begin() + g * game_bytes, game_bytes,
+                    bytes.begin() + g * game_bytes);
     result = target.replace(bytes);
     if (result == platform::replace_result::failed) error = target.error();
     if (result != platform::replace_result::appeared) break;

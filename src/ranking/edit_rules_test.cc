@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ranking/json_listing.h"
+#include "ranking/json_reader.h"
 #include "run_tarvo.h"
 
 namespace {
@@ -63,9 +64,12 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   for (const rule_case& c : cases) {
     const std::string edited =
         c.from.empty() ? began : replaced(began, c.from, c.to);
+    // Each fault at its line and column, its path first.
     std::vector<std::string> where;
-    for (const import_problem& p : derived_key_changes(began, edited))
-      where.push_back(p.where);
+    for (const import_problem& p : derived_key_changes(began, edited)) {
+      EXPECT_NE(p.where.find(':'), std::string::npos) << p.where;
+      where.push_back(p.what.substr(0, p.what.find(": ")));
+    }
     EXPECT_EQ(where, c.where) << c.to;
   }
   const std::vector<import_problem> rank =
@@ -73,7 +77,14 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
                                           "\"rank\": 1, \"name\": \"b\""));
   ASSERT_EQ(rank.size(), 1u);
   EXPECT_EQ(rank[0].what,
-            "follows score and seconds; change those, or leave rank alone");
+            game +
+                ".ranking[1].rank: follows score and seconds; change "
+                "those, or leave rank alone");
+  // The place is that of the rank in the edited text.
+  const std::string edited = replaced(began, "\"rank\": 2, \"name\": \"b\"",
+                                      "\"rank\": 1, \"name\": \"b\"");
+  const std::size_t at = edited.find("1, \"name\": \"b\"");
+  EXPECT_EQ(rank[0].where, line_and_column(edited, at));
 }
 
 }  // namespace
