@@ -33,7 +33,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: program
-	@echo '### tarvo examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
+	@echo '### tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
 	@LC_ALL=C.UTF-8 ./$(BUILD)/tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr \
 		examples/notes.txt || true
 	@echo

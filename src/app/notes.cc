@@ -23,13 +23,13 @@ void note_copy_kept(console& out, console& err, const std::string& path,
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text) {
   out.write_through();
-  err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n").write_out();
+  err.put("tarvo: ").put_raw_path(path).put(": ").put(text).put("\n").write_out();
 }
 
 void note_waiting(console& out, console& err, const std::string& path,
                   const platform::lock_holder& holder) {
   out.write_through();
-  err.put("tarvo: ").put_path(path).put(": ").put(texts::waiting_for_lock);
+  err.put("tarvo: ").put_raw_path(path).put(": ").put(texts::waiting_for_lock);
   if (holder.pid != 0) {
     err.put(texts::lock_holder_process).put(std::to_string(holder.pid));
     if (holder.uid_known) {

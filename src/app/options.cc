@@ -35,7 +35,7 @@ const std::array<option_spec, 10> option_list = {{
      "editor or vi\n"},
     {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
      "--wait=SECONDS\thow long a write waits for another run's lock "
-     "(default 60)\n"},
+     "(default 60; 0: not at all)\n"},
     {option_kind::help, "-h --help", "", "", "-h --help",
      "-h, --help\tprint this help and exit\n"},
     {option_kind::version, "--version", "", "", "--version",
