@@ -6,23 +6,34 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build release test demo examples asan-test fuzz fuzz-build seeds cp932-table strerror-table po install deb lint bench clean
+.PHONY: all deps test-deps build program release test demo examples asan-test fuzz fuzz-build seeds cp932-table strerror-table po install deb lint bench clean
 
 all: build
 
-# Packages a fresh machine may lack (tools/packages).
+# Packages a fresh machine may lack (tools/packages): those the program's
+# build needs, and those the tests need on top.
 deps:
-	@tools/deps
+	@tools/deps build
 
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+test-deps:
+	@tools/deps build test
+
+# The program and every test.
+build: test-deps
+	cmake -S . -B $(BUILD) -DTARVO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, in the same build directory; one configured for the
+# tests keeps them.
+program: deps
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTARVO_TESTS=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target tarvo
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	@echo '### tarvo examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
+demo: program
+	@echo '### tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr examples/notes.txt'
 	@LC_ALL=C.UTF-8 ./$(BUILD)/tarvo -n1 examples/alice.scr examples/old.scr examples/damaged.scr \
 		examples/notes.txt || true
 	@echo
@@ -32,7 +43,7 @@ demo: build
 examples: build
 	./$(BUILD)/make_score_files examples examples
 
-asan-test: deps
+asan-test: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON -DTARVO_STATIC=OFF \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -51,12 +62,14 @@ release: deps
 	cmake --build build-release -j $(JOBS)
 
 lint:
+	@tools/deps build lint
 	.ci/lint
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 
-fuzz-build: deps
+fuzz-build:
+	@tools/deps build fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTARVO_FUZZ=ON -DTARVO_TESTS=OFF -DTARVO_STATIC=OFF \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
@@ -94,6 +107,7 @@ seeds: build
 
 # The release program against the cost floor; fails when a target is missed.
 bench: release
+	@tools/deps bench
 	python3 bench/run.py build-release
 
 clean:

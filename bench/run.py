@@ -35,7 +35,12 @@ TARGETS = {
     "display --json": 3.0,
     "merge -mt --json": 3.0,
     "--import": 0.05,
+    "merge -m, no change": 1.0,
+    "merge -mt --changes": 1.2,
+    "hostile import": 0.05,
 }
+# A case that must hold a document whole may use its size besides.
+MEMORY_EXTRA_KIB = {"hostile import": 1024}
 MEMORY_TARGET = 1.5
 
 C_ENV = dict(os.environ, LC_ALL="C")
@@ -74,6 +79,18 @@ def reset_target(paths):
     shutil.copyfile(os.path.join(WORK, paths[0]), os.path.join(WORK, "target.scr"))
 
 
+def make_merged(paths):
+    """The result of merging every file: merged into again, it is unchanged."""
+    merged = os.path.join(WORK, "merged.scr")
+    shutil.copyfile(os.path.join(WORK, paths[0]), merged)
+    subprocess.run([TARVO, "-m", "merged.scr"] + paths[1:], cwd=WORK, env=C_ENV,
+                   stdout=subprocess.DEVNULL, check=True)
+
+
+def reset_to_merged():
+    shutil.copyfile(os.path.join(WORK, "merged.scr"), os.path.join(WORK, "target.scr"))
+
+
 def make_document(path):
     """One file's --json document, to import."""
     doc = os.path.join(WORK, "doc.json")
@@ -81,6 +98,19 @@ def make_document(path):
         subprocess.run([TARVO, "--json", path], cwd=WORK, env=C_ENV, stdout=f,
                        check=True)
     return "doc.json"
+
+
+def make_hostile_document():
+    """A document of one name of 1 MB, of characters Shift-JIS cannot hold,
+    each different from the one before: the worst case for the checks of a
+    name."""
+    doc = os.path.join(WORK, "hostile.json")
+    name = "".join(chr(0xAC00 + i % 11172) for i in range(340000))
+    text = ('{"files": [{"games": [{"game": 1, "ranking": [{"name": "%s", '
+            '"score": 1, "seconds": 1, "date": "d"}]}]}]}' % name)
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write(text)
+    return "hostile.json"
 
 
 def instructions(cmd, env, before=None, cwd=WORK):
@@ -133,17 +163,18 @@ def measure(case):
     name, cmd, ref, before = case[:4]
     env = case[4] if len(case) > 4 else C_ENV
     cwd = case[5] if len(case) > 5 else WORK
+    ref_before = case[6] if len(case) > 6 else None
     ratios = []
     for _ in range(WALL_ROUNDS):
         t = wall_time(cmd, env, before, cwd)
-        r = wall_time(ref, C_ENV, None, cwd)
+        r = wall_time(ref, C_ENV, ref_before, cwd)
         ratios.append(t / r)
     peaks = [peak_memory(cmd, env, before, cwd) for _ in range(3)]
-    ref_peaks = [peak_memory(ref, C_ENV, None, cwd) for _ in range(3)]
+    ref_peaks = [peak_memory(ref, C_ENV, ref_before, cwd) for _ in range(3)]
     return {
         "name": name,
         "instr": instructions(cmd, env, before, cwd),
-        "ref_instr": instructions(ref, C_ENV, None, cwd),
+        "ref_instr": instructions(ref, C_ENV, ref_before, cwd),
         "wall": statistics.median(ratios),
         "peak": max(peaks),
         "ref_peak": max(ref_peaks),
@@ -161,6 +192,7 @@ def main():
     find = shutil.which("find")
     jq = shutil.which("jq")
     doc = make_document(paths[0])
+    hostile = make_hostile_document()
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -177,7 +209,15 @@ def main():
          [TARVO, "-mt"] + paths, None),
         ("--import", [TARVO, "--import", doc, "target.scr"], [jq, "-c", ".", doc],
          lambda: reset_target(paths)),
+        ("merge -m, no change", [TARVO, "-m"] + target_paths,
+         [TARVO, "-m"] + target_paths, reset_to_merged, C_ENV, WORK,
+         lambda: reset_target(paths)),
+        ("merge -mt --changes", [TARVO, "-mt", "--changes"] + paths,
+         [TARVO, "-mt"] + paths, None),
+        ("hostile import", [TARVO, "--import", hostile, "target.scr"],
+         [jq, "-c", ".", hostile], lambda: reset_target(paths)),
     ]
+    make_merged(paths)
     reset_target(paths)
     results = [measure(c) for c in cases]
     cat_peak = results[0]["ref_peak"]
@@ -187,7 +227,9 @@ def main():
     for r in results:
         ratio = r["instr"] / r["ref_instr"]
         mem = r["peak"] / cat_peak
-        ok = ratio <= TARGETS[r["name"]] and mem <= MEMORY_TARGET
+        extra = MEMORY_EXTRA_KIB.get(r["name"], 0)
+        ok = (ratio <= TARGETS[r["name"]]
+              and r["peak"] <= MEMORY_TARGET * cat_peak + extra)
         failed |= not ok
         # Targets below 0.1 need more digits.
         digits = 2 if TARGETS[r["name"]] >= 0.1 else 4
@@ -199,7 +241,11 @@ def main():
             " (10 score files in each);"
             " usage: true; display UTF-8 (LC_ALL=C.UTF-8) and display --json: the same display"
             " in the C locale; merge -mt --json: merge -mt of the same files;"
-            " --import of one file's document: jq -c . of it."
+            " --import of one file's document: jq -c . of it;"
+            " merge -m, no change: the same merge into the target before it was merged"
+            " (which writes); merge -mt --changes: merge -mt of the same files;"
+            " hostile import of a 1 MB name of characters Shift-JIS cannot hold:"
+            " jq -c . of it (its memory target allows the 1 MiB document besides);"
             " tarvo runs with LC_ALL=C unless the case says otherwise")
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",

@@ -33,8 +33,8 @@ _tarvo()
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-m -mn -mu -mt -mnu
-            -n1 -n2 -n3 -n4 -n5 -n6 -n7 --json --wait= --import --edit
-            --help --version --' -- "$cur")
+            -n1 -n2 -n3 -n4 -n5 -n6 -n7 --json --changes --import --edit --wait=
+            -h --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

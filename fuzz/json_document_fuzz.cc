@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "json_check.h"
+#include "ranking/changes.h"
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 
@@ -35,11 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   out.clear();
   out.append(json_document_start);
-  append_json_merged(out, path, book, game);
+  // The book merged into an empty target, and the target's entries all
+  // dropped for an empty result.
+  score_book empty;
+  fill_with_empty(empty);
+  const score_book* books[] = {&empty, &book};
+  const std::string paths[] = {std::string(path), "b"};
+  const std::vector<ranking_change> entered = ranking_changes(empty, book);
+  const std::vector<ranking_change> dropped = ranking_changes(book, empty);
+  append_json_merged(out, path, book, game, {entered, books, paths});
   out.append(json_sources_start);
   append_json_missing_target(out, path);
   append_json_source(out, false, path, status, path);
   append_json_source(out, false, "", load_status::cannot_open, path);
+  out.append("\n]");
+  append_json_written(out, true, false, path);
+  out.append("}\n");
+  FUZZ_CHECK(json_check::accepts(out.view()));
+
+  out.clear();
+  out.append(json_document_start);
+  append_json_merged(out, path, empty, game, {dropped, books, paths});
+  out.append(json_sources_start);
+  append_json_missing_target(out, path);
   out.append(json_document_end);
   FUZZ_CHECK(json_check::accepts(out.view()));
   return 0;

@@ -35,18 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   run_settings settings;
   const parse_outcome outcome = parse_options(args, settings);
   FUZZ_CHECK(settings.wait_seconds >= 0);
+  if (outcome == parse_outcome::slip) {
+    FUZZ_CHECK(!settings.slip.empty());
+    return 0;
+  }
+  FUZZ_CHECK(settings.left_out == 0 || settings.files.size() == max_files);
   if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
-      outcome == parse_outcome::version || outcome == parse_outcome::bad_wait)
+      outcome == parse_outcome::version)
     return 0;
   const bool edit_alone = settings.files.size() == 1 && !settings.json &&
                           !settings.import && settings.mode_flags == 0;
   FUZZ_CHECK((outcome == parse_outcome::edit_refused) ==
              (settings.edit && !edit_alone));
   if (outcome == parse_outcome::edit_refused) return 0;
-  FUZZ_CHECK((outcome == parse_outcome::json_with_merge) ==
-             (settings.json && settings.mode_flags != 0 &&
-              (settings.mode_flags & test_output) == 0));
-  if (outcome == parse_outcome::json_with_merge) return 0;
+  FUZZ_CHECK((outcome == parse_outcome::changes_alone) ==
+             (settings.changes && settings.mode_flags == 0 &&
+              !settings.import && !settings.edit));
+  if (outcome == parse_outcome::changes_alone) return 0;
   if (!import_refusal_text(outcome).empty()) {
     FUZZ_CHECK(settings.import);
     return 0;

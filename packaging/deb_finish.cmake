@@ -17,6 +17,14 @@ if(NOT top MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog does not begin with version ${CPACK_PACKAGE_VERSION}: ${top}")
 endif()
 
+# zsh's completion where Debian's zsh looks for a package's.
+set(zsh_site "${root}/share/zsh/site-functions")
+if(EXISTS "${zsh_site}/_tarvo")
+  file(MAKE_DIRECTORY "${root}/share/zsh/vendor-completions")
+  file(RENAME "${zsh_site}/_tarvo" "${root}/share/zsh/vendor-completions/_tarvo")
+  file(REMOVE_RECURSE "${zsh_site}")
+endif()
+
 # Manual pages gzip-compressed, without name or time stamp.
 file(GLOB_RECURSE pages "${root}/share/man/*.[1-9]")
 foreach(page IN LISTS pages)

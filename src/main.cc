@@ -1,13 +1,19 @@
 // Start-up: the argument list is built from the command text, and the run's
 // objects live here and are handed to the entry.
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "app/console.h"
 #include "app/entry.h"
+#include "app/exit_status.h"
+#include "app/options.h"
 #include "args/setargs.h"
 #include "platform/command_text.h"
 #include "platform/dir_search.h"
 #include "platform/locale.h"
 #include "platform/process.h"
+#include "text/system_error.h"
 
 namespace {
 
@@ -21,14 +27,26 @@ arg_list build_arguments(int argc, char** argv, text_form form) {
 
 int main(int argc, char** argv) {
   const text_form form = platform::text_form_of_environment();
+  const language lang = platform::message_language_of_environment();
   const arg_list args = build_arguments(argc, argv, form);
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
-  int status =
-      program_entry(args.arg_count, args.arg_vector, args.from_pattern.data(),
-                    settings, working_book, accumulator, stdout, stderr, form,
-                    platform::message_language_of_environment());
-  if (std::fclose(stdout) != 0) status = 1;
+  int status = program_entry(args.arg_count, args.arg_vector,
+                             args.from_pattern.data(), settings, working_book,
+                             accumulator, stdout, stderr, form, lang);
+  // The run wrote out and flushed standard output and told a failure; what
+  // is left is the close.
+  errno = 0;
+  if (std::fclose(stdout) != 0 && status != status_failed) {
+    // Standard error is all there is to tell it on.
+    const int error = errno != 0 ? errno : EIO;
+    console err(stderr, form, lang);
+    err.put("tarvo: ")
+        .put(write_error_text(std::string(system_error_text(error, lang))))
+        .put("\n");
+    err.finish();
+    status = status_failed;
+  }
   return status;
 }

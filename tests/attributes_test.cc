@@ -112,7 +112,7 @@ TEST_F(Attributes, TheCopyOfADamagedTargetKeepsThemToo) {
   decorate("a.scr");
   const std::string acl = attribute(dir.file("a.scr"), acl_key);
   const mode_t mode = stat_of(dir.file("a.scr")).st_mode & 07777;
-  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 3);
   EXPECT_EQ(dir.read("a.scr.bak"), damaged);
   expect_same_as_before("a.scr.bak", acl, mode);
   expect_same_as_before("a.scr", acl, mode);

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""The bash completion in a real interactive bash with Debian's bash-completion.
+"""The completions in a real interactive bash, zsh and fish.
 
-Each row types a command line on a pseudo-terminal and presses Tab, so bash
-itself sets COMP_WORDS, COMP_CWORD, COMP_LINE and COMP_POINT and readline
-dequotes as it does for a user; a probe registered for tarvo calls _tarvo and
-writes COMPREPLY and the completion options to a file, which is compared
-(sorted) with the row. Names with blanks, typed escaped or quoted, and
+Each row types a command line on a pseudo-terminal and presses Tab, so the
+shell itself splits the line and dequotes the word as it does for a user. In
+bash (with Debian's bash-completion) a probe registered for tarvo calls
+_tarvo and writes COMPREPLY and the completion options to a file; in zsh Tab
+runs the completion system with compadd watched, and writes every match
+added; in fish Tab writes what fish's own completion (complete -C) offers
+for the line. What was offered is compared (sorted, a directory's trailing
+"/" dropped) with the row. Names with blanks, typed escaped or quoted, and
 Japanese names, in the C and the C.UTF-8 locale.
 
-  completion_test.py COMPLETION_SCRIPT
+  completion_test.py bash|zsh|fish COMPLETION_SCRIPT
 """
 import os
 import pty
@@ -20,7 +23,7 @@ import time
 
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
 OPTIONS = ["-m", "-mn", "-mu", "-mt", "-mnu"] + ["-n%d" % k for k in range(1, 8)] + [
-    "--json", "--wait=", "--import", "--edit", "--help", "--version", "--"]
+    "--json", "--changes", "--wait=", "--import", "--edit", "-h", "--help", "--version", "--"]
 NAMES = ["a.scr", "ab.scr", "my score.scr", "my scores.txt", "スコア.scr",
          "鈴木 太郎.scr", "-dash.scr", ".hidden.scr"]
 DIRS = ["sub dir"]
@@ -33,6 +36,7 @@ CASES = [
     ("tarvo -n", ["-n%d" % k for k in range(1, 8)], []),
     ("tarvo --wa", ["--wait="], ["nospace"]),
     ("tarvo a.scr --e", ["--edit"], []),
+    ("tarvo --he", ["--help"], []),
     ("tarvo ", FILES, ["filenames"]),
     ("tarvo -mt a", ["a.scr", "ab.scr"], ["filenames"]),
     # Blanks, typed escaped or quoted: the names come back unquoted and
@@ -67,7 +71,7 @@ CASES = [
     ("tarvo -- --wa", [], []),
 ]
 
-PROBE = r"""
+BASH_PROBE = r"""
 source %(framework)s
 source %(script)s
 _tarvo_probe() {
@@ -82,15 +86,66 @@ PS1='$ '
 echo READY
 """
 
+# compadd is watched: every match it adds (-O gives them) is kept, and
+# written once the completion is over.
+ZSH_PROBE = r"""
+fpath=(%(script_dir)s $fpath)
+autoload -Uz compinit && compinit -u -D
+typeset -ga _probe_matches
+compadd() {
+  local -a added
+  if [[ ${@[(I)-[OAD]*]} -eq 0 ]]; then
+    builtin compadd -O added "$@"
+    _probe_matches+=("${(@Q)added}")
+  fi
+  builtin compadd "$@"
+}
+_probe_complete() {
+  _probe_matches=()
+  _main_complete
+  local ret=$?
+  local -a fields=(${#_probe_matches} "${_probe_matches[@]}")
+  print -rn -- "${(pj:\0:)fields}" > $PROBE_OUT.tmp
+  mv $PROBE_OUT.tmp $PROBE_OUT
+  return ret
+}
+zle -C probe-complete complete-word _probe_complete
+bindkey '^I' probe-complete
+unsetopt beep
+PS1='$ '
+echo READY
+"""
+
+FISH_PROBE = r"""
+set -g fish_complete_path %(script_dir)s $fish_complete_path
+function _probe
+    complete -C (commandline -cp) > $PROBE_OUT.tmp
+    mv $PROBE_OUT.tmp $PROBE_OUT
+end
+bind \t _probe
+function fish_prompt; echo '$ '; end
+echo READY
+"""
+
 
 class Shell:
-    def __init__(self, cwd, env, script):
+    def __init__(self, kind, cwd, env, script):
+        self.kind = kind
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
-            os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], env)
+            argv = {"bash": ["bash", "--norc", "--noprofile", "-i"],
+                    "zsh": ["zsh", "-f", "-i"],
+                    "fish": ["fish", "--no-config", "-i"]}[kind]
+            os.execve(shutil.which(argv[0], path=env["PATH"]), argv, env)
         self.out = os.path.join(env["HOME"], "probe")
-        self.send(PROBE % {"framework": FRAMEWORK, "script": script})
+        probe = {"bash": BASH_PROBE, "zsh": ZSH_PROBE, "fish": FISH_PROBE}[kind]
+        text = probe % {"framework": FRAMEWORK, "script": script,
+                        "script_dir": os.path.dirname(script)}
+        if kind == "fish":
+            text = text.replace("\n", "; ").replace("; ; ", "\n")
+        for line in text.strip("\n").split("\n"):
+            self.send(line + "\n")
         self.wait_for(lambda: b"READY\r\n" in self.seen, "the shell to start")
 
     def send(self, text):
@@ -115,15 +170,31 @@ class Shell:
             self.drain(0.05)
 
     def complete(self, line):
+        """What the shell offers for the line, sorted, and the completion
+        options (bash alone tells them)."""
         if os.path.exists(self.out):
             os.unlink(self.out)
         self.send(line + "\t")
         self.wait_for(lambda: os.path.exists(self.out), "completion of %r" % line)
         data = open(self.out, "rb").read().decode("utf-8")
         self.send("\x01\x0b")  # C-a C-k: empty the line for the next row
-        fields = data.split("\0")
-        count = int(fields[0])
-        return sorted(fields[1:1 + count]), fields[1 + count]
+        if self.kind == "fish":
+            offered = [l.split("\t")[0] for l in data.split("\n") if l]
+            compopt = ""
+        else:
+            fields = data.split("\0")
+            count = int(fields[0])
+            offered = fields[1:1 + count]
+            compopt = fields[1 + count] if self.kind == "bash" else ""
+        if self.kind != "bash":
+            offered = [o[:-1] if o.endswith("/") else o for o in offered]
+        word = line.split(" ")[-1]
+        if self.kind == "fish" and "=" in word:
+            # fish offers the whole word, the option before "=" with it.
+            option = word[:word.index("=") + 1]
+            offered = [o[len(option):] if o.startswith(option) else o
+                       for o in offered]
+        return sorted(set(offered)), compopt
 
     def close(self):
         self.send("\x01\x0bexit\n")
@@ -132,12 +203,18 @@ class Shell:
 
 
 def main():
-    if not os.access(FRAMEWORK, os.R_OK):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("bash", "zsh", "fish"):
+        sys.exit(__doc__)
+    kind = sys.argv[1]
+    if kind == "bash" and not os.access(FRAMEWORK, os.R_OK):
         print("SKIP: %s missing (Debian's bash-completion)" % FRAMEWORK)
         return 77
-    script = os.path.realpath(sys.argv[1])
+    if shutil.which(kind) is None:
+        print("SKIP: no %s" % kind)
+        return 77
+    script = os.path.realpath(sys.argv[2])
     home = tempfile.mkdtemp()
-    failures = 0
+    failures = skipped = 0
     try:
         cwd = os.path.join(home, "files")
         os.mkdir(cwd)
@@ -145,23 +222,51 @@ def main():
             open(os.path.join(cwd, name), "w").close()
         for name in DIRS:
             os.mkdir(os.path.join(cwd, name))
+        # fish completes only a command it finds.
+        bin_dir = os.path.join(home, "bin")
+        os.mkdir(bin_dir)
+        with open(os.path.join(bin_dir, "tarvo"), "w") as stub:
+            stub.write("#!/bin/sh\n")
+        os.chmod(os.path.join(bin_dir, "tarvo"), 0o755)
+        if kind != "bash":
+            # zsh and fish find a completion by its directory.
+            own = os.path.join(home, "completions")
+            os.mkdir(own)
+            name = "_tarvo" if kind == "zsh" else "tarvo.fish"
+            shutil.copy(script, os.path.join(own, name))
+            script = os.path.join(own, name)
         for locale in ["C", "C.UTF-8"]:
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+            env = {"PATH": bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                   "HOME": home,
                    "TERM": "dumb", "INPUTRC": "/dev/null", "LC_ALL": locale,
-                   "PROBE_OUT": os.path.join(home, "probe")}
-            shell = Shell(cwd, env, script)
+                   "PROBE_OUT": os.path.join(home, "probe"),
+                   "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                   "XDG_DATA_HOME": os.path.join(home, "data")}
+            shell = Shell(kind, cwd, env, script)
             for line, want, options in CASES:
+                if kind == "zsh" and locale == "C" and not line.isascii():
+                    # zsh's line editor takes no byte beyond ASCII in the C
+                    # locale: there is no such line to complete.
+                    skipped += 1
+                    continue
                 got, compopt = shell.complete(line)
-                missing = [o for o in options if "-o " + o not in compopt]
+                if kind != "bash" and not line.split(" ")[-1].lstrip("'\"").startswith("."):
+                    # zsh and fish show dot names only to a word that begins
+                    # with a dot.
+                    want = [w for w in want if not w.startswith(".")]
+                missing = [o for o in options
+                           if kind == "bash" and "-o " + o not in compopt]
                 if got != sorted(want) or missing:
                     failures += 1
-                    print("FAIL (%s): %r gave %r (%s), want %r with %s"
-                          % (locale, line, got, compopt.strip(), sorted(want), options))
+                    print("FAIL (%s, %s): %r gave %r (%s), want %r with %s"
+                          % (kind, locale, line, got, compopt.strip(),
+                             sorted(want), options))
             shell.close()
     finally:
         shutil.rmtree(home)
-    total = 2 * len(CASES)
-    print("completion: %d of %d cases agree" % (total - failures, total))
+    total = 2 * len(CASES) - skipped
+    print("%s completion: %d of %d cases agree (%d left out)"
+          % (kind, total - failures, total, skipped))
     return 1 if failures else 0
 
 

@@ -236,6 +236,12 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
     }
   }
   EXPECT_EQ(dir.read("t.scr"), before);
+  // The note names the path as given, in its own case.
+  ASSERT_EQ(link(dir.file("t.scr").c_str(), dir.file("T.scr").c_str()), 0);
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "T.scr", "s.scr"}).err,
+            "tarvo: T.scr: waited, but the other write did not end, so "
+            "nothing was written\n");
+  ASSERT_EQ(unlink(dir.file("T.scr").c_str()), 0);
 
   // By default it waits, says so after about a second, and goes on once
   // the holder is gone, however it went.

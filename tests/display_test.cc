@@ -54,9 +54,12 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
       banner("text.txt", texts::not_score_file_display.sjis) +
       banner("sub", texts::cannot_read.sjis) + rule;
   EXPECT_EQ(r.out, expected);
-  // The reason of each failure to read, not of what a file holds.
+  // The reason of each failure to read, and what a damaged file lost.
   EXPECT_EQ(r.err,
             "tarvo: missing.scr: No such file or directory\n"
+            "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
+            "checksum; entries read: 40 (games 1-4 whole); not shown: tarvo "
+            "-mt damaged.scr shows what can be read\n"
             "tarvo: sub: Is a directory\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -67,11 +70,12 @@ TEST_F(Display, ShownFilesExitZeroAndGameSelection) {
   r = run_tarvo(dir.path(), {"-n3", "a.scr"});
   EXPECT_EQ(r.out, banner("a.scr") + tables(book_a, 3) + rule);
   EXPECT_EQ(r.status, 0);
-  // "-n 3" as one argument reads past the blank; "-n" then "3" is a file.
+  // "-n 3" as one argument reads past the blank; "-n" then "3" is refused
+  // (refusal_test.cc), and "./3" is a file.
   r = run_tarvo(dir.path(), {"-n 3", "a.scr"});
   EXPECT_EQ(r.out, banner("a.scr") + tables(book_a, 3) + rule);
-  r = run_tarvo(dir.path(), {"-n", "3", "a.scr"});
-  EXPECT_EQ(r.out, banner("3", texts::cannot_read.sjis) + banner("a.scr") +
+  r = run_tarvo(dir.path(), {"-n", "./3", "a.scr"});
+  EXPECT_EQ(r.out, banner("./3", texts::cannot_read.sjis) + banner("a.scr") +
                        tables(book_a) + rule);
 }
 
@@ -102,13 +106,15 @@ TEST_F(Display, AnEmptyArgumentIsAFileThatCannotBeRead) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Without a file; an option tarvo does not know is refused instead
+// (refusal_test.cc).
 TEST_F(Display, UsageGoesToStandardErrorWithStatusZero) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"-m0"}, {"-n3"}, {"a.scr", "-x"}, {"a.scr", "-M"}, {"-N1", "a.scr"}};
+      {}, {"-mnt"}, {"-n3"}, {"--json", "-"}, {"--wait=5", "--"}};
   for (const auto& args : cases) {
     const run_result r = run_tarvo(dir.path(), args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string(usage_text));
+    EXPECT_EQ(r.err, usage_text());
     EXPECT_EQ(r.status, 0);
   }
 }
@@ -125,7 +131,11 @@ TEST_F(Display, MoreThan32FilesAreCutWithANotice) {
   std::string reasons;
   for (int i = 0; i < 32; ++i)
     reasons += "tarvo: m" + std::to_string(i) + ": No such file or directory\n";
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n" + reasons);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n" +
+                       "tarvo: 1 file left out, from m32 on; show them in a "
+                       "second run\n" +
+                       reasons);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Display, TheListingReadsAsJapaneseThroughIconv) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,28 +157,69 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+
+  // Emptied to cancel.
+  r = edit(editor("empty.sh", "printf ' \\n\\n' > \"$1\""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvo: t.scr: edit cancelled\n");
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("t.scr"), before);
+
+  // A crash after the file was saved keeps it.
+  r = edit(editor("crash.sh",
+                  "ulimit -c 0; sed -i 's/\"a0\"/\"saved\"/' \"$1\"; "
+                  "kill -SEGV $$"));
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_TRUE(r.err.starts_with("tarvo: t.scr: the editor failed (signal " +
+                                std::to_string(SIGSEGV) +
+                                ")\ntarvo: your edit is kept in " + file))
+      << r.err;
+  EXPECT_NE(read_file(file).find("saved"), std::string::npos);
   EXPECT_EQ(dir.read("t.scr"), before);
 }
 
 TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
-  const run_result r = edit(editor("wrong.sh",
-                                   "sed -i 's/\"score\": 900/\"score\": 9x00/' "
-                                   "\"$1\""));
-  EXPECT_EQ(r.status, 1);
-  const std::string file = kept_file();
-  EXPECT_NE(r.err.find("tarvo: " + file + ": "), std::string::npos) << r.err;
-  EXPECT_TRUE(r.err.ends_with("tarvo: your edit is kept in " + file + "\n"))
-      << r.err;
-  EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
-  EXPECT_NE(tmp.read(tmp.names().front()).find("9x00"), std::string::npos);
-  EXPECT_TRUE(target() == a);
+  const struct {
+    std::string script;
+    std::string place;  // after the file's name: its line and column
+    std::string fault;  // of the lines told, or ""
+  } wrongs[] = {
+      // The fault at its line and column of the file, for the editor to
+      // jump to.
+      {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ":6:44: ", ""},
+      // What the import does not read may not change either.
+      {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"", ":6:18: ",
+       "files[0].games[0].ranking[0].rank: follows score and seconds; change "
+       "those, or leave rank alone\n"},
+  };
+  for (const auto& [script, place, fault] : wrongs) {
+    const run_result r = edit(editor("wrong.sh", script));
+    EXPECT_EQ(r.status, 1);
+    const std::string file = kept_file();
+    EXPECT_NE(r.err.find("tarvo: " + file + place), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fault), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with(
+        "tarvo: your edit is kept in " + file +
+        "\ntarvo: once it is right, this replaces the games it lists: tarvo "
+        "--import " +
+        file + " t.scr\n"))
+        << r.err;
+    EXPECT_EQ(r.err.find("Edit again?"), std::string::npos);
+    EXPECT_NE(read_file(file), run_tarvo(dir.path(), {"--json", "t.scr"}).out)
+        << "the edit is kept";
+    EXPECT_TRUE(target() == a);
+    unlink(file.c_str());
+  }
 }
 
-// Runs tarvo with a pseudo-terminal as standard input, on which `typed`
-// waits to be read.
+// Runs tarvo with a pseudo-terminal as its controlling terminal and
+// standard input, on which `typed` waits to be read; `shown` gets what the
+// terminal shows (the typing echoed, too).
 run_result run_with_terminal(const std::string& cwd,
                              const std::vector<std::string>& args,
-                             const environment& env, const std::string& typed) {
+                             const environment& env, const std::string& typed,
+                             std::string& shown) {
   int master = -1;
   int slave = -1;
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -183,6 +227,12 @@ run_result run_with_terminal(const std::string& cwd,
             static_cast<ssize_t>(typed.size()));
   const run_result r = run_tarvo(cwd, args, {}, "", env, slave);
   close(slave);
+  EXPECT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
+  shown.clear();
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(master, buf, sizeof buf)) > 0)
+    shown.append(buf, static_cast<std::size_t>(n));
   close(master);
   return r;
 }
@@ -195,11 +245,14 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
       "if [ \"$n\" = 0 ]; then sed -i 's/\"score\": 900/\"score\": 9x00/' "
       "\"$1\"\n"
       "else sed -i 's/\"score\": 9x00/\"score\": 555/' \"$1\"; fi");
-  run_result r =
-      run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "y\n");
+  std::string shown;
+  run_result r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script),
+                                   "y\n", shown);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("count"), "2\n");
-  EXPECT_NE(r.err.find("Edit again? [Y/n] "), std::string::npos);
+  // On the terminal, not on standard error, which may go to a log.
+  EXPECT_NE(shown.find("Edit again? [Y/n] "), std::string::npos) << shown;
+  EXPECT_EQ(r.err.find("Edit again?"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, updated);
   EXPECT_EQ(target()[0][9], entry("a0", 555, 100)) << "moved to the end";
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
@@ -207,13 +260,25 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
   // "n" keeps the wrong text.
   dir.write("count", "0\n");
   dir.write("t.scr", score_file_bytes_of(a));
-  r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "n\n");
+  r = run_with_terminal(dir.path(), {"--edit", "t.scr"}, env(script), "n\n",
+                        shown);
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
-  EXPECT_TRUE(r.err.ends_with("Edit again? [Y/n] tarvo: your edit is kept in " +
-                              file + "\n"))
+  EXPECT_NE(shown.find("Edit again? [Y/n] "), std::string::npos) << shown;
+  EXPECT_TRUE(r.err.ends_with(
+      "tarvo: your edit is kept in " + file +
+      "\ntarvo: once it is right, this replaces the games it lists: tarvo "
+      "--import " +
+      file + " t.scr\n"))
       << r.err;
   EXPECT_TRUE(target() == a);
+  // The command given applies it once it is right.
+  std::string text = read_file(file);
+  text.replace(text.find("9x00"), 4, "555");
+  tmp.write(tmp.names().front(), text);
+  const run_result applied = run_tarvo(dir.path(), {"--import", file, "t.scr"});
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(target()[0][9], entry("a0", 555, 100));
 }
 
 // In Japanese the question is Japanese, and はい and いいえ answer it as
@@ -250,38 +315,91 @@ TEST_F(Edit, TheQuestionAndItsAnswersInJapanese) {
       ASSERT_EQ(std::remove(tmp.file(name).c_str()), 0);
     environment e = env(script);
     e.front() = {"LANG", c.locale};
+    std::string shown;
     const run_result r =
-        run_with_terminal(dir.path(), {"--edit", "t.scr"}, e, c.typed);
+        run_with_terminal(dir.path(), {"--edit", "t.scr"}, e, c.typed, shown);
     const bool utf8 = std::string(c.locale).ends_with("UTF-8");
-    EXPECT_NE(r.err.find(utf8 ? question : sjis_question), std::string::npos)
-        << r.err;
+    EXPECT_NE(shown.find(utf8 ? question : sjis_question), std::string::npos)
+        << shown;
     EXPECT_EQ(r.status, c.again ? 0 : 1) << r.err;
     EXPECT_EQ(target()[0][9] == entry("a0", 555, 100), c.again);
   }
 }
 
-TEST_F(Edit, AMergeWhileTheEditorRunsWins) {
+TEST_F(Edit, AMergeWhileTheEditorRunsIsKept) {
   const run_result r = edit(editor("merge.sh",
                                    "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
                                    "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 35 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(r.out, updated);
+  for (const game_table& t : target()) {
+    EXPECT_EQ(name_of(t[0]), "b0");
+    EXPECT_EQ(name_of(t[1]), "mine");
+    EXPECT_EQ(name_of(t[9]), "b4");
+  }
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+}
+
+TEST_F(Edit, AnEntryChangedMeanwhileAsWellIsNotWritten) {
+  const run_result r =
+      edit(editor("theirs.sh",
+                  "\"$TARVO\" --json -n1 t.scr | sed 's/\"a0\"/\"theirs\"/' |\n"
+                  "  \"$TARVO\" --import - t.scr > /dev/null\n"
+                  "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
   EXPECT_EQ(r.status, 1);
   const std::string file = kept_file();
   EXPECT_EQ(r.err,
-            "tarvo: t.scr: changed since the edit began (another run wrote "
-            "it); nothing written\n"
+            "tarvo: t.scr: changed since the edit began, and the other run "
+            "changed or removed entries you changed or removed; nothing "
+            "written\n"
+            "tarvo: t.scr: game 1: {\"name\": \"a0\", \"score\": 900, "
+            "\"seconds\": 100, \"date\": \"'26/12/20\"}: changed or "
+            "removed by the other run\n"
             "tarvo: your edit is kept in " +
-                file +
-                "\n"
-                "tarvo: to write it anyway: tarvo --import " +
-                file + " t.scr\n");
-  const score_book merged = target();
-  EXPECT_EQ(name_of(merged[0][0]), "a0");
-  EXPECT_EQ(name_of(merged[0][1]), "b0");
+                file + "\n");
+  EXPECT_EQ(name_of(target()[0][0]), "theirs");
+  EXPECT_EQ(name_of(target()[1][0]), "a0") << "nothing of the edit written";
+}
 
-  // The command given writes the edit anyway.
-  const run_result anyway = run_tarvo(dir.path(), {"--import", file, "t.scr"});
-  EXPECT_EQ(anyway.status, 0) << anyway.err;
+// What follows the records counts as a change too, however long the file:
+// the edit goes into the newer file, as a merge would write it.
+TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
+  const run_result r = edit(editor(
+      "append.sh", "printf more >> t.scr; sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 0 of whose entries came from the other "
+            "run\n");
   EXPECT_EQ(name_of(target()[0][0]), "mine");
+}
+
+// A user who may read the file but not write it, nor its directory, is
+// told so before any edit is made.
+TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
+  const passwd* user = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (user == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root, user nobody and setpriv";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.file("t.scr").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0700), 0);
+  ASSERT_EQ(chown(tmp.path().c_str(), user->pw_uid, user->pw_gid), 0);
+  const std::string script = editor("ed.sh", "touch \"$1.ran\"");
+  for (const std::string file : {"t.scr", "new.scr"}) {
+    const run_result r = run_tarvo(
+        dir.path(), {"--edit", file},
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
+         "--regid=" + std::to_string(user->pw_gid), "--clear-groups"},
+        "", env(script));
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "tarvo: " + file + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "no edit made";
+  }
+  EXPECT_TRUE(target() == a);
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
@@ -305,7 +423,7 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   const score_book readable = book_of(bytes);
   const run_result r =
       edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""));
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // written, the damage left out
   EXPECT_TRUE(r.err.starts_with(
       "tarvo: t.scr: damaged; the text holds what could be read, and the "
       "file will be kept as t.scr.bak... when the edit is saved\n"))
@@ -318,6 +436,25 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
       expected[0] = entry("mended", 900 + g, 100);
     EXPECT_TRUE(written[g] == expected) << "game " << g + 1;
   }
+}
+
+TEST_F(Edit, TheCopyOfADamagedTargetIsNamedWhereItIsBesideTheLinksEnd) {
+  std::string bytes = score_file_bytes_of(a);
+  bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  dir.write("real/t.scr", bytes);
+  ASSERT_EQ(symlink("real/t.scr", dir.file("link.scr").c_str()), 0);
+  const run_result r =
+      edit(editor("ed.sh", "sed -i 's/\"a0\"/\"mended\"/' \"$1\""),
+           {"--edit", "link.scr"});
+  EXPECT_EQ(r.status, 3) << r.err;  // written, the damage left out
+  EXPECT_EQ(r.err,
+            "tarvo: link.scr: damaged; the text holds what could be read, and "
+            "the file will be kept as real/t.scr.bak... when the edit is "
+            "saved\n"
+            "tarvo: link.scr: damaged, so the original file is kept as "
+            "real/t.scr.bak\n");
+  EXPECT_EQ(dir.read("real/t.scr.bak"), bytes);
 }
 
 TEST_F(Edit, OneGameAlone) {
@@ -342,6 +479,26 @@ TEST_F(Edit, VisualBeforeEditorAndAnEditorWithArguments) {
                 env(editor("fail.sh", "exit 1"), rename + " -x 'a b'"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(name_of(target()[6][0]), "visual");
+}
+
+// Neither VISUAL nor EDITOR: Debian's editor where the PATH has it, else vi.
+TEST_F(Edit, WithoutVisualOrEditorDebiansEditorElseVi) {
+  const scratch_dir shims;
+  for (const std::string name : {"editor", "vi"}) {
+    shims.write(name, "#!/bin/sh\n/bin/sed -i 's/\"a0\"/\"by " + name +
+                          "\"/' \"$1\"\n");
+    ASSERT_EQ(chmod(shims.file(name).c_str(), 0755), 0);
+  }
+  environment without = env("");
+  without.emplace_back("PATH", shims.path());
+  for (const std::string chosen : {"editor", "vi"}) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "t.scr"}, {}, "", without);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(name_of(target()[0][0]), "by " + chosen);
+    ASSERT_EQ(unlink(shims.file(chosen).c_str()), 0);
+  }
 }
 
 TEST_F(Edit, ASignalWhileTheEditorRunsKeepsTheEdit) {
@@ -410,6 +567,48 @@ TEST_F(Edit, ACtrlCWhileTheSaveWaitsForTheLockKeepsTheEdit) {
       << r.err;
   EXPECT_TRUE(target() == a);
   unlink(file.c_str());
+}
+
+// strace sends the signal as tarvo writes the first fault of the text: the
+// run says where the edit is kept, then ends by it.
+TEST_F(Edit, ASignalWhileAWrongTextIsCheckedKeepsTheEdit) {
+  const char* const strace = "/usr/bin/strace";
+  if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
+  const std::string script =
+      editor("wrong.sh", "sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"");
+  const std::string log = dir.file("trace.log");
+  const run_result traced = run_tarvo(
+      dir.path(), {"--edit", "t.scr"},
+      {strace, "-qq", "-o", log, "-e", "trace=write"}, "", env(script));
+  ASSERT_EQ(traced.status, 1) << traced.err;
+  ASSERT_EQ(unlink(kept_file().c_str()), 0);
+  int fault_write = 0;
+  std::istringstream calls(read_file(log));
+  for (std::string line; std::getline(calls, line);) {
+    if (!line.starts_with("write(")) continue;  // a signal, the exit
+    ++fault_write;
+    if (line.starts_with("write(2, \"tarvo: ")) break;
+  }
+  for (const int signal : {SIGINT, SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(signal);
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "t.scr"},
+                  {strace, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                   "inject=write:signal=" + std::to_string(signal) +
+                       ":when=" + std::to_string(fault_write)},
+                  "", env(script));
+    EXPECT_EQ(r.signal, signal) << r.err;
+    const std::string file = kept_file();
+    EXPECT_NE(r.err.find("tarvo: " + file + ":6:44: "), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(
+        r.err.ends_with("tarvo: t.scr: nothing written\n"
+                        "tarvo: your edit is kept in " +
+                        file + "\n"))
+        << r.err;
+    EXPECT_TRUE(target() == a);
+    unlink(file.c_str());
+  }
 }
 
 TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
@@ -499,13 +698,19 @@ TEST_F(RealEditor, ANameChangedInEdOrViIsListed) {
        size,
        {",s/\"a0\"/\"in ed\"/", "w", "q"},
        "in ed"},
-      // Neither set: vi.
+      // Neither set, and no Debian editor on the PATH: vi.
       {"vi",
-       "-u VISUAL -u EDITOR",
+       "-u VISUAL -u EDITOR PATH='" + dir.file("vi-only") + "'",
        "tarvo-edit-",
        {":%s/\"a0\"/\"in vi\"/", ":wq"},
        "in vi"},
   };
+  // A PATH with vi alone.
+  ASSERT_EQ(mkdir(dir.file("vi-only").c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("ln -s \"$(command -v vi)\" '" +
+                         dir.file("vi-only/vi") + "' 2>/dev/null || true")
+                            .c_str()),
+            0);
   for (const session& s : sessions) {
     if (std::system(("command -v " + s.program + " >/dev/null").c_str()) != 0)
       continue;  // not on this machine

@@ -109,14 +109,18 @@ TEST_F(Files, ADamagedTargetIsKeptBeforeItIsRewritten) {
   ASSERT_EQ(symlink("d.scr", dir.file("link.scr").c_str()), 0);
 
   // A dry run writes nothing, so it keeps nothing.
-  EXPECT_EQ(run_tarvo(dir.path(), {"-mt", "link.scr"}).err, "");
+  const std::string lost =
+      "tarvo: link.scr: record 2 (game 1, rank 2) fails its checksum; entries "
+      "read: 1 (game 1 rank 1); merged as far as read\n";
+  EXPECT_EQ(run_tarvo(dir.path(), {"-mt", "link.scr"}).err, lost);
   EXPECT_FALSE(dir.exists("d.scr.bak.1"));
 
   const run_result r = run_tarvo(dir.path(), {"-m", "link.scr"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);  // written, the damage left out
   EXPECT_EQ(r.err,
-            "tarvo: link.scr: damaged, so the original file is kept as "
-            "d.scr.bak.1\n");
+            lost +
+                "tarvo: link.scr: damaged, so the original file is kept as "
+                "d.scr.bak.1\n");
   EXPECT_EQ(dir.read("d.scr.bak.1"), damaged);
   EXPECT_EQ(stat_of(dir.file("d.scr.bak.1")).st_mode & 07777, 0640u);
   EXPECT_EQ(dir.read("d.scr.bak"), "someone's own");
@@ -160,7 +164,7 @@ TEST_F(Files, TheCopyOfADamagedTargetIsTheTargetOwners) {
   dir.write("a.scr", damaged);
   ASSERT_EQ(chown(dir.file("a.scr").c_str(), user->pw_uid, user->pw_gid), 0);
   ASSERT_EQ(chmod(dir.file("a.scr").c_str(), 0640), 0);
-  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 3);
   const struct stat copy = stat_of(dir.file("a.scr.bak"));
   EXPECT_EQ(copy.st_uid, user->pw_uid);
   EXPECT_EQ(copy.st_gid, user->pw_gid);
@@ -267,7 +271,10 @@ TEST_F(Files, AFailedCopyOfADamagedTargetIsNamed) {
                  "inject=fsync:error=EIO:when=1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"));
-  EXPECT_EQ(r.err, "tarvo: a.scr.bak: Input/output error\n");
+  EXPECT_EQ(r.err,
+            "tarvo: a.scr: record 2 (game 1, rank 2) fails its checksum; "
+            "entries read: 1 (game 1 rank 1); merged as far as read\n"
+            "tarvo: a.scr.bak: Input/output error\n");
   EXPECT_EQ(dir.read("a.scr"), damaged);
   EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
 }

@@ -2,13 +2,17 @@
 // edits scripts make with jq land where they should, a document at fault
 // is told and leaves the target as it was, and the refused command lines
 // read nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "run_tarvo.h"
+#include "score/record.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -56,8 +60,30 @@ class Import : public ::testing::Test {
   score_book book;
 };
 
-TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
-  // Every class of stored byte, in merge order, empty entries last.
+// A file whose records were written with key bytes of its own, as another
+// program writes them.
+std::string file_with_own_keys(const score_book& book) {
+  std::string bytes;
+  std::uint8_t key = 0x5a;
+  for (const game_table& table : book)
+    for (const score_entry& e : table) {
+      const record stored = scramble_record(plain_record(e, key));
+      key = static_cast<std::uint8_t>(key * 13 + 7);
+      bytes.append(stored.begin(), stored.end());
+    }
+  return bytes;
+}
+
+struct timespec modified(const std::string& path, ino_t& inode) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  inode = st.st_ino;
+  return st.st_mtim;
+}
+
+TEST_F(Import, AnUnchangedRoundTripWritesNothing) {
+  // Every class of stored byte, empty entries last; game 5 in an order the
+  // merge would change.
   fill_with_empty(book);
   const std::string katakana = sjis("ｶﾀｶﾅ名前");
   const std::string_view names[] = {
@@ -77,24 +103,50 @@ TEST_F(Import, AnUnchangedRoundTripRewritesEveryByte) {
   book[1][0] = raw("x", 32767, 0, "\x8e");
   book[1][1] = raw("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
   book[1][2] = raw("z", -32768, 7, "\x80\xa0\xfd\xfe\xff\"\\/a");
-  const std::string file = score_file_bytes_of(book);
+  book[4] = sample_book("q")[4];
+  std::swap(book[4][0], book[4][9]);
+  const std::string file = file_with_own_keys(book);
   dir.write("t.scr", file);
+  const struct timespec old_time = {1000000000, 0};
+  const struct timespec times[2] = {old_time, old_time};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("t.scr").c_str(), times, 0), 0);
+  ino_t inode = 0;
+  modified(dir.file("t.scr"), inode);
   const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
   dir.write("d.json", json.out);
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.out, "t.scr" + updated + done);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "t.scr" + updated);
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("t.scr"), file);
+  ino_t now_inode = 0;
+  EXPECT_EQ(modified(dir.file("t.scr"), now_inode).tv_sec, old_time.tv_sec);
+  EXPECT_EQ(now_inode, inode);
+  EXPECT_EQ(dir.names(), (strings{"d.json", "t.scr"}));
   // Through jq, and with what later documents add: date_iso, vacant, an
-  // error of the file, the sources of a merge.
+  // error of the file, the sources of a merge, where its entries came from,
+  // what it dropped and what it wrote.
   r = edit(
       ".sources = [{\"path\": \"t.scr\", \"status\": \"ok\"}]"
+      " | .written = true | .changed = false"
+      " | .files[0].games[].dropped = [.files[0].games[0].ranking[0]]"
+      " | .files[0].games[].ranking[] |= (.source = \"t.scr\" | .new = true)"
       " | .files[0].error = null"
-      " | .files[0].games[].ranking[] |= (.date_iso = null"
+      " | .files[0].games[].ranking[] |= (del(.date_iso)"
       " | if .name == \" (誰でもない) \" then .vacant = true else . end)");
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(dir.read("t.scr"), file);
+  // A change to game 5 writes game 5 anew, in merge order; the others keep
+  // their records, key bytes and all.
+  r = edit(".files[0].games[4].ranking[0].score = 32000");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string now_file = dir.read("t.scr");
+  ASSERT_EQ(now_file.size(), file.size());
+  EXPECT_EQ(now_file.substr(0, 4 * 320), file.substr(0, 4 * 320));
+  EXPECT_NE(now_file.substr(4 * 320, 320), file.substr(4 * 320, 320));
+  EXPECT_EQ(now_file.substr(5 * 320), file.substr(5 * 320));
+  EXPECT_EQ(now()[4][0].score, 32000);
 }
 
 TEST_F(Import, TheEditsScriptsMake) {
@@ -177,7 +229,7 @@ TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
   damaged[40 * 32 + 5] ^= 1;
   dir.write("d.scr", damaged);
   r = edit(".", "", "d.scr");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // the damage left out
   EXPECT_EQ(dir.read("d.scr.bak"), damaged);
   EXPECT_EQ(dir.read("d.scr"), score_file_bytes_of(book));
   dir.write("o.scr", score_file_bytes_of(book).substr(0, 2 * 320));
@@ -198,30 +250,48 @@ TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
 TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   struct bad_case {
     const char* filter;
-    const char* err;  // after "tarvo: -: "
+    const char* err;  // each line after "tarvo: -:"
   };
   const bad_case cases[] = {
       {".files[0].games[0].ranking[0].scroe = 1",
-       "files[0].games[0].ranking[0].scroe: is no key of an entry, which has "
-       "name, score, seconds and date, and may have rank, time, date_iso and "
-       "vacant\n"},
+       "19:15: files[0].games[0].ranking[0].scroe: is no key of an entry, "
+       "which has name, score, seconds and date, and may have rank, time, "
+       "date_iso and vacant\n"},
       {".files[0].games[1].ranking[2].time = \"00:00:01\"",
-       "files[0].games[1].ranking[2].time: is \"00:00:01\", but seconds 102 is "
-       "\"00:01:42\": change seconds, or drop time\n"},
+       "130:23: files[0].games[1].ranking[2].time: is \"00:00:01\", but "
+       "seconds 102 is \"00:01:42\": change seconds, or drop time\n"},
       {".files[0].games[6].ranking[9].name = \"ゆうしょうしゃのなまえ\"",
-       "files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" is 22 "
-       "bytes in Shift-JIS; a name holds at most 16\n"},
+       "672:23: files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" "
+       "is 22 bytes in Shift-JIS; a name holds at most 16\n"},
+      // Every fault is told, by place, whenever it is found.
       {".files[0].games[0].ranking[0].name = \"Zoé\" | .files += .files"
        " | .files[1].games[0].game = 9",
-       "files: holds 2 files; a document to import holds exactly one\n"},
+       "2:12: files: holds 2 files; a document to import holds exactly one\n"
+       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
+       "Shift-JIS cannot hold\n"},
       {".files[0].games[0].ranking[0].name = \"Zoé\""
        " | .files[0].games[1].ranking[0].score = 1.5"
        " | .files[0].games[3].game = 1",
-       "files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
-       "files[0].games[3].game: game 1 is listed twice, also at "
-       "files[0].games[0]\n"
-       "files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
-       "Shift-JIS cannot hold\n"},
+       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
+       "Shift-JIS cannot hold\n"
+       "110:24: files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
+       "298:19: files[0].games[3].game: game 1 is listed twice, also at "
+       "files[0].games[0]\n"},
+      // More than ten results in the last game and in the first, whose
+      // excess would run into the next games: none reaches a table. The
+      // line is the eleventh result's.
+      {".files[0].games[6].ranking += [range(1) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "679:13: files[0].games[6].ranking: game 7 has 11 results; a ranking "
+       "holds at most 10\n"},
+      {".files[0].games[6].ranking += [range(2) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "679:13: files[0].games[6].ranking: game 7 has 12 results; a ranking "
+       "holds at most 10\n"},
+      {".files[0].games[0].ranking += [range(61) | {name: \"AAAAAAAAAAAAAAAA\","
+       " score: 1, seconds: 1, date: \"d\"}]",
+       "101:13: files[0].games[0].ranking: game 1 has 71 results; a ranking "
+       "holds at most 10\n"},
   };
   const std::string file = dir.read("t.scr");
   for (const bad_case& c : cases) {
@@ -234,7 +304,7 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
     std::string want;
     for (std::string_view rest = c.err; !rest.empty();) {
       const std::size_t end = rest.find('\n') + 1;
-      want += "tarvo: -: " + std::string(rest.substr(0, end));
+      want += "tarvo: -:" + std::string(rest.substr(0, end));
       rest.remove_prefix(end);
     }
     EXPECT_EQ(r.err, want);
@@ -249,7 +319,7 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
             " {\"name\": \"ボブ😀\", \"score\": 1, \"seconds\": 1,"
             " \"date\": \"d\"}]}]}]}");
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.err, "tarvo: d.json: files[0].games[0].ranking[0].name: \"" +
+  EXPECT_EQ(r.err, "tarvo: d.json:2:11: files[0].games[0].ranking[0].name: \"" +
                        sjis("ボブ") +
                        "?\" holds U+1F600, which Shift-JIS "
                        "cannot hold\n");
@@ -260,10 +330,21 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   EXPECT_FALSE(dir.exists("new.scr"));
   dir.write("d.json", "{\"files\": [\n  {\"games\": [1,]}]}");
   r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.err,
-            "tarvo: d.json: 2:16: syntax error while parsing value - "
-            "unexpected ']'; expected '[', '{', or a literal\n");
-  // More than 1 MiB is not read, and a document that cannot be read is
+  EXPECT_EQ(
+      r.err,
+      "tarvo: d.json:2:14: files[0].games[0]: is 1, not an object\n"
+      "tarvo: d.json:2:15: a trailing comma: no value follows it\n");  // More
+                                                                       // than 1
+                                                                       // MiB is
+                                                                       // not
+                                                                       // read,
+                                                                       // and a
+                                                                       // document
+                                                                       // that
+                                                                       // cannot
+                                                                       // be
+                                                                       // read
+                                                                       // is
   // told before the target is taken.
   r = pipeline("head -c 1048577 /dev/zero | \"$T\" --import - t.scr");
   EXPECT_EQ(r.err,
@@ -298,7 +379,13 @@ TEST_F(Import, RefusedCommandLinesReadNothing) {
   for (const auto& [args, why] : cases) {
     const run_result r = run_tarvo(dir.path(), args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tarvo: --import " + std::string(why) + "\n");
+    // An --import that cannot be read is shown the way to the help, as an
+    // option tarvo does not know.
+    const bool slip = std::string(why).starts_with("needs");
+    EXPECT_EQ(r.err,
+              "tarvo: --import " + std::string(why) + "\n" +
+                  (slip ? (message_text(try_help_text()) + "\n") + usage_text()
+                        : std::string()));
     EXPECT_EQ(r.status, 2);
   }
   EXPECT_EQ(dir.read("t.scr"), file);

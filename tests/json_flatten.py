@@ -6,6 +6,9 @@ file, game, entry and source, each text as the hex code points of its
 characters.
 
   json_flatten.py FILE
+  json_flatten.py --origins FILE    also a merge's origins: a line for each
+                                    entry's source and new, each entry
+                                    dropped, and written, changed and error
   json_flatten.py --check FILE...   only the schema: "valid" or "invalid"
                                     and why, a line per file
 """
@@ -114,31 +117,53 @@ def check(paths):
         print("valid" if why is None else "invalid: " + why)
 
 
-def flatten(path):
+def entry_line(kind, e):
+    return " ".join([kind, number(e["rank"]), cps(e["name"]),
+                     number(e["score"]), number(e["seconds"]), e["time"],
+                     cps(e["date"]), e["date_iso"] or "null",
+                     *(["vacant"] if e.get("vacant") is True else [])])
+
+
+def flatten(path, origins=False):
     doc = parse(path)
     why = fault(validator(), plain(doc))
     if why is not None:
         sys.exit("against the schema: " + why)
-    top = obj(doc, ["files", "sources"], optional=["sources"])
+    top = obj(doc, ["files", "sources", "written", "changed", "error"],
+              optional=["sources", "written", "changed", "error"])
     for f in top["files"]:
         f = obj(f, ["path", "status", "error", "games"], optional=["error"])
         print("file", head(f))
         for g in f["games"]:
-            g = obj(g, ["game", "title", "ranking"])
+            g = obj(g, ["game", "title", "ranking", "dropped"],
+                    optional=["dropped"])
             print("game", number(g["game"]), cps(g["title"]))
             for e in g["ranking"]:
                 e = obj(e, ["rank", "name", "score", "seconds", "time", "date",
-                            "date_iso", "vacant"], optional=["vacant"])
-                print("entry", number(e["rank"]), cps(e["name"]),
-                      number(e["score"]), number(e["seconds"]), e["time"],
-                      cps(e["date"]), e["date_iso"] or "null",
-                      *(["vacant"] if e.get("vacant") is True else []))
+                            "date_iso", "vacant", "source", "new"],
+                        optional=["vacant", "source", "new"])
+                print(entry_line("entry", e))
+                if origins and "source" in e:
+                    assert isinstance(e["new"], bool)
+                    print("origin", number(e["rank"]), cps(e["source"]),
+                          "new" if e["new"] else "kept")
+            for e in g.get("dropped", []):
+                e = obj(e, ["rank", "name", "score", "seconds", "time", "date",
+                            "date_iso"])
+                if origins:
+                    print(entry_line("dropped", e))
     for s in top.get("sources", []):
         s = obj(s, ["path", "status", "error"], optional=["error"])
         print("source", head(s))
+    if origins and "written" in top:
+        print("written", str(top["written"]).lower(), "changed",
+              str(top["changed"]).lower(),
+              *(["error=" + top["error"]] if "error" in top else []))
 
 
 if sys.argv[1] == "--check":
     check(sys.argv[2:])
+elif sys.argv[1] == "--origins":
+    flatten(sys.argv[2], origins=True)
 else:
     flatten(sys.argv[1])

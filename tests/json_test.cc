@@ -1,7 +1,9 @@
 // --json, end to end: every document is read back by python3's json,
 // strictly, validated against docs/tarvo.schema.json and compared with what
 // the files hold; -mt --json; --help and --version.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,11 +204,19 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
   not_utf8.replace(0, not_utf8.find('\n'), "file fffd fffd 2e 73 63 72 ok");
   EXPECT_EQ(flat(r), expected("a.scr", "ok", &book) +
                          expected("old.scr", "old_version", &old) +
-                         expected("damaged.scr", "damaged") +
+                         expected("damaged.scr",
+                                  "damaged error=record 6 (game 1, rank 6) "
+                                  "fails its checksum; entries read: 5 (game "
+                                  "1 ranks 1-5); not shown: tarvo -mt "
+                                  "damaged.scr shows what can be read") +
                          expected("text.txt", "not_score_file") +
                          expected("missing.scr", "cannot_open" + no_such_file) +
                          not_utf8);
-  EXPECT_EQ(r.err, "tarvo: missing.scr: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
+            "entries read: 5 (game 1 ranks 1-5); not shown: tarvo -mt "
+            "damaged.scr shows what can be read\n"
+            "tarvo: missing.scr: No such file or directory\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -239,39 +249,28 @@ TEST_F(Json, ThirtyTwoFilesAtMostWithTheNotice) {
   args.push_back("-n1");
   const run_result r = run_tarvo(dir.path(), args);
   EXPECT_EQ(flat(r), want);
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST_F(Json, RefusedWithAMergeThatWrites) {
-  const std::string before = dir.read("a.scr");
-  for (const char* merge : {"-m", "-mnu", "-mU"}) {
-    const run_result r =
-        run_tarvo(dir.path(), {merge, "a.scr", "--json", "new.scr"});
-    EXPECT_EQ(r.status, 2) << merge;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tarvo: --json goes with -m only in a dry run (-mt)\n");
-  }
-  EXPECT_EQ(dir.read("a.scr"), before);
-  EXPECT_FALSE(dir.exists("new.scr"));
-  // After "--" it is a file.
-  EXPECT_EQ(run_tarvo(dir.path(), {"-n1", "--", "--json"}).status, 1);
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) +
+                       "\ntarvo: 1 file left out, from f32 on; show them in a "
+                       "second run\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Json, HelpAndVersionOnStandardOutput) {
   run_result r = run_tarvo(dir.path(), {"a.scr", "--help"});
-  EXPECT_EQ(r.out, std::string(help_usage) + message_text(help_text()));
+  EXPECT_EQ(r.out, help_text(text_form::sjis));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"--version", "a.scr"});
   EXPECT_TRUE(r.out.starts_with("tarvo 1.40\n")) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
   EXPECT_EQ(r.status, 0);
-  // Any other option is as it was: the usage text on standard error.
+  // Any other option is refused, the usage text after the line that names
+  // it.
   r = run_tarvo(dir.path(), {"--jsonx", "a.scr"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string(usage_text));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tarvo: unknown option --jsonx\n" +
+                       (message_text(try_help_text()) + "\n") + usage_text());
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(run_tarvo(dir.path(), {"--help"}, {}, "/dev/full").status, 1);
   // A trailing "--" ends the options; only no file at all is the usage case.
   r = run_tarvo(dir.path(), {"-n1", "a.scr", "--"});
@@ -279,7 +278,7 @@ TEST_F(Json, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(r.status, 0);
   r = run_tarvo(dir.path(), {"-n1", "--"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string(usage_text));
+  EXPECT_EQ(r.err, usage_text());
 }
 
 // The dry run of a merge as data: the same files read, the same result as
@@ -366,7 +365,11 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
             expected("new.scr", "merged", &result) +
                 expected("new.scr", "missing", nullptr, 0, "source") +
                 expected("b.scr", "ok", nullptr, 0, "source") +
-                expected("damaged.scr", "damaged", nullptr, 0, "source") +
+                expected("damaged.scr",
+                         "damaged error=record 6 (game 1, rank 6) fails its "
+                         "checksum; entries read: 5 (game 1 ranks 1-5); "
+                         "merged as far as read",
+                         nullptr, 0, "source") +
                 expected("old.scr", "old_version", nullptr, 0, "source") +
                 expected("text.txt", "not_score_file", nullptr, 0, "source") +
                 expected("none.scr", "cannot_open" + no_such_file, nullptr, 0,
@@ -376,9 +379,12 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
   args.erase(args.begin() + 1);
   const run_result mt = run_tarvo(dir.path(), args);
   EXPECT_EQ(r.err, mt.err);
-  EXPECT_EQ(r.err, "tarvo: none.scr: No such file or directory\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(mt.status, 1);
+  EXPECT_EQ(r.err,
+            "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
+            "entries read: 5 (game 1 ranks 1-5); merged as far as read\n"
+            "tarvo: none.scr: No such file or directory\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(mt.status, 3);
 }
 
 TEST_F(MergeJson, ARefusedTargetEndsTheSourcesAndTheRun) {
@@ -410,8 +416,122 @@ TEST_F(MergeJson, ThirtyTwoFilesAtMostWithTheNotice) {
   args.push_back("-n1");
   const run_result r = run_tarvo(dir.path(), args);
   EXPECT_EQ(flat(r), expected("f0", "merged", &result, 1) + sources);
-  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n");
+  EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) +
+                       "\ntarvo: 1 file left out, from f32 on; merge them in a "
+                       "second run\n");
+  EXPECT_EQ(r.status, 3);
+}
+
+// A merge that writes, as data: the dry run's document, and what became
+// of the target.
+TEST_F(MergeJson, AMergeThatWritesTellsWhatItDid) {
+  dir.write("t.scr", dir.read("a.scr"));
+  const std::string dry =
+      run_tarvo(dir.path(), {"-mt", "--json", "t.scr", "b.scr"}).out;
+  ASSERT_TRUE(dry.ends_with("\n]}\n"));
+  const std::string body = dry.substr(0, dry.size() - 2);
+  const score_book result = written("-m", {"b.scr"});
+  run_result r = run_tarvo(dir.path(), {"-m", "--json", "t.scr", "b.scr"});
+  EXPECT_EQ(r.out, body + ",\n \"written\": true, \"changed\": true}\n");
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(book_of(dir.read("t.scr")), result);
+  dir.write("out.json", r.out);
+  EXPECT_NE(python("--origins " + dir.file("out.json"))
+                .find("written true changed true\n"),
+            std::string::npos);
+
+  // Again: nothing changes, and nothing is written.
+  struct stat before {};
+  ASSERT_EQ(stat(dir.file("t.scr").c_str(), &before), 0);
+  r = run_tarvo(dir.path(), {"-m", "--json", "t.scr", "b.scr"});
+  EXPECT_TRUE(r.out.ends_with("\"written\": false, \"changed\": false}\n"))
+      << r.out;
+  EXPECT_EQ(r.status, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(dir.file("t.scr").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  // Not written: a refused target, and one whose lock another run holds.
+  dir.write("text.txt", "no scores");
+  // Held as a writer holds it: a write lock on the file.
+  const int held = open(dir.file("t.scr").c_str(), O_RDWR);
+  ASSERT_NE(held, -1);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_SETLK, &whole), 0);
+  const std::string waited =
+      "waited, but the other write did not end, so nothing was written";
+  const struct {
+    const char* target;
+    std::string flat;
+  } refused[] = {
+      {"text.txt",
+       "source 74 65 78 74 2e 74 78 74 not_score_file\n"
+       "written false changed false error=not_score_file\n"},
+      {"t.scr", "source 74 2e 73 63 72 cannot_open error=" + waited +
+                    "\nwritten false changed false error=" + waited + "\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.target);
+    r = run_tarvo(dir.path(), {"-mn", "--wait=0", "--json", c.target, "b.scr"});
+    EXPECT_EQ(r.status, 1);
+    dir.write("out.json", r.out);
+    EXPECT_EQ(python("--origins " + dir.file("out.json")), c.flat);
+  }
+  close(held);
+  EXPECT_EQ(dir.read("text.txt"), "no scores");
+  EXPECT_EQ(book_of(dir.read("t.scr")), result);
+  // A write that fails says why.
+  if (access("/usr/bin/strace", X_OK) == 0) {
+    r = run_tarvo(dir.path(), {"-mn", "--json", "t.scr", "b.scr"},
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=fsync", "-e", "inject=fsync:error=EIO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(
+        r.out.ends_with("\"written\": false, \"changed\": true, "
+                        "\"error\": \"Input/output error\"}\n"))
+        << r.out;
+    EXPECT_EQ(book_of(dir.read("t.scr")), result);
+  }
+  // After "--" it is a file.
+  EXPECT_EQ(run_tarvo(dir.path(), {"-n1", "--", "--json"}).status, 1);
+}
+
+// Where each entry of the result came from, and what left the target.
+TEST_F(MergeJson, EachEntrysSourceAndWhatWasDropped) {
+  score_book t;
+  fill_with_empty(t);
+  for (int r = 0; r < 10; ++r)
+    t[0][r] = entry("t" + std::to_string(r), 90 - r, 1);
+  score_book s;
+  fill_with_empty(s);
+  s[0][0] = entry("s0", 95, 1);
+  s[0][1] = t[0][3];  // the target has it too
+  dir.write("t.scr", score_file_bytes_of(t));
+  dir.write("s.scr", score_file_bytes_of(s));
+  dir.write("s2.scr", score_file_bytes_of(s));
+  const run_result r = run_tarvo(
+      dir.path(), {"-mt", "-n1", "--json", "t.scr", "s.scr", "s2.scr"});
+  dir.write("out.json", r.out);
+  const std::string lines = python("--origins " + dir.file("out.json"));
+  std::string origins;
+  std::string dropped;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    const std::string line = lines.substr(at, end - at);
+    if (line.starts_with("origin ")) origins += line;
+    if (line.starts_with("dropped ")) dropped += line;
+    at = end;
+  }
+  const std::string target = "74 2e 73 63 72";
+  std::string want = "origin 1 73 2e 73 63 72 new\n";
+  for (int k = 2; k <= 10; ++k)
+    want += "origin " + std::to_string(k) + " " + target + " kept\n";
+  EXPECT_EQ(origins, want);
+  EXPECT_EQ(dropped,
+            "dropped 10 74 39 81 1 00:00:01 27 32 36 2f 31 32 2f 32 30 "
+            "2026-12-20\n");
 }
 
 // Documents broken on purpose, one fault each: the schema rejects every one.
@@ -422,6 +542,8 @@ TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
   const std::string merge =
       run_tarvo(dir.path(), {"-mt", "--json", "new.scr", "a.scr", "none.scr"})
           .out;
+  const std::string writes =
+      run_tarvo(dir.path(), {"-m", "--json", "new.scr", "a.scr"}).out;
   struct broken {
     const char* what;
     const std::string& document;
@@ -463,6 +585,19 @@ TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
       {"no sources", merge, "\"sources\"", "\"source\""},
       {"games on a source", merge, "\"status\": \"missing\"",
        "\"status\": \"missing\", \"games\": []"},
+      {"no new on a result", merge, ", \"new\": true", ""},
+      {"new as text", merge, "\"new\": true", "\"new\": \"yes\""},
+      {"a source on an empty slot", merge, ", \"vacant\": true",
+       ", \"vacant\": true, \"source\": \"a.scr\""},
+      {"no dropped", merge, ",\n      \"dropped\": []", ""},
+      {"a key too many in a merged entry", merge, "\"new\": true",
+       "\"new\": true, \"best\": true"},
+      {"written without changed", writes, ", \"changed\": true", ""},
+      {"written as text", writes, "\"written\": true", "\"written\": \"yes\""},
+      {"an empty error", writes, "\"changed\": true",
+       "\"changed\": true, \"error\": \"\""},
+      {"written in a display", display, "\n]}\n",
+       "\n], \"written\": true, \"changed\": true}\n"},
   };
   std::string paths;
   std::string want;
@@ -478,19 +613,22 @@ TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
   }
   dir.write("display.json", display);
   dir.write("merge.json", merge);
-  const std::string verdicts = python("--check " + dir.file("display.json") +
-                                      " " + dir.file("merge.json") + paths);
+  dir.write("writes.json", writes);
+  const std::string verdicts =
+      python("--check " + dir.file("display.json") + " " +
+             dir.file("merge.json") + " " + dir.file("writes.json") + paths);
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < verdicts.size();) {
     const std::size_t end = verdicts.find('\n', at);
     lines.push_back(verdicts.substr(at, end - at));
     at = end + 1;
   }
-  ASSERT_EQ(lines.size(), std::size(cases) + 2) << verdicts;
+  ASSERT_EQ(lines.size(), std::size(cases) + 3) << verdicts;
   EXPECT_EQ(lines[0], "valid");
   EXPECT_EQ(lines[1], "valid");
+  EXPECT_EQ(lines[2], "valid");
   for (std::size_t k = 0; k < std::size(cases); ++k)
-    EXPECT_TRUE(lines[k + 2].starts_with("invalid: ")) << cases[k].what;
+    EXPECT_TRUE(lines[k + 3].starts_with("invalid: ")) << cases[k].what;
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(Utf8Locale, TheNoticeOnStandardErrorIsUtf8) {
     dir.write(args.back(), dir.read("a.scr"));
   }
   const run_result r = run_tarvo(dir.path(), args, {}, "", c_utf8);
-  EXPECT_EQ(r.err, "ファイルは最大32個までです\n");
+  EXPECT_EQ(r.err,
+            "ファイルは最大32個までです\n"
+            "tarvo: 1 file left out, from m32 on; show them in a second run\n");
 }
 
 // Every class of byte in names and dates, against a terminal's widths.

@@ -1,4 +1,5 @@
 // The merge run, end to end: console lines, exit status and the target file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +112,8 @@ TEST_F(Merge, OlderAndDamagedTargetsAreRewrittenWhole) {
                        std::string(texts::bad_content.sjis) + "\n" + changing +
                        "  damaged.scr" + std::string(texts::bad_content.sjis) +
                        "\n" + done);
-  EXPECT_EQ(r.status, 0);
+  // Written, with what could not be read of it left out.
+  EXPECT_EQ(r.status, 3);
   expected = a;
   for (int i = 25; i < 70; ++i) expected[i / 10][i % 10] = empty_entry;
   EXPECT_EQ(book_of(dir.read("damaged.scr")), expected);
@@ -156,7 +158,7 @@ TEST_F(Merge, ASymbolicLinkIsWrittenThroughAndStays) {
   EXPECT_EQ(target(), alternated(b, a));
 }
 
-TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
+TEST_F(Merge, SourcesLeftOutAreReportedAndExitThree) {
   dir.write("text.txt", "no scores\n");
   std::string damaged = score_file_bytes_of(b);
   damaged[1 * 32 + 9] ^= 1;  // game 1 keeps only its first record
@@ -169,7 +171,7 @@ TEST_F(Merge, SourcesLeftOutAreReportedAndExitOne) {
                        std::string(texts::not_score_file_merge.sjis) +
                        "\n  damaged.scr" +
                        std::string(texts::bad_content.sjis) + "\n" + done);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   score_book expected = a;
   expected[0] = alternated(b, a)[0];
   for (int k = 2; k < 10; ++k) expected[0][k] = a[0][k - 1];
@@ -188,6 +190,65 @@ TEST_F(Merge, FiltersCleanASingleFileInPlace) {
   expected[0] = {a[0][0], a[0][4], a[0][5],     a[0][6],     a[0][7],
                  a[0][8], a[0][9], empty_entry, empty_entry, empty_entry};
   EXPECT_EQ(book_of(dir.read("messy.scr")), expected);
+}
+
+// A merge whose result is the target as it was writes nothing: not the
+// same bytes under a new inode, not even in place, and makes no copy.
+TEST_F(Merge, AMergeThatChangesNothingWritesNothing) {
+  score_book worse = a;
+  for (game_table& t : worse)
+    for (score_entry& e : t) e.score = static_cast<std::int16_t>(e.score - 500);
+  dir.write("worse.scr", score_file_bytes_of(worse));
+  // The same results, with other bytes after a name's terminator, which
+  // are no part of an entry.
+  score_book trailing = a;
+  for (game_table& t : trailing) t[0].name[12] = 'x';
+  dir.write("c.scr", score_file_bytes_of(trailing));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool linked;  // another hard link: a write would go in place
+  } cases[] = {
+      {"alone", {"-m", "a.scr"}, false},
+      {"the same results and worse ones",
+       {"-m", "a.scr", "c.scr", "worse.scr"},
+       false},
+      {"in place", {"-mnu", "a.scr", "worse.scr"}, true},
+      {"one game", {"-m", "-n3", "a.scr", "worse.scr"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = score_file_bytes_of(a);
+    dir.write("a.scr", bytes);
+    if (c.linked) {
+      ASSERT_EQ(link(dir.file("a.scr").c_str(), dir.file("h.scr").c_str()), 0);
+    }
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("a.scr").c_str(), long_ago, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(dir.file("a.scr").c_str(), &before), 0);
+    const run_result r = run_tarvo(dir.path(), c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.ends_with(done)) << r.out;
+    struct stat after {};
+    ASSERT_EQ(stat(dir.file("a.scr").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_TRUE(dir.read("a.scr") == bytes);
+    EXPECT_FALSE(dir.exists("a.scr.bak"));
+    if (c.linked) {
+      ASSERT_EQ(unlink(dir.file("h.scr").c_str()), 0);
+    }
+  }
+  // One that changes it writes it, as ever.
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("a.scr").c_str(), long_ago, 0), 0);
+  ASSERT_EQ(run_tarvo(dir.path(), {"-m", "a.scr", "b.scr"}).status, 0);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.file("a.scr").c_str(), &st), 0);
+  EXPECT_NE(st.st_mtim.tv_sec, 1000000000);
 }
 
 TEST_F(Merge, AFailedWriteLeavesTheTargetIntact) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
@@ -89,24 +90,41 @@ TEST_F(Messages, EachClassInEveryLocale) {
        "tarvo: nosuch.scr: No such file or directory\n",
        "tarvo: nosuch.scr: そのようなファイルやディレクトリはありません\n",
        1},
+      {{"--edit", "a.scr", "d.scr"},
+       "tarvo: --edit takes one score file, without -m, --json or --import\n",
+       "tarvo: --edit にはスコアファイルを一つだけ指定します。-m、--json、"
+       "--import とは使えません\n",
+       2},
+      // A slip: its line, the way to the help, and the usage text, which is
+      // the same in every language.
       {{"--wait=soon", "a.scr"},
-       "tarvo: --wait= takes a whole number of seconds, such as --wait=60\n",
-       "tarvo: --wait= には秒数を整数で指定します（例: --wait=60）\n",
+       "tarvo: --wait=soon: --wait= takes a whole number of seconds, such as "
+       "--wait=60\nTry 'tarvo --help'.\n" +
+           usage_text(),
+       "tarvo: --wait=soon: --wait= には秒数を整数で指定します（例: "
+       "--wait=60）\n'tarvo --help' を見てください。\n" +
+           usage_text(),
        2},
       {{"--import", "long.json", "a.scr"},
-       "tarvo: long.json: files[0].games[0].ranking[0].name: "
+       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name: "
        "\"ゆうしょうしゃのなまえ\" is 22 bytes in Shift-JIS; a name holds at "
        "most 16\n",
-       "tarvo: long.json: files[0].games[0].ranking[0].name: "
+       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name: "
        "\"ゆうしょうしゃのなまえ\" は Shift-JIS で 22 バイトです。名前は最大 "
        "16 "
        "バイトです\n",
        1},
+      // What a damaged file lost, and the note of the copy kept.
       {{"-m", "d.scr"},
+       "tarvo: d.scr: record 2 (game 1, rank 2) fails its checksum; entries "
+       "read: 1 (game 1 rank 1); merged as far as read\n"
        "tarvo: d.scr: damaged, so the original file is kept as d.scr.bak\n",
+       "tarvo: d.scr: レコード 2（ゲーム 1、順位 "
+       "2）のチェックサムが合いません。"
+       "読めた項目: 1（ゲーム 1 の順位 1）。読めたところまで併合します\n"
        "tarvo: d.scr: 内容が不正なので、元のファイルを d.scr.bak "
        "に残しました\n",
-       0},
+       3},
   };
   for (const message_case& c : cases) {
     fresh();
@@ -146,14 +164,19 @@ TEST_F(Messages, HelpAndVersion) {
     r = run_tarvo(dir.path(), {"--help"}, {}, "", l.env);
     EXPECT_TRUE(r.out.starts_with("usage : tarvo [-m[n|u|t]] [-n{1-7}] "));
     EXPECT_NE(
-        r.out.find(in_form(japanese ? "\n  --help          "
+        r.out.find(in_form(japanese ? "\n  -h, --help      "
                                       "このヘルプを表示して終了する\n"
-                                    : "\n  --help          print this help "
+                                    : "\n  -h, --help      print this help "
                                       "and exit\n")),
         std::string::npos)
         << r.out;
-    r = run_tarvo(dir.path(), {"-x", "a.scr"}, {}, "", l.env);
-    EXPECT_TRUE(r.err.starts_with("tarvo.exe  Ver. 1.40 ")) << r.err;
+    EXPECT_NE(
+        r.out.find(in_form(japanese ? "  -n1             カルキュー だけ\n"
+                                    : "  -n1             only カルキュー\n")),
+        std::string::npos)
+        << r.out;
+    r = run_tarvo(dir.path(), {}, {}, "", l.env);
+    EXPECT_EQ(r.err, usage_text());
     EXPECT_EQ(r.status, 0);
   }
 }

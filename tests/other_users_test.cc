@@ -1,6 +1,7 @@
 // Another local user who owns the directory of a target cannot steer a
 // merge run by root: what is written is the file read, and nothing else.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -163,6 +164,129 @@ TEST_F(OtherUser, AFilePlantedWhereANewTargetGoesIsNeverReplaced) {
     ASSERT_EQ(lstat(dir.file("shared/t.scr").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, user->pw_uid);
     EXPECT_EQ(dir.names(), (strings{"bob.scr", "shared", "victim.txt"}));
+  }
+}
+
+// A merge by root that changes nothing leaves another user's file as it
+// is: not replaced by root's own, not even written in place.
+TEST_F(OtherUser, AMergeThatChangesNothingLeavesTheirFileAsItIs) {
+  dir.write("shared/t.scr", target);
+  ASSERT_EQ(chown(dir.file("shared/t.scr").c_str(), user->pw_uid, user->pw_gid),
+            0);
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("shared/t.scr").c_str(), long_ago, 0),
+            0);
+  struct stat before {};
+  ASSERT_EQ(stat(dir.file("shared/t.scr").c_str(), &before), 0);
+  const run_result r = run_tarvo(dir.path(), {"-m", "shared/t.scr"});
+  EXPECT_EQ(r.status, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(dir.file("shared/t.scr").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, user->pw_uid);
+  EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_EQ(dir.names(), (strings{"bob.scr", "shared", "victim.txt"}));
+}
+
+// One player merges into another's damaged file in a directory their group
+// shares: the copy of the old bytes is the merging player's, with the
+// file's group and its bits for group and others, so that its owner can
+// read it; without the group, the copy keeps only the bits for others.
+TEST_F(OtherUser, TheCopyOfTheirDamagedFileIsForTheirGroupToo) {
+  const passwd* owner = getpwnam("daemon");
+  const group* players = getgrnam("users");
+  if (owner == nullptr || players == nullptr)
+    GTEST_SKIP() << "needs user daemon and group users";
+  ASSERT_EQ(chmod(dir.file("shared").c_str(), 0777), 0);
+  std::string damaged = target;
+  damaged[1 * 32 + 31] ^= 1;  // the checksum of record 2
+  const std::string in_group = "--groups=" + std::to_string(players->gr_gid);
+  const struct {
+    std::string groups;  // the merging user's
+    mode_t mode;         // the file's
+    mode_t copy_mode;
+    gid_t copy_group;
+  } cases[] = {
+      {in_group, 0660, 0660, players->gr_gid},
+      {in_group, 0640, 0640, players->gr_gid},
+      {"--clear-groups", 0666, 0606, user->pw_gid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.groups + std::to_string(c.mode));
+    as_other_user("rm -f shared/*");
+    dir.write("shared/t.scr", damaged);
+    ASSERT_EQ(
+        chown(dir.file("shared/t.scr").c_str(), owner->pw_uid, players->gr_gid),
+        0);
+    ASSERT_EQ(chmod(dir.file("shared/t.scr").c_str(), c.mode), 0);
+    const std::string line =
+        std::string(setpriv) + " --reuid=" + std::to_string(user->pw_uid) +
+        " --regid=" + std::to_string(user->pw_gid) + " " + c.groups + " " +
+        TARVO_BINARY + " -m " + dir.file("shared/t.scr") + " >" +
+        dir.file("out") + " 2>&1";
+    // Written, the damage left out.
+    EXPECT_EQ(std::system(line.c_str()), 3 << 8);
+    struct stat copy {};
+    ASSERT_EQ(stat(dir.file("shared/t.scr.bak").c_str(), &copy), 0)
+        << dir.read("out");
+    EXPECT_EQ(copy.st_uid, user->pw_uid);
+    EXPECT_EQ(copy.st_gid, c.copy_group);
+    EXPECT_EQ(copy.st_mode & 07777, c.copy_mode);
+    EXPECT_TRUE(dir.read("shared/t.scr.bak") == damaged);
+  }
+}
+
+// Root edits a file in the other user's directory; while the editor is
+// open, the other user plants a link or a FIFO there. The save takes the
+// name again only as the first take followed it.
+TEST_F(OtherUser, AnEditSavesOnlyIntoTheFileItOpened) {
+  ASSERT_EQ(mkdir(dir.file("root").c_str(), 0700), 0);
+  const scratch_dir tmp;
+  const struct {
+    std::string target;  // what the edit opens
+    std::string before;  // the other user's set-up before the edit
+    std::string plant;   // what they do while the editor is open
+  } plants[] = {
+      {"shared/new.scr", "true", "ln -s ../root/made.scr shared/new.scr"},
+      {"shared/t.scr", "cp own.scr shared/t.scr",
+       "rm shared/t.scr && ln -s ../root/copy.scr shared/t.scr"},
+      {"shared/t.scr", "cp own.scr shared/o.scr && ln -s o.scr shared/t.scr",
+       "ln -sfn ../root/copy.scr shared/t.scr"},
+      {"shared/t.scr", "cp own.scr shared/t.scr",
+       "rm shared/t.scr && mkfifo shared/t.scr"},
+  };
+  dir.write("own.scr", target);
+  for (const auto& [path, before, plant] : plants) {
+    SCOPED_TRACE(plant);
+    as_other_user("rm -f shared/*");
+    as_other_user(before);
+    dir.write("root/copy.scr", target);  // the bytes the edit began with
+    const std::string as_user =
+        std::string(setpriv) + " --reuid=" + std::to_string(user->pw_uid) +
+        " --regid=" + std::to_string(user->pw_gid) + " --clear-groups ";
+    dir.write("editor.sh",
+              "#!/bin/sh\n" + as_user + "sh -c '" + plant +
+                  "'\n"
+                  "sed -i '0,/\"score\": [0-9]*,/s//\"score\": 5,/; "
+                  "0,/, \"vacant\": true/s///' \"$1\"\n");
+    ASSERT_EQ(chmod(dir.file("editor.sh").c_str(), 0755), 0);
+    const run_result r = run_tarvo(dir.path(), {"--edit", path}, {}, "",
+                                   {{"LC_ALL", "C"},
+                                    {"TMPDIR", tmp.path()},
+                                    {"VISUAL", dir.file("editor.sh")}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
+        << r.out;
+    const std::vector<std::string> kept = tmp.names();
+    ASSERT_EQ(kept.size(), 1u) << r.err;
+    EXPECT_EQ(r.err, "tarvo: " + path +
+                         ": the file changed after it was read, so nothing "
+                         "was written\ntarvo: your edit is kept in " +
+                         tmp.file(kept.front()) + "\n");
+    EXPECT_FALSE(dir.exists("root/made.scr"));
+    EXPECT_EQ(dir.read("root/copy.scr"), target);
+    EXPECT_EQ(unlink(tmp.file(kept.front()).c_str()), 0);
   }
 }
 

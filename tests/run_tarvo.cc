@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,6 +115,10 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     dup2(in_fd >= 0 ? in_fd : open("/dev/null", O_RDONLY), 0);
+    // A session of its own: the run has no controlling terminal but a
+    // terminal it is given as standard input.
+    if (setsid() == -1) _exit(126);
+    if (isatty(0) == 1 && ioctl(0, TIOCSCTTY, 0) != 0) _exit(126);
     for (const char* name :
          {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE"})
       unsetenv(name);

@@ -28,8 +28,8 @@ inline constexpr bool sanitized = false;
 struct run_result {
   std::string out;
   std::string err;
-  int status = -1;  // exit status, or -1 when the program did not exit
-  int signal = 0;   // the signal that ended it, if one did
+  int status = -1;       // exit status, or -1 when the program did not exit
+  int signal = 0;        // the signal that ended it, if one did
   long max_rss_kib = 0;  // its peak resident memory (of the prefix, if any)
 };
 
@@ -62,7 +62,8 @@ using environment = std::vector<std::pair<std::string, std::string>>;
 // (strace, for instance). Standard output goes to `stdout_path` when given.
 // The program runs with LC_ALL=C, so that it writes Shift-JIS whatever the
 // caller's locale, unless `env` says otherwise. It reads `stdin_fd`, or
-// /dev/null where that is -1.
+// /dev/null where that is -1, in a session of its own: without a
+// controlling terminal, unless `stdin_fd` is a terminal, which then is it.
 run_result run_tarvo(const std::string& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& prefix = {},

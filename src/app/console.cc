@@ -1,5 +1,7 @@
 #include "app/console.h"
 
+#include <cerrno>
+
 #include "app/normalize_path.h"
 
 namespace {
@@ -41,17 +43,28 @@ console& console::put_raw_path(std::string_view path) {
   return *this;
 }
 
+void console::fail() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 void console::write_out() {
+  if (stream_ == nullptr) {
+    text.clear();
+    return;
+  }
   const std::string_view bytes = text.view();
+  errno = 0;
   if (!bytes.empty() &&
       std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
-    failed_ = true;
+    fail();
   text.clear();
 }
 
 void console::write_through() {
   write_out();
-  if (std::fflush(stream_) != 0) failed_ = true;
+  errno = 0;
+  if (stream_ != nullptr && std::fflush(stream_) != 0) fail();
 }
 
 void console::flush() {
@@ -60,6 +73,8 @@ void console::flush() {
 
 bool console::finish() {
   write_out();
-  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) failed_ = true;
+  if (stream_ == nullptr) return !failed_;
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) fail();
   return !failed_;
 }

@@ -16,7 +16,9 @@
 // The runs build their lines in `text` and hand them to the stream in large
 // pieces, since a listing is many short lines; a failed write is remembered,
 // so that the run can tell. The console writes the program's texts in the
-// form of the run, and its messages in the user's language.
+// form of the run, and its messages in the user's language. A console
+// without a stream takes what it is given and drops it: the lines of a run
+// that tells its end another way.
 class console {
  public:
   console(std::FILE* stream, text_form form, language lang = language::english)
@@ -62,13 +64,18 @@ class console {
   // Writes out the rest, and tells whether everything reached the stream's
   // file.
   bool finish();
+  // Why the first write that failed did (an errno value), or 0.
+  int error() const { return error_; }
 
  private:
+  void fail();
+
   std::FILE* stream_;
   text_form form_;
   language language_;
   std::unique_ptr<shown_names> names_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 inline constexpr std::string_view equals_rule =

@@ -1,6 +1,8 @@
 #include "app/display_run.h"
 
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/status_note.h"
 #include "ranking/game_table_listing.h"
 #include "score/score_file.h"
@@ -33,9 +35,13 @@ int run_display(const run_settings& settings, score_book& working_book,
   for (const std::string& path : settings.files) {
     out.put(equals_rule).put("[").put_path(path);
     int error = 0;
-    const load_status status = load_score_file(path, working_book, &error);
+    read_extent extent;
+    const load_status status =
+        load_score_file(path, working_book, &error, &extent);
     const bool shown = put_status(out, status);
     if (status == load_status::cannot_open) note_failure(out, err, path, error);
+    if (status == load_status::damaged)
+      note_about(out, err, path, loss_reason(path, extent, false));
     if (shown)
       print_selected_games(out, working_book, settings.game);
     else
@@ -43,5 +49,5 @@ int run_display(const run_settings& settings, score_book& working_book,
     out.flush();
   }
   out.put(equals_rule);
-  return out.finish() && all_shown ? 0 : 1;
+  return end_run(out, err, all_shown ? status_done : status_failed);
 }

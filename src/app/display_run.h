@@ -7,7 +7,8 @@
 
 // Shows every listed file: a banner with its path and status, then its
 // rankings; why a file could not be read goes to `err`. Returns the exit
-// status: 0 when every file was shown and all output written, 1 otherwise.
+// status (app/exit_status.h): 0 when every file was shown and all output
+// written, 1 otherwise.
 int run_display(const run_settings& settings, score_book& working_book,
                 console& out, console& err);
 

@@ -8,7 +8,8 @@
 #include "ranking/json_import.h"
 
 // One line on standard error for each problem of the document at `path`
-// (as given, made safe): "tarvo: PATH: WHERE: WHAT", in the run's form.
+// (as given, made safe): "tarvo: PATH:LINE:COLUMN: WHAT", or "tarvo: PATH:
+// WHAT" for one of the document as a whole, in the run's form.
 void note_document_problems(console& out, console& err, const std::string& path,
                             const std::vector<import_problem>& problems);
 

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/shell_word.h"
 #include "app/target_save.h"
 #include "platform/held_signals.h"
+#include "ranking/edit_merge.h"
+#include "ranking/edit_rules.h"
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
+#include "text/json_string.h"
 #include "text/sjis_texts.h"
 #include "text/system_error.h"
 
@@ -37,23 +44,30 @@ struct target_take {
     return missing() || (state == platform::target_state::read &&
                          status != load_status::not_score_file);
   }
-  // The same file content as `other` took, or both missing.
+  // The same file content as `other` took, whole, or both missing.
   bool same_as(const target_take& other) const {
     if (state != other.state) return false;
     if (missing()) return true;
-    return length == other.length &&
-           std::equal(bytes.begin(), bytes.begin() + length,
-                      other.bytes.begin());
+    return digest == other.digest;
   }
+  platform::sha256_digest digest{};  // of the whole file read
 };
 
 target_take take(platform::score_target& target) {
   target_take t;
   t.state = target.take(t.bytes, t.length);
-  if (t.state == platform::target_state::read)
+  if (t.state == platform::target_state::read) {
+    // A file of any size: what follows the records counts too.
+    if (const int error = target.digest(t.digest); error != 0) {
+      t.state = platform::target_state::cannot_open;
+      t.error = error;
+      fill_with_empty(t.book);
+      return t;
+    }
     t.status = decode_score_book(std::span(t.bytes.data(), t.length), t.book);
-  else
+  } else {
     fill_with_empty(t.book);
+  }
   if (t.state != platform::target_state::read &&
       t.state != platform::target_state::missing)
     t.error = target.error();
@@ -86,10 +100,12 @@ std::string edit_text(const std::string& path, const target_take& t, int game) {
 enum class cycle_end {
   valid,        // a changed text that imports: `book`
   unchanged,    // the text came back as it went
+  cancelled,    // the text came back empty
   failed,       // the editor failed: given up in it
   unread,       // the file could not be read back: nothing to keep
   wrong,        // a text that does not import
-  kept,         // wrong, and not to be edited again
+  kept,         // wrong, and not to be edited again, or left by an editor
+                // that crashed
   interrupted,  // a signal to end the run came (`signal`)
 };
 
@@ -123,12 +139,15 @@ class edit_run {
                  const message& word) const;
   void say_kept();
   void say_how_to_apply();
+  bool writable(platform::score_target& target);
   cycle_result edit_cycle();
   cycle_result after_editor(const platform::editor_end& end);
   cycle_result check(const std::string& edited);
   bool edit_again(int& signal);
   int save(const score_book& book);
   int save_failed();
+  int refuse_moved();
+  void say_lost(const std::vector<lost_entry>& lost);
   int finish(int status);
 
   const run_settings& settings_;
@@ -138,8 +157,10 @@ class edit_run {
   const std::string& target_path_;
   platform::target_options options_;
   target_take first_;
+  platform::target_route route_;  // how the first take reached the file
   std::string text_;
   std::string file_;
+  bool written_ = false;  // the target, by save()
 };
 
 void edit_run::say(const message& what) {
@@ -161,6 +182,7 @@ void edit_run::say_kept() {
   err_.write_out();
 }
 
+// The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
   // A target named like an option is spelt as a path.
   const bool dash = target_path_.front() == '-';
@@ -168,15 +190,15 @@ void edit_run::say_how_to_apply() {
       "tarvo --import " + shell_word(file_) + " " +
       shell_word(dash ? "./" + target_path_ : target_path_);
   err_.put("tarvo: ")
-      .put(tr("to write it anyway: {command}").with_path("command", command))
+      .put(tr("once it is right, this replaces the games it lists: "
+              "{command}")
+               .with_path("command", command))
       .put("\n")
       .write_out();
 }
 
 int edit_run::finish(int status) {
-  const bool written = out_.finish();
-  err_.finish();
-  return written ? status : 1;
+  return end_run(out_, err_, status, &target_path_, written_);
 }
 
 // The target's line with why it is refused, as the other runs that write
@@ -202,21 +224,35 @@ bool edit_run::take_first() {
   const std::unique_ptr<platform::score_target> target =
       session_.target(target_path_, options_);
   first_ = take(*target);
-  target->release();
+  route_ = target->route();
   if (!first_.editable()) {
+    target->release();
     refuse(first_);
     return false;
   }
+  const bool may_write = writable(*target);
+  target->release();
+  if (!may_write) return false;
   if (first_.status == load_status::damaged) {
     out_.write_out();
     err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+    // Beside the file the links lead to.
     // TRANSLATORS: {copy} is the file's name and ".bak...".
     err_.put(tr("damaged; the text holds what could be read, and the file "
                 "will be kept as {copy} when the edit is saved")
-                 .with_path("copy", target_path_ + ".bak..."));
+                 .with_path("copy", route_.reached + ".bak..."));
     err_.put("\n").write_out();
   }
   return true;
+}
+
+// Whether the save could write as it would, told before any edit is made.
+bool edit_run::writable(platform::score_target& target) {
+  const int error = target.writable();
+  if (error == 0) return true;
+  out_.put_path(target_path_).put(texts::aborted).put("\n");
+  note_failure(out_, err_, target_path_, error);
+  return false;
 }
 
 // Whether the answer is one of the ASCII words ("y", "Yes") or the word in
@@ -233,17 +269,13 @@ bool edit_run::answer_is(std::string_view answer,
 bool edit_run::edit_again(int& signal) {
   for (;;) {
     out_.finish();
-    // TRANSLATORS: an empty answer is yes; the answers taken are y, yes, n
-    // and no, and the translations of "yes" and "no" below.
-    err_.put(tr("Edit again? [Y/n] "));
     err_.finish();
     std::string line;
-    const platform::answer_read read = session_.ask(line, signal);
-    if (read == platform::answer_read::interrupted) return false;
-    if (read == platform::answer_read::end) {
-      err_.put("\n");
-      return false;
-    }
+    // TRANSLATORS: an empty answer is yes; the answers taken are y, yes, n
+    // and no, and the translations of "yes" and "no" below.
+    const platform::answer_read read =
+        session_.ask(err_.shown(tr("Edit again? [Y/n] ")), line, signal);
+    if (read != platform::answer_read::line) return false;
     line.erase(0, line.find_first_not_of(" \t\r"));
     line.erase(line.find_last_not_of(" \t\r") + 1);
     // TRANSLATORS: the answer yes to "Edit again?".
@@ -260,10 +292,25 @@ cycle_result edit_run::check(const std::string& edited) {
   const import_result imported =
       session_.import(edited, first_.book, settings_.game);
   result.book = imported.book;
-  if (imported.problems.empty()) return result;
-  note_document_problems(out_, err_, file_, imported.problems);
+  std::vector<import_problem> problems = imported.problems;
+  // Keys the import does not read, once what it reads is right.
+  if (problems.empty()) problems = derived_key_changes(text_, edited);
+  if (problems.empty()) return result;
+  note_document_problems(out_, err_, file_, problems);
   result.end = cycle_end::wrong;
   return result;
+}
+
+// Only blanks: the user emptied the file to cancel.
+bool emptied(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// An editor ended by a signal the user did not send from the terminal (a
+// crash, the out-of-memory killer) may have saved the file first.
+bool crashed(const platform::editor_end& end) {
+  return end.how == platform::editor_end::kind::killed && end.value != SIGINT &&
+         end.value != SIGQUIT;
 }
 
 cycle_result edit_run::after_editor(const platform::editor_end& end) {
@@ -277,6 +324,15 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
                       ? tr("signal {signal}").with("signal", end.value)
                       : untranslated(std::string(
                             system_error_text(end.value, err_.lang())));
+    std::string edited;
+    if (crashed(end) && session_.read_back(file_, edited) == 0 &&
+        edited != text_ && !emptied(edited)) {
+      // TRANSLATORS: {why} is "exit status N", "signal N" or why the
+      // editor could not be run; the edit it saved is kept.
+      say_about(target_path_,
+                tr("the editor failed ({why})").with("why", std::move(why)));
+      return {cycle_end::kept, 0, {}};
+    }
     // TRANSLATORS: {why} is "exit status N", "signal N" or why the editor
     // could not be run.
     say_about(target_path_, tr("the editor failed ({why}); nothing written")
@@ -291,14 +347,24 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
     return {cycle_end::unread, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
+  if (emptied(edited)) return {cycle_end::cancelled, 0, {}};
   return check(edited);
 }
 
+// Signals are held from before the editor runs until the run ends: one that
+// comes while the text is read back, checked and its faults told ends the
+// run once it has said where the edit is kept.
 cycle_result edit_run::edit_cycle() {
   for (;;) {
     out_.finish();
     err_.finish();
     cycle_result result = after_editor(session_.edit(file_));
+    if (result.end == cycle_end::valid || result.end == cycle_end::wrong) {
+      out_.finish();
+      err_.finish();
+      if (const int signal = session_.pending_signal(); signal != 0)
+        return {cycle_end::interrupted, signal, {}};
+    }
     if (result.end != cycle_end::wrong) return result;
     result.end = cycle_end::kept;
     if (!session_.can_ask()) return result;
@@ -309,19 +375,62 @@ cycle_result edit_run::edit_cycle() {
   }
 }
 
-int edit_run::save_failed() {
+// The name no longer leads to the file the edit began with, or to where it
+// was missing: refused as a merge refuses a file swapped after it was read,
+// and nothing is offered that would write through the name.
+int edit_run::refuse_moved() {
+  (void)report_target(
+      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
+      first_.missing() ? ENOENT : 0, out_, err_);
+  out_.put(texts::cannot_write).put("\n");
+  note_about(out_, err_, target_path_,
+             tr("the file changed after it was read, so nothing was "
+                "written"));
   say_kept();
-  say_how_to_apply();
   return finish(1);
 }
 
-// Under the lock again: the target is written only when it is what the
-// text was made from. A signal that ends the run, also one that ends the
-// wait for the lock, does so after the edit is told to be kept, or is in
-// place and its file removed.
+// An entry as JSON shows it, so that it can be found in the kept text.
+std::string entry_text(const score_entry& e) {
+  std::array<char, sizeof e.name * json_per_stored_byte> field{};
+  std::string text = "{\"name\": \"";
+  text.append(field.data(), put_json_cp932(field.data(), field_text(e.name)));
+  text += "\", \"score\": " + std::to_string(e.score) +
+          ", \"seconds\": " + std::to_string(e.time) + ", \"date\": \"";
+  text.append(field.data(), put_json_cp932(field.data(), field_text(e.date)));
+  return text + "\"}";
+}
+
+void edit_run::say_lost(const std::vector<lost_entry>& lost) {
+  say_about(target_path_,
+            tr("changed since the edit began, and the other run changed or "
+               "removed entries you changed or removed; nothing written"));
+  for (const lost_entry& l : lost) {
+    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+    // TRANSLATORS: {entry} is the entry as JSON shows it.
+    err_.put(tr("game {game}: {entry}: changed or removed by the other run")
+                 .with("game", l.game)
+                 .with("entry", entry_text(l.entry)));
+    err_.put("\n");
+  }
+  err_.write_out();
+}
+
+int edit_run::save_failed() {
+  say_kept();
+  return finish(1);
+}
+
+// Under the lock again, at the name as the first take reached it: the edit
+// is written into the target as it is now, as it is where nothing changed
+// it meanwhile. A signal that ends the run, also one that ends the wait for
+// the lock, does so after the edit is told to be kept, or is in place and
+// its file removed.
 int edit_run::save(const score_book& book) {
+  platform::target_options options = options_;
+  options.same_route = route_;
   const std::unique_ptr<platform::score_target> target =
-      session_.target(target_path_, options_);
+      session_.target(target_path_, options);
   const platform::held_signals held;
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
@@ -330,24 +439,58 @@ int edit_run::save(const score_book& book) {
     say_kept();
     return finish(1);
   }
-  if (!again.same_as(first_)) {
+  if (again.state == platform::target_state::moved) {
     target->release();
-    if (again.state == platform::target_state::read || again.missing())
-      say_about(target_path_,
-                tr("changed since the edit began (another run wrote it); "
-                   "nothing written"));
-    else
+    return refuse_moved();
+  }
+  // Another run wrote it meanwhile: the user's changes go into what it
+  // wrote, where they still meet what they changed.
+  score_book result = book;
+  const target_take* as_taken = &first_;
+  if (!again.same_as(first_)) {
+    if (!again.editable()) {
+      target->release();
       refuse(again);
-    return save_failed();
+      return save_failed();
+    }
+    edit_merge merged =
+        merge_edit(first_.book, book, again.book, settings_.game);
+    if (!merged.lost.empty()) {
+      target->release();
+      say_lost(merged.lost);
+      return save_failed();
+    }
+    // TRANSLATORS: {count} entries of the newer file came from the other
+    // run.
+    say_about(target_path_,
+              tr("changed since the edit began; your changes went into the "
+                 "newer file, {count} of whose entries came from the other "
+                 "run")
+                  .with("count", static_cast<long long>(merged.from_other)));
+    result = merged.book;
+    as_taken = &again;
   }
   const taken_target taken = report_target(
-      target_path_, first_.missing() ? load_status::cannot_open : first_.status,
-      first_.missing() ? ENOENT : 0, out_, err_);
-  if (!save_target(*target, target_path_, taken.kind, book, out_, err_))
+      target_path_,
+      as_taken->missing() ? load_status::cannot_open : as_taken->status,
+      as_taken->missing() ? ENOENT : 0, out_, err_);
+  // A file another run created meanwhile where there was none gets the
+  // edit too. The edit removed nothing from it (or it would have been
+  // refused above, the target being missing), so nothing of it is lost.
+  const rebase_book rebase = [&](const score_book& there) {
+    return merge_edit(first_.book, book, there, settings_.game).book;
+  };
+  if (!save_target(*target, target_path_, taken.kind, result, out_, err_,
+                   rebase))
     return save_failed();
+  written_ = true;
+  if (settings_.changes)
+    print_changes(out_, ranking_changes(again.book, result), {});
   const int removed = session_.remove(file_);
   if (removed != 0) note_failure(out_, err_, file_, removed);
-  return finish(0);
+  // What could not be read of a damaged file is not in the text.
+  return finish(taken.kind == target_kind::damaged ? status_left_out
+                                                   : status_done);
 }
 
 int edit_run::run() {
@@ -360,6 +503,8 @@ int edit_run::run() {
                   std::string(system_error_text(error, err_.lang()))));
     return finish(1);
   }
+  // The save holds them again, by its own rules, within this scope.
+  const platform::held_signals held;
   const cycle_result result = edit_cycle();
   switch (result.end) {
     case cycle_end::valid:
@@ -367,6 +512,11 @@ int edit_run::run() {
     case cycle_end::unchanged:
       (void)session_.remove(file_);
       say_about(target_path_, tr("no changes"));
+      if (settings_.changes) print_changes(out_, {}, {});
+      return finish(0);
+    case cycle_end::cancelled:
+      (void)session_.remove(file_);
+      say_about(target_path_, tr("edit cancelled"));
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);
@@ -376,6 +526,7 @@ int edit_run::run() {
     case cycle_end::wrong:
     case cycle_end::kept:
       say_kept();
+      say_how_to_apply();
       return finish(1);
     case cycle_end::interrupted:
       say_about(target_path_, nothing_written());

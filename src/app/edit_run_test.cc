@@ -4,11 +4,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_tarvo.h"
@@ -23,6 +25,7 @@ struct fake_disk {
   std::optional<std::string> target;  // nullopt: missing
   platform::target_state refuse_with = platform::target_state::read;
   platform::replace_result replace_with = platform::replace_result::done;
+  int write_error = 0;  // what writable() finds
   int takes = 0;
   int held = 0;  // targets taken and not released
   std::vector<std::string> events;
@@ -47,6 +50,20 @@ class fake_target final : public platform::score_target {
     return platform::target_state::read;
   }
   int error() const override { return EACCES; }
+  platform::target_route route() const override {
+    platform::target_route r;
+    r.reached = "t.scr";
+    return r;
+  }
+  int writable() override { return disk_.write_error; }
+  int digest(platform::sha256_digest& digest) override {
+    platform::sha256 sum;
+    const std::string& bytes = disk_.target.value_or("");
+    sum.add(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    digest = sum.finish();
+    return 0;
+  }
   int keep_copy(std::string& copy_path) override {
     copy_path = "t.scr.bak";
     disk_.events.push_back("copy");
@@ -78,10 +95,12 @@ class fake_session final : public edit_session {
   std::deque<editor_step> editor;
   std::deque<std::pair<platform::answer_read, std::string>> answers;
   bool terminal = true;
+  std::string asked;                // what the terminal showed
   std::optional<std::string> file;  // the private file, while it exists
   std::string first_text;
   int game_imported = -1;
   int ended_by = 0;
+  int signal_came = 0;  // a signal held while the text is checked
   int held_while_editing = 0;
 
   std::unique_ptr<platform::score_target> target(
@@ -111,15 +130,21 @@ class fake_session final : public edit_session {
     return step(*file);
   }
   bool can_ask() override { return terminal; }
-  platform::answer_read ask(std::string& line, int& signal) override {
+  platform::answer_read ask(std::string_view question, std::string& line,
+                            int& signal) override {
     signal = 0;
-    if (answers.empty()) return platform::answer_read::end;
+    asked += question;
+    if (answers.empty()) {
+      asked += "\n";
+      return platform::answer_read::end;
+    }
     auto [read, text] = answers.front();
     answers.pop_front();
     line = text;
     if (read == platform::answer_read::interrupted) signal = SIGINT;
     return read;
   }
+  int pending_signal() override { return std::exchange(signal_came, 0); }
   void end_by(int signal) override { ended_by = signal; }
   // Stands in for the importer: "WRONG" in the text is a fault; otherwise
   // game 1's first name becomes what stands between "NAME=" and "}".
@@ -129,7 +154,8 @@ class fake_session final : public edit_session {
     import_result r{target, {}};
     if (text.find("WRONG") != std::string_view::npos)
       r.problems = {
-          {"files[0].games[0].ranking[0].score", untranslated("not a number")},
+          {"2:5", untranslated("files[0].games[0].ranking[0].score: not a "
+                               "number")},
           {"3:7", untranslated("a trailing comma")}};
     const std::size_t at = text.find("NAME=");
     if (at != std::string_view::npos) {
@@ -197,8 +223,8 @@ const std::string cannot_write = std::string(texts::cannot_write.sjis) + "\n";
 const std::string kept =
     "tarvo: your edit is kept in /tmp/tarvo-edit-AbCdEf.json\n";
 const std::string how =
-    "tarvo: to write it anyway: tarvo --import "
-    "/tmp/tarvo-edit-AbCdEf.json t.scr\n";
+    "tarvo: once it is right, this replaces the games it lists: tarvo "
+    "--import /tmp/tarvo-edit-AbCdEf.json t.scr\n";
 
 class EditRun : public ::testing::Test {
  protected:
@@ -254,6 +280,27 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
        },
        1, "tarvo: t.scr: the editor failed (signal 9); nothing written\n",
        false},
+      {"emptied", writes(" \n\t\n"), 0, "tarvo: t.scr: edit cancelled\n",
+       false},
+      // A crash after the file was saved keeps it; Ctrl-C was the user's.
+      {"crashed",
+       [](std::string& file) {
+         file = "{NAME=x}";
+         return editor_end{editor_end::kind::killed, SIGSEGV};
+       },
+       1,
+       "tarvo: t.scr: the editor failed (signal " + std::to_string(SIGSEGV) +
+           ")\n" + kept + how,
+       true},
+      {"Ctrl-C",
+       [](std::string& file) {
+         file = "{NAME=x}";
+         return editor_end{editor_end::kind::killed, SIGINT};
+       },
+       1,
+       "tarvo: t.scr: the editor failed (signal " + std::to_string(SIGINT) +
+           "); nothing written\n",
+       false},
       {"file gone",
        [this](std::string&) {
          s.file.reset();
@@ -267,6 +314,7 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
   const std::string before = *s.disk.target;
   for (const end_case& c : cases) {
     s.editor = {c.step};
+    s.file.reset();
     const outcome o = run(s);
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
@@ -285,11 +333,12 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
   const outcome o = run(s);
   EXPECT_EQ(o.status, 0);
   const std::string problems =
-      "tarvo: /tmp/tarvo-edit-AbCdEf.json: "
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json:2:5: "
       "files[0].games[0].ranking[0].score: not a number\n"
-      "tarvo: /tmp/tarvo-edit-AbCdEf.json: 3:7: a trailing comma\n";
+      "tarvo: /tmp/tarvo-edit-AbCdEf.json:3:7: a trailing comma\n";
   const std::string ask = "Edit again? [Y/n] ";
-  EXPECT_EQ(o.err, problems + ask + ask + problems + ask);
+  EXPECT_EQ(o.err, problems + problems);
+  EXPECT_EQ(s.asked, ask + ask + ask) << "on the terminal";
   EXPECT_EQ(o.out, updated + "\n" + done);
   EXPECT_EQ(first_name(book_of(*s.disk.target)), "fixed");
   EXPECT_FALSE(s.file);
@@ -300,21 +349,24 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     const char* what;
     bool terminal;
     std::deque<std::pair<platform::answer_read, std::string>> answers;
-    std::string asked;
+    std::string asked;  // on the terminal
+    std::string told;   // after the faults
     int ended_by;
   };
   const keep_case cases[] = {
-      {"no terminal", false, {}, "", 0},
+      {"no terminal", false, {}, "", kept + how, 0},
       {"n",
        true,
        {{platform::answer_read::line, "n"}},
        "Edit again? [Y/n] ",
+       kept + how,
        0},
-      {"end of input", true, {}, "Edit again? [Y/n] \n", 0},
+      {"end of input", true, {}, "Edit again? [Y/n] \n", kept + how, 0},
       {"Ctrl-C",
        true,
        {{platform::answer_read::interrupted, ""}},
-       "Edit again? [Y/n] tarvo: t.scr: nothing written\n",
+       "Edit again? [Y/n] ",
+       "tarvo: t.scr: nothing written\n" + kept,
        SIGINT},
   };
   const std::string before = *s.disk.target;
@@ -322,13 +374,15 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     s.editor = {writes("WRONG")};
     s.terminal = c.terminal;
     s.answers = c.answers;
+    s.asked.clear();
     s.ended_by = 0;
     const outcome o = run(s);
     EXPECT_EQ(o.status, c.ended_by == 0 ? 1 : 128 + c.ended_by) << c.what;
     EXPECT_EQ(s.ended_by, c.ended_by) << c.what;
-    EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.asked + kept))
+    EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.told))
         << c.what << "\n"
         << o.err;
+    EXPECT_EQ(s.asked, c.asked) << c.what;
     ASSERT_TRUE(s.file) << c.what;
     EXPECT_EQ(*s.file, "WRONG") << c.what;
     EXPECT_EQ(*s.disk.target, before) << c.what;
@@ -336,39 +390,57 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
   }
 }
 
-TEST_F(EditRun, ATargetChangedMeanwhileIsNotWritten) {
-  score_book other = sample();
-  other[2][0].score = 1;
-  const std::string merged = score_file_bytes_of(other);
-  s.editor = {[&](std::string& file) {
-    file = "{NAME=mine}";
-    s.disk.target = merged;
-    return editor_end{editor_end::kind::exited, 0};
-  }};
-  const outcome o = run(s);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(*s.disk.target, merged);
-  EXPECT_EQ(o.err,
-            "tarvo: t.scr: changed since the edit began (another run wrote "
-            "it); nothing written\n" +
-                kept + how);
-  ASSERT_TRUE(s.file);
-  EXPECT_EQ(*s.file, "{NAME=mine}");
-  EXPECT_EQ(s.disk.held, 0);
-  EXPECT_EQ(s.disk.events, std::vector<std::string>{});
-
-  // Created by another run where it was missing, or removed meanwhile.
-  for (const bool was_missing : {true, false}) {
-    s.disk.target = was_missing ? std::nullopt
-                                : std::optional(score_file_bytes_of(sample()));
-    s.editor = {[&](std::string& file) {
+// Another run wrote the target while the editor was open: the user's
+// change goes into what it wrote, unless that changed what the user did.
+TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
+  const auto edit_while = [&](std::optional<std::string> meanwhile) {
+    s.editor = {[&, meanwhile](std::string& file) {
       file = "{NAME=mine}";
-      s.disk.target = was_missing ? std::optional(merged) : std::nullopt;
+      s.disk.target = meanwhile;
       return editor_end{editor_end::kind::exited, 0};
     }};
     s.disk.events.clear();
-    EXPECT_EQ(run(s).status, 1);
-    EXPECT_TRUE(s.file);
+    return run(s);
+  };
+  // A result added to game 3: both are written.
+  score_book other = sample();
+  other[2][0] = sample()[0][0];
+  other[2][0].score = 1;
+  outcome o = edit_while(score_file_bytes_of(other));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 1 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(o.out, updated + "\n" + done);
+  score_book expected = other;
+  expected[0][0].name = {'m', 'i', 'n', 'e'};
+  EXPECT_TRUE(book_of(*s.disk.target) == expected);
+  EXPECT_FALSE(s.file);
+
+  // The entry the user renamed was changed there too, or the file removed:
+  // nothing written, and the entry named.
+  score_book theirs = sample();
+  theirs[0][0].score = 499;
+  for (const std::optional<std::string>& meanwhile :
+       {std::optional(score_file_bytes_of(theirs)),
+        std::optional<std::string>()}) {
+    s.disk.target = score_file_bytes_of(sample());
+    o = edit_while(meanwhile);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(s.disk.target, meanwhile);
+    EXPECT_EQ(o.err,
+              "tarvo: t.scr: changed since the edit began, and the other run "
+              "changed or removed entries you changed or removed; nothing "
+              "written\n"
+              "tarvo: t.scr: game 1: {\"name\": \" (\x92N\x82\xc5\x82\xe0"
+              "\x82\xc8\x82\xa2) \", \"score\": 500, \"seconds\": 86399, "
+              "\"date\": \"'00/00/00\"}: changed or removed by the other "
+              "run\n" +
+                  kept);
+    ASSERT_TRUE(s.file);
+    EXPECT_EQ(*s.file, "{NAME=mine}");
+    EXPECT_EQ(s.disk.held, 0);
     EXPECT_EQ(s.disk.events, std::vector<std::string>{});
   }
 }
@@ -396,7 +468,7 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   s.disk.target = bytes;
   s.editor = {writes("{NAME=mended}")};
   const outcome o = run(s);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 3);  // written, the damage left out
   EXPECT_EQ(o.err,
             "tarvo: t.scr: damaged; the text holds what could be read, and "
             "the file will be kept as t.scr.bak... when the edit is saved\n"
@@ -423,6 +495,7 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
     std::optional<std::string> bytes;
     std::string out;
     std::string err;
+    int write_error = 0;  // what the save would meet
   };
   const std::string aborted = "t.scr" + std::string(texts::aborted.sjis);
   const refuse_case cases[] = {
@@ -441,11 +514,21 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
        aborted + "\n",
        "tarvo: t.scr: waited, but the other write did not end, so nothing "
        "was written\n"},
+      // Read, or missing, but not to be written.
+      {platform::target_state::read, score_file_bytes_of(sample()),
+       aborted + "\n",
+       "tarvo: t.scr: " + std::string(std::strerror(EROFS)) + "\n", EROFS},
+      {platform::target_state::read,
+       {},
+       aborted + "\n",
+       "tarvo: t.scr: " + std::string(std::strerror(EACCES)) + "\n",
+       EACCES},
   };
   for (const refuse_case& c : cases) {
     fake_session fresh;
     fresh.disk.target = c.bytes;
     fresh.disk.refuse_with = c.state;
+    fresh.disk.write_error = c.write_error;
     const outcome o = run(fresh);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, c.out);
@@ -468,13 +551,36 @@ TEST_F(EditRun, ASignalWhileTheEditorRunsKeepsTheEdit) {
   EXPECT_EQ(*s.disk.target, before);
 }
 
+TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
+  const std::string before = *s.disk.target;
+  for (const std::string text : {"WRONG", "{NAME=right}"}) {
+    s.editor = {[&](std::string& file) {
+      file = text;
+      s.signal_came = SIGUSR1;
+      return editor_end{editor_end::kind::exited, 0};
+    }};
+    s.ended_by = 0;
+    s.disk.takes = 0;
+    const outcome o = run(s);
+    EXPECT_EQ(o.status, 128 + SIGUSR1) << text;
+    EXPECT_EQ(s.ended_by, SIGUSR1) << text;
+    EXPECT_TRUE(o.err.ends_with("tarvo: t.scr: nothing written\n" + kept))
+        << o.err;
+    EXPECT_EQ(o.err.find("Edit again?"), std::string::npos) << o.err;
+    ASSERT_TRUE(s.file) << text;
+    EXPECT_EQ(*s.file, text);
+    EXPECT_EQ(*s.disk.target, before);
+    EXPECT_EQ(s.disk.takes, 1) << "not taken for a save";
+  }
+}
+
 TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
   s.disk.replace_with = platform::replace_result::failed;
   s.editor = {writes("{NAME=lost?}")};
   const outcome o = run(s);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, updated + "\n" + cannot_write);
-  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept + how);
+  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=lost?}");
   EXPECT_EQ(s.disk.held, 0);
 }

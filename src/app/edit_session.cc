@@ -1,6 +1,7 @@
 #include "app/edit_session.h"
 
 #include "platform/edit_file.h"
+#include "platform/held_signals.h"
 #include "platform/process.h"
 
 namespace {
@@ -25,15 +26,36 @@ class system_session final : public edit_session {
   platform::editor_end edit(const std::string& path) override {
     return platform::run_editor(platform::editor_command(), path);
   }
-  bool can_ask() override { return platform::standard_input_is_terminal(); }
-  platform::answer_read ask(std::string& line, int& signal) override {
-    return platform::read_answer(line, signal);
+  system_session() = default;
+  system_session(const system_session&) = delete;
+  system_session& operator=(const system_session&) = delete;
+  ~system_session() override {
+    if (terminal_ != -1) platform::close_terminal(terminal_);
   }
+  bool can_ask() override {
+    if (terminal_ == -1) terminal_ = platform::open_terminal();
+    return terminal_ != -1;
+  }
+  platform::answer_read ask(std::string_view question, std::string& line,
+                            int& signal) override {
+    signal = 0;
+    if (!can_ask() || platform::write_terminal(terminal_, question) != 0)
+      return platform::answer_read::end;
+    const platform::answer_read read =
+        platform::read_answer(terminal_, line, signal);
+    if (read == platform::answer_read::end)
+      (void)platform::write_terminal(terminal_, "\n");
+    return read;
+  }
+  int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
   import_result import(std::string_view text, const score_book& target,
                        int game) override {
     return import_document(text, target, game);
   }
+
+ private:
+  int terminal_ = -1;
 };
 
 }  // namespace

@@ -31,9 +31,15 @@ class edit_session {
   // Runs the user's editor on the file (platform/editor.h).
   virtual platform::editor_end edit(const std::string& path) = 0;
 
-  // Whether there is someone to ask, and their answer (platform/answer.h).
+  // Whether there is someone to ask: a controlling terminal. The question
+  // goes there and the answer comes from there (platform/answer.h).
   virtual bool can_ask() = 0;
-  virtual platform::answer_read ask(std::string& line, int& signal) = 0;
+  virtual platform::answer_read ask(std::string_view question,
+                                    std::string& line, int& signal) = 0;
+
+  // A signal that came while the run holds them (platform/held_signals.h),
+  // or 0.
+  virtual int pending_signal() = 0;
 
   // Ends the run by the signal; a fake returns.
   virtual void end_by(int signal) = 0;

@@ -6,29 +6,28 @@
 #include "app/display_run.h"
 #include "app/edit_run.h"
 #include "app/edit_session.h"
+#include "app/exit_status.h"
 #include "app/import_run.h"
 #include "app/json_run.h"
 #include "app/merge_json_run.h"
 #include "app/merge_run.h"
 #include "app/options.h"
+#include "app/run_end.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-// Writes one text to the console and ends the program with `status`, or 1
-// when the text could not be written.
-int say(console& to, std::string_view first, const message& rest,
-        std::string_view last, int status) {
-  to.put(first).put(rest).put(last);
-  return to.finish() ? status : 1;
+// A command line refused: the line that names why, and for an option that
+// cannot be read the way to the help and the usage text.
+int refuse(console& messages, const message& line, bool slip) {
+  messages.put("tarvo: ").put(line).put("\n");
+  if (slip) messages.put(try_help_text()).put("\n").put(usage_text());
+  messages.finish();
+  return status_refused;
 }
 
-// A command line refused: its line on standard error, exit status 2.
-int refuse(console& messages, const message& why) {
-  messages.put("tarvo: ").put(why).put("\n");
-  messages.finish();
-  return 2;
-}
+int run(const run_settings& settings, score_book& working_book,
+        score_book& accumulator, console& listing, console& messages);
 
 }  // namespace
 
@@ -46,32 +45,50 @@ int program_entry(int arg_count, const char* const* arg_vector,
       parse_options(args, settings, names, platform::identify_file);
   switch (outcome) {
     case parse_outcome::usage:
-      messages.put(usage_text);
+      messages.put(usage_text());
       messages.finish();
-      return 0;
+      return status_done;
     case parse_outcome::help:
-      return say(listing, help_usage, help_text(), "", 0);
+      listing.put(help_text(form, lang));
+      return end_run(listing, messages, status_done);
     case parse_outcome::version:
-      return say(listing, version_line, version_text(), "\n", 0);
-    case parse_outcome::json_with_merge:
-      return refuse(messages, json_with_merge_text());
+      listing.put(version_line).put(version_text()).put("\n");
+      return end_run(listing, messages, status_done);
+    case parse_outcome::slip:
+      return refuse(messages, settings.slip, true);
     case parse_outcome::edit_refused:
-      return refuse(messages, edit_refused_text());
-    case parse_outcome::bad_wait:
-      return refuse(messages, bad_wait_text());
+      return refuse(messages, edit_refused_text(), false);
+    case parse_outcome::changes_alone:
+      return refuse(messages, changes_alone_text(), false);
     case parse_outcome::import_twice:
-    case parse_outcome::import_no_document:
     case parse_outcome::import_with_merge:
     case parse_outcome::import_with_json:
     case parse_outcome::import_one_file:
-      return refuse(messages, import_refusal_text(outcome));
+      return refuse(messages, import_refusal_text(outcome), false);
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
+      if (settings.left_out != 0)
+        messages.put("tarvo: ")
+            .put(left_out_text(settings.left_out, settings.first_left_out,
+                               settings.mode_flags != 0))
+            .put("\n");
       messages.finish();
       break;
     case parse_outcome::run:
       break;
   }
+  const int status =
+      run(settings, working_book, accumulator, listing, messages);
+  // Files left out: a display did not show them, a merge did the rest.
+  if (settings.left_out == 0) return status;
+  return first_of(status,
+                  settings.mode_flags != 0 ? status_left_out : status_failed);
+}
+
+namespace {
+
+int run(const run_settings& settings, score_book& working_book,
+        score_book& accumulator, console& listing, console& messages) {
   if (settings.edit) {
     const std::unique_ptr<edit_session> session = make_edit_session();
     return run_edit(settings, *session, listing, messages);
@@ -87,3 +104,5 @@ int program_entry(int arg_count, const char* const* arg_vector,
     return run_display(settings, working_book, listing, messages);
   return run_merge(settings, working_book, accumulator, listing, messages);
 }
+
+}  // namespace

@@ -1,14 +1,20 @@
 #include "app/import_run.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "app/change_lines.h"
 #include "app/document_notes.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/target_save.h"
 #include "platform/document_input.h"
 #include "platform/score_target.h"
 #include "ranking/json_import.h"
+#include "ranking/unchanged.h"
 #include "text/sjis_texts.h"
 
 int run_import(const run_settings& settings, score_book& working_book,
@@ -18,35 +24,66 @@ int run_import(const run_settings& settings, score_book& working_book,
   // The document is read before the target is taken, so that a slow one (a
   // pipe) never holds its lock; one byte past the limit tells it is over.
   std::string text;
-  if (const int error =
-          platform::read_document(doc, max_document_size + 1, text);
-      error != 0) {
+  int error = 0;
+  try {
+    error = platform::read_document(doc, max_document_size + 1, text);
+  } catch (const std::bad_alloc&) {
+    note_failure(out, err, doc, ENOMEM);
+    return end_run(out, err, status_failed, &path);
+  }
+  if (error != 0) {
     note_failure(out, err, doc, error);
-    out.finish();
-    return 1;
+    return end_run(out, err, status_failed, &path);
   }
   const std::unique_ptr<platform::score_target> target =
       platform::make_score_target(
           path, target_options_for(path, settings.wait_seconds, out, err));
-  const taken_target taken = take_target(*target, path, working_book, out, err);
-  if (taken.kind == target_kind::refused) {
-    out.finish();
-    return 1;
-  }
+  kept_records as_read;
+  const taken_target taken =
+      take_target(*target, path, working_book, out, err, &as_read);
+  if (taken.kind == target_kind::refused)
+    return end_run(out, err, status_failed, &path);
   const import_result result =
       import_document(text, working_book, settings.game);
   if (!result.problems.empty()) {
     target->release();
     out.put(texts::cannot_write).put("\n");
     note_document_problems(out, err, doc, result.problems);
-    out.finish();
-    return 1;
+    return end_run(out, err, status_failed, &path);
   }
+  // No change, no write: a whole target whose own entries come back at
+  // their places keeps its bytes, its inode and its time.
+  if (taken.kind == target_kind::existing && taken.status == load_status::ok &&
+      holds_target_unchanged(working_book, result.book)) {
+    target->release();
+    out.write_through();
+    err.put("tarvo: ").put_raw_path(path).put(": ").put(tr("no changes"));
+    err.put("\n");
+    err.write_through();
+    if (settings.changes) print_changes(out, {}, {});
+    return end_run(out, err, status_done, &path, false);
+  }
+  const std::vector<ranking_change> changes =
+      settings.changes ? ranking_changes(working_book, result.book)
+                       : std::vector<ranking_change>{};
+  // The games the document leaves as they are keep their records, key bytes
+  // and all, where the whole file was read.
+  for (std::size_t g = 0; g < game_count; ++g)
+    as_read.games[g] = taken.kind == target_kind::existing &&
+                       taken.status == load_status::ok &&
+                       result.book[g] == working_book[g];
   working_book = result.book;
-  const bool delivered =
-      save_target(*target, path, taken.kind, working_book, out, err,
-                  [&text, &settings](const score_book& there) {
-                    return import_document(text, there, settings.game).book;
-                  });
-  return out.finish() && delivered ? 0 : 1;
+  const bool delivered = save_target(
+      *target, path, taken.kind, working_book, out, err,
+      [&text, &settings](const score_book& there) {
+        return import_document(text, there, settings.game).book;
+      },
+      nullptr, &as_read);
+  // A damaged file's games that the document does not list keep only what
+  // could be read.
+  const int status = !delivered                           ? status_failed
+                     : taken.kind == target_kind::damaged ? status_left_out
+                                                          : status_done;
+  if (delivered && settings.changes) print_changes(out, changes, {});
+  return end_run(out, err, status, &path, delivered);
 }

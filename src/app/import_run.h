@@ -9,8 +9,8 @@
 // input) into the one listed file, which is taken, reported and written as
 // a merge's target is: every game the document lists, or the one -n
 // selects. A document at fault is told line by line on `err`, and nothing
-// is written. Returns the exit status: 0 when the rankings are in place, 1
-// otherwise.
+// is written. Returns the exit status: 0 when the rankings are in place, 3
+// when they are, over a damaged file, 1 otherwise.
 int run_import(const run_settings& settings, score_book& working_book,
                console& out, console& err);
 

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "ranking/json_listing.h"
 #include "score/score_file.h"
 
@@ -13,17 +15,28 @@ int run_json(const run_settings& settings, score_book& working_book,
   out.put(json_document_start);
   for (const std::string& path : settings.files) {
     int error = 0;
-    const load_status status = load_score_file(path, working_book, &error);
+    read_extent extent;
+    const load_status status =
+        load_score_file(path, working_book, &error, &extent);
     const bool unread = status == load_status::cannot_open;
-    append_json_file(out.text, first, path, status,
-                     unread ? std::strerror(error) : "", working_book,
+    // The document's texts are those of the C locale; the notes speak the
+    // user's language.
+    const message loss = status == load_status::damaged
+                             ? loss_reason(path, extent, false)
+                             : message();
+    const std::string reason = unread ? std::strerror(error)
+                               : status == load_status::damaged
+                                   ? message_text(loss)
+                                   : "";
+    append_json_file(out.text, first, path, status, reason, working_book,
                      settings.game);
     if (unread) note_failure(out, err, path, error);
+    if (status == load_status::damaged) note_about(out, err, path, loss);
     all_shown = all_shown && (status == load_status::ok ||
                               status == load_status::old_version);
     first = false;
     out.flush();
   }
   out.put(json_document_end);
-  return out.finish() && all_shown ? 0 : 1;
+  return end_run(out, err, all_shown ? status_done : status_failed);
 }

@@ -1,67 +1,65 @@
 #include "app/merge_json_run.h"
 
-#include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "app/exit_status.h"
+#include "app/merge_run.h"
 #include "app/notes.h"
+#include "app/run_end.h"
+#include "ranking/changes.h"
 #include "ranking/json_listing.h"
-#include "ranking/merge.h"
-#include "score/score_file.h"
 
 namespace {
 
-enum class read_result { merged, left_out, missing };
-
-// Reads one file into the book and adds it to the sources, as -mt reads a
-// source; a target that does not exist is a missing one.
-read_result read_file(const std::string& path, bool is_target, score_book& book,
-                      text_buffer& sources, console& out, console& err) {
-  int error = 0;
-  const load_status status = load_score_file(path, book, &error);
-  if (is_target && status == load_status::cannot_open && error == ENOENT) {
+void append_target(text_buffer& sources, const std::string& path,
+                   const taken_target& taken) {
+  if (taken.kind == target_kind::created)
     append_json_missing_target(sources, path);
-    return read_result::missing;
-  }
-  const bool unread = status == load_status::cannot_open;
-  append_json_source(sources, is_target, path, status,
-                     unread ? std::strerror(error) : "");
-  if (unread) note_failure(out, err, path, error);
-  return unread || status == load_status::not_score_file ? read_result::left_out
-                                                         : read_result::merged;
+  else if (taken.status == load_status::damaged)
+    append_json_source(sources, true, path, taken.status,
+                       message_text(loss_reason(path, taken.extent, true)));
+  else
+    append_json_source(sources, true, path, taken.status, taken.reason);
 }
 
 }  // namespace
 
 int run_merge_json(const run_settings& settings, score_book& working_book,
                    score_book& accumulator, console& out, console& err) {
-  fill_with_empty(accumulator);
-  text_buffer sources;
+  // The document tells what the lines would.
+  console lines(nullptr, out.form());
+  const merge_outcome outcome =
+      merge_files(settings, working_book, accumulator, lines, err);
+  const bool writes = (settings.mode_flags & test_output) == 0;
+  const bool refused = outcome.target.kind == target_kind::refused;
   const std::string& target = settings.files.front();
-  const read_result got =
-      read_file(target, true, working_book, sources, out, err);
+  text_buffer sources;
+  append_target(sources, target, outcome.target);
+  if (!refused) {
+    for (std::size_t i = 1; i < settings.files.size(); ++i) {
+      const merged_file& file = outcome.sources[i - 1];
+      append_json_source(
+          sources, false, settings.files[i], file.status,
+          file.status == load_status::cannot_open ? std::strerror(file.error)
+          : file.status == load_status::damaged
+              ? message_text(loss_reason(settings.files[i], file.extent, true))
+              : "");
+    }
+  }
   out.put(json_document_start);
-  // A target that is there but cannot be read, or is no score file, is
-  // refused: the merge stops before the other files.
-  if (got == read_result::left_out) {
-    out.put(json_sources_start).put(sources.view()).put(json_document_end);
-    out.finish();
-    return 1;
+  if (!refused) {
+    const std::vector<const score_book*> books = merged_books(outcome);
+    const std::vector<ranking_change> changes =
+        ranking_changes(outcome.before, working_book, books);
+    append_json_merged(out.text, target, working_book, settings.game,
+                       {changes, books, settings.files});
   }
-  // The target is merged into itself first, as the merge reads it twice.
-  if (got == read_result::merged) {
-    accumulator = working_book;
-    merge_books(working_book, accumulator, settings.game, settings.mode_flags);
-  }
-  bool all_merged = true;
-  for (std::size_t i = 1; i < settings.files.size(); ++i) {
-    if (read_file(settings.files[i], false, working_book, sources, out, err) ==
-        read_result::merged)
-      merge_books(working_book, accumulator, settings.game,
-                  settings.mode_flags);
-    else
-      all_merged = false;
-  }
-  append_json_merged(out.text, target, accumulator, settings.game);
-  out.put(json_sources_start).put(sources.view()).put(json_document_end);
-  return out.finish() && all_merged ? 0 : 1;
+  out.put(json_sources_start).put(sources.view()).put("\n]");
+  if (writes)
+    append_json_written(out.text, outcome.written, outcome.changed,
+                        outcome.delivered ? "" : outcome.error);
+  out.put("}\n");
+  return end_run(out, err, refused ? status_failed : merge_status(outcome),
+                 writes ? &target : nullptr, outcome.written);
 }

@@ -1,47 +1,52 @@
 #include "app/merge_run.h"
 
-#include <vector>
+#include <cstring>
+#include <span>
 
+#include "app/change_lines.h"
 #include "app/display_run.h"
+#include "app/exit_status.h"
 #include "app/notes.h"
+#include "app/run_end.h"
 #include "app/status_note.h"
-#include "app/target_save.h"
 #include "platform/score_target.h"
+#include "ranking/json_listing.h"
 #include "ranking/merge.h"
+#include "ranking/unchanged.h"
 #include "score/score_file.h"
 #include "text/sjis_texts.h"
 
 namespace {
 
-// A file to merge, as reading it found it.
-struct source_file {
-  load_status status = load_status::cannot_open;
-  int error = 0;
-  score_book book{};
-};
-
 // Every file to merge but the target is read before the target is taken,
 // so that a slow source (a FIFO, a network file) never holds its lock.
-std::vector<source_file> read_sources(const run_settings& settings) {
-  std::vector<source_file> sources(settings.files.size() - 1);
-  for (std::size_t i = 1; i < settings.files.size(); ++i)
-    sources[i - 1].status = load_score_file(
-        settings.files[i], sources[i - 1].book, &sources[i - 1].error);
+std::vector<merged_file> read_sources(const run_settings& settings) {
+  std::vector<merged_file> sources(settings.files.size() - 1);
+  for (std::size_t i = 1; i < settings.files.size(); ++i) {
+    merged_file& file = sources[i - 1];
+    file.status = load_score_file(settings.files[i], file.book, &file.error,
+                                  &file.extent);
+  }
   return sources;
+}
+
+bool is_merged(load_status status) {
+  return status != load_status::cannot_open &&
+         status != load_status::not_score_file;
 }
 
 // Reports one file read and merges it; true when it was merged.
 bool merge_file(const run_settings& settings, const std::string& path,
-                const source_file& file, score_book& accumulator, console& out,
+                const merged_file& file, score_book& accumulator, console& out,
                 console& err) {
   out.put("  ").put_path(path);
   out.put(status_note(file.status, texts::not_score_file_merge)).put("\n");
   if (file.status == load_status::cannot_open)
     note_failure(out, err, path, file.error);
+  if (file.status == load_status::damaged)
+    note_about(out, err, path, loss_reason(path, file.extent, true));
   out.flush();
-  if (file.status == load_status::cannot_open ||
-      file.status == load_status::not_score_file)
-    return false;
+  if (!is_merged(file.status)) return false;
   merge_books(file.book, accumulator, settings.game, settings.mode_flags);
   return true;
 }
@@ -58,58 +63,125 @@ void print_result(const run_settings& settings, const score_book& book,
 taken_target read_target(const std::string& path, score_book& book,
                          console& out, console& err) {
   int error = 0;
-  const load_status status = load_score_file(path, book, &error);
-  return report_target(path, status, error, out, err);
+  read_extent extent;
+  const load_status status = load_score_file(path, book, &error, &extent);
+  taken_target taken = report_target(path, status, error, out, err);
+  taken.extent = extent;
+  return taken;
+}
+
+// A damaged or older target is always rewritten whole; a new one is made.
+bool unchanged_target(const taken_target& taken, const score_book& as_read,
+                      const score_book& result) {
+  return taken.kind == target_kind::existing &&
+         taken.status == load_status::ok &&
+         holds_target_unchanged(as_read, result);
 }
 
 }  // namespace
 
-int run_merge(const run_settings& settings, score_book& working_book,
-              score_book& accumulator, console& out, console& err) {
+merge_outcome merge_files(const run_settings& settings,
+                          score_book& working_book, score_book& accumulator,
+                          console& lines, console& err) {
+  merge_outcome outcome;
   fill_with_empty(accumulator);
   const std::string& path = settings.files.front();
   const bool writes = (settings.mode_flags & test_output) == 0;
-  const std::vector<source_file> sources = read_sources(settings);
+  outcome.sources = read_sources(settings);
   std::unique_ptr<platform::score_target> target;
-  taken_target taken;
   if (writes) {
     target = platform::make_score_target(
-        path, target_options_for(path, settings.wait_seconds, out, err));
-    taken = take_target(*target, path, working_book, out, err);
+        path, target_options_for(path, settings.wait_seconds, lines, err));
+    outcome.target = take_target(*target, path, working_book, lines, err);
   } else {
-    taken = read_target(path, working_book, out, err);
+    outcome.target = read_target(path, working_book, lines, err);
   }
+  const taken_target& taken = outcome.target;
   if (taken.kind == target_kind::refused) {
-    out.finish();
-    return 1;
+    outcome.error = taken.reason.empty()
+                        ? std::string(status_name(taken.status))
+                        : taken.reason;
+    return outcome;
   }
-  out.put(settings.files.size() == 1 ? texts::changing : texts::merging)
+  lines.put(settings.files.size() == 1 ? texts::changing : texts::merging)
       .put("\n");
 
-  bool all_merged = true;
+  // Left out: a file that was not merged, or merged only as far as it could
+  // be read.
+  outcome.before = working_book;
+  outcome.all_merged = taken.kind != target_kind::damaged;
   if (taken.kind != target_kind::created) {
     accumulator = working_book;
-    merge_file(settings, path, {taken.status, 0, working_book}, accumulator,
-               out, err);
+    merge_file(settings, path, {taken.status, 0, taken.extent, working_book},
+               accumulator, lines, err);
   }
-  for (std::size_t i = 1; i < settings.files.size(); ++i)
-    all_merged = merge_file(settings, settings.files[i], sources[i - 1],
-                            accumulator, out, err) &&
-                 all_merged;
+  for (std::size_t i = 1; i < settings.files.size(); ++i) {
+    const merged_file& file = outcome.sources[i - 1];
+    outcome.all_merged = merge_file(settings, settings.files[i], file,
+                                    accumulator, lines, err) &&
+                         file.status != load_status::damaged &&
+                         outcome.all_merged;
+  }
 
   working_book = accumulator;
-  bool delivered = true;
-  if (writes)
-    delivered = save_target(
-        *target, path, taken.kind, working_book, out, err,
-        [&settings, &working_book](const score_book& there) {
-          // Merged as a target is: with itself first, then the result.
-          score_book merged = there;
-          merge_books(there, merged, settings.game, settings.mode_flags);
-          merge_books(working_book, merged, settings.game, settings.mode_flags);
-          return merged;
-        });
-  else
-    print_result(settings, working_book, out);
-  return out.finish() && all_merged && delivered ? 0 : 1;
+  if (!writes) {
+    outcome.delivered = true;
+    return outcome;
+  }
+  outcome.changed = !unchanged_target(taken, outcome.before, working_book);
+  if (!outcome.changed) {
+    // Nothing to write: the file stays what it is, and so do its times.
+    target->release();
+    lines.put(texts::done).put("\n");
+    outcome.delivered = true;
+    return outcome;
+  }
+  outcome.written = save_target(
+      *target, path, taken.kind, working_book, lines, err,
+      [&settings, &working_book](const score_book& there) {
+        // Merged as a target is: with itself first, then the result.
+        score_book merged = there;
+        merge_books(there, merged, settings.game, settings.mode_flags);
+        merge_books(working_book, merged, settings.game, settings.mode_flags);
+        return merged;
+      },
+      &outcome.error);
+  outcome.delivered = outcome.written;
+  return outcome;
+}
+
+std::vector<const score_book*> merged_books(const merge_outcome& outcome) {
+  std::vector<const score_book*> books;
+  books.reserve(outcome.sources.size() + 1);
+  books.push_back(outcome.target.kind == target_kind::created ||
+                          outcome.target.kind == target_kind::refused
+                      ? nullptr
+                      : &outcome.before);
+  for (const merged_file& file : outcome.sources)
+    books.push_back(is_merged(file.status) ? &file.book : nullptr);
+  return books;
+}
+
+int merge_status(const merge_outcome& outcome) {
+  if (!outcome.delivered) return status_failed;
+  return outcome.all_merged ? status_done : status_left_out;
+}
+
+int run_merge(const run_settings& settings, score_book& working_book,
+              score_book& accumulator, console& out, console& err) {
+  const merge_outcome outcome =
+      merge_files(settings, working_book, accumulator, out, err);
+  const bool writes = (settings.mode_flags & test_output) == 0;
+  const std::string* written_target =
+      writes ? &settings.files.front() : nullptr;
+  if (outcome.target.kind == target_kind::refused)
+    return end_run(out, err, status_failed, written_target);
+  if (!writes) print_result(settings, working_book, out);
+  if (settings.changes && outcome.delivered) {
+    const std::vector<const score_book*> books = merged_books(outcome);
+    print_changes(out, ranking_changes(outcome.before, working_book, books),
+                  settings.files);
+  }
+  return end_run(out, err, merge_status(outcome), written_target,
+                 outcome.written);
 }

@@ -1,5 +1,7 @@
 #include "app/notes.h"
 
+#include "app/shell_word.h"
+#include "score/read_loss.h"
 #include "text/system_error.h"
 
 void note_failure(console& out, console& err, const std::string& path,
@@ -24,7 +26,12 @@ void note_copy_kept(console& out, console& err, const std::string& path,
 void note_about(console& out, console& err, const std::string& path,
                 const message& text) {
   out.write_through();
-  err.put("tarvo: ").put_path(path).put(": ").put(text).put("\n").write_out();
+  err.put("tarvo: ")
+      .put_raw_path(path)
+      .put(": ")
+      .put(text)
+      .put("\n")
+      .write_out();
 }
 
 message lock_wait_over() {
@@ -37,7 +44,7 @@ message lock_wait_over() {
 void note_waiting(console& out, console& err, const std::string& path,
                   const platform::lock_holder& holder) {
   out.write_through();
-  err.put("tarvo: ").put_path(path).put(": ");
+  err.put("tarvo: ").put_raw_path(path).put(": ");
   // TRANSLATORS: another run or program holds the lock of the file.
   if (holder.pid == 0)
     err.put(
@@ -58,4 +65,14 @@ void note_waiting(console& out, console& err, const std::string& path,
                 .with("pid", holder.pid)
                 .with_path("user", holder.user));
   err.put("\n").write_out();
+}
+
+message loss_reason(const std::string& path, const read_extent& extent,
+                    bool merged) {
+  if (merged)
+    return tr("{loss}; merged as far as read").with("loss", read_loss(extent));
+  // TRANSLATORS: {command} is "tarvo -mt FILE".
+  return tr("{loss}; not shown: {command} shows what can be read")
+      .with("loss", read_loss(extent))
+      .with_path("command", "tarvo -mt " + shell_word(path));
 }

@@ -5,6 +5,7 @@
 
 #include "app/console.h"
 #include "platform/lock_holder.h"
+#include "score/score_codec.h"
 
 // Lines on standard error about one file, "tarvo: PATH: ...". What standard
 // output holds is written out and flushed first, so that a note comes after
@@ -15,7 +16,8 @@
 void note_failure(console& out, console& err, const std::string& path,
                   int error);
 
-// One of the program's messages about the file, shown as the runs show it.
+// One of the program's messages about the file; the path as given, made
+// safe.
 void note_about(console& out, console& err, const std::string& path,
                 const message& text);
 
@@ -26,6 +28,13 @@ message lock_wait_over();
 // told: the process and its user's name, or uid.
 void note_waiting(console& out, console& err, const std::string& path,
                   const platform::lock_holder& holder);
+
+// What a damaged file lost (read_loss), and what the run did with it: a
+// display shows none of it, and tells how to see what was read; a merge
+// merges what was read. A note says it in the user's language, a JSON
+// document in English (message_text).
+message loss_reason(const std::string& path, const read_extent& extent,
+                    bool merged);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ranking/merge.h"
+#include "text/message.h"
 
 // Bits of mode_flags besides the merge's filters (ranking/merge.h).
 inline constexpr std::uint16_t merge_run = 1;
@@ -22,9 +23,17 @@ struct run_settings {
   bool import = false;           // --import DOC: the rankings from data
   std::string import_path;       // DOC, "-" for standard input
   bool edit = false;             // --edit: the rankings in the user's editor
+  bool changes =
+      false;  // --changes: list what the merge, import or edit changes
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;
+  // Distinct paths beyond max_files, not taken, and the first of them.
+  std::size_t left_out = 0;
+  std::string first_left_out;
+  // What a refused option is refused with: the line that names it, without
+  // "tarvo: " and the line end.
+  message slip;
 };
 
 #endif

@@ -1,11 +1,14 @@
 #include "app/target_save.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <span>
 
 #include "app/notes.h"
 #include "app/status_note.h"
 #include "platform/held_signals.h"
+#include "score/record.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
@@ -14,7 +17,7 @@ taken_target report_target(const std::string& path, load_status status,
   out.put_path(path);
   if (status == load_status::cannot_open && error == ENOENT) {
     out.put(texts::creating).put("\n");
-    return {target_kind::created, status};
+    return {target_kind::created, status, {}, ""};
   }
   // A target that is there but cannot be read is not new: it would be
   // replaced by scores that never saw its own.
@@ -24,10 +27,16 @@ taken_target report_target(const std::string& path, load_status status,
       .put(status_note(status, texts::not_score_file_merge))
       .put("\n");
   if (status == load_status::cannot_open) note_failure(out, err, path, error);
-  if (refused) return {target_kind::refused, status};
+  if (refused)
+    return {target_kind::refused,
+            status,
+            {},
+            status == load_status::cannot_open ? std::strerror(error) : ""};
   return {status == load_status::damaged ? target_kind::damaged
                                          : target_kind::existing,
-          status};
+          status,
+          {},
+          ""};
 }
 
 platform::target_options target_options_for(const std::string& path,
@@ -55,14 +64,19 @@ platform::target_options target_options_for(const std::string& path,
 
 taken_target take_target(platform::score_target& target,
                          const std::string& path, score_book& book,
-                         console& out, console& err) {
-  score_file_bytes bytes;
+                         console& out, console& err, kept_records* as_read) {
+  score_file_bytes bytes{};
   std::size_t length = 0;
   switch (target.take(bytes, length)) {
-    case platform::target_state::read:
-      return report_target(
-          path, decode_score_book(std::span(bytes.data(), length), book), 0,
-          out, err);
+    case platform::target_state::read: {
+      if (as_read != nullptr) as_read->bytes = bytes;
+      read_extent extent;
+      const load_status status =
+          decode_score_book(std::span(bytes.data(), length), book, &extent);
+      taken_target taken = report_target(path, status, 0, out, err);
+      taken.extent = extent;
+      return taken;
+    }
     case platform::target_state::missing:
       fill_with_empty(book);
       return report_target(path, load_status::cannot_open, ENOENT, out, err);
@@ -71,9 +85,13 @@ taken_target take_target(platform::score_target& target,
       target.release();
       out.put_path(path).put(texts::aborted).put("\n");
       note_about(out, err, path, lock_wait_over());
-      return {};
+      return {target_kind::refused,
+              load_status::cannot_open,
+              {},
+              message_text(lock_wait_over())};
     case platform::target_state::not_regular:
     case platform::target_state::cannot_open:
+    case platform::target_state::moved:
       break;
   }
   fill_with_empty(book);
@@ -138,7 +156,8 @@ bool take_appeared(platform::score_target& target, const rebase_book& rebase,
 
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err, const rebase_book& rebase) {
+                 console& err, const rebase_book& rebase, std::string* reason,
+                 const kept_records* keep) {
   const platform::held_signals held;
   std::string failed_path = path;
   score_book writing = book;
@@ -150,7 +169,14 @@ bool save_target(platform::score_target& target, const std::string& path,
       error = keep_damaged(target, path, failed_path, out, err);
     if (error != 0) break;
     key_stream keys;
-    const score_file_bytes bytes = encode_score_book(writing, keys);
+    score_file_bytes bytes = encode_score_book(writing, keys);
+    // Only the file read keeps its records: not one that appeared meanwhile.
+    constexpr std::size_t game_bytes = rank_count * record_size;
+    for (std::size_t g = 0; keep != nullptr && round == 0 && g < game_count;
+         ++g)
+      if (keep->games[g])
+        std::copy_n(keep->bytes.begin() + g * game_bytes, game_bytes,
+                    bytes.begin() + g * game_bytes);
     result = target.replace(bytes);
     if (result == platform::replace_result::failed) error = target.error();
     if (result != platform::replace_result::appeared) break;
@@ -165,14 +191,18 @@ bool save_target(platform::score_target& target, const std::string& path,
   target.release();
   const bool done = result == platform::replace_result::done;
   out.put(done ? texts::done : texts::cannot_write).put("\n");
-  if (timed_out)
+  if (timed_out) {
     note_about(out, err, path, lock_wait_over());
-  else if (result == platform::replace_result::changed)
-    note_about(out, err, path,
-               tr("the file changed after it was read, so nothing was "
-                  "written"));
-  else if (!done)
+    if (reason != nullptr) *reason = message_text(lock_wait_over());
+  } else if (result == platform::replace_result::changed) {
+    const message changed =
+        tr("the file changed after it was read, so nothing was written");
+    note_about(out, err, path, changed);
+    if (reason != nullptr) *reason = message_text(changed);
+  } else if (!done) {
     note_failure(out, err, failed_path, error);
+    if (reason != nullptr) *reason = std::strerror(error);
+  }
   // All of it is out before a signal held meanwhile ends the run.
   out.write_through();
   err.write_through();

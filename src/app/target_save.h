@@ -5,12 +5,14 @@
 #ifndef TARVO_APP_TARGET_SAVE_H
 #define TARVO_APP_TARGET_SAVE_H
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "app/console.h"
 #include "platform/score_target.h"
 #include "score/load_status.h"
+#include "score/score_codec.h"
 #include "score/score_entry.h"
 
 enum class target_kind {
@@ -23,6 +25,9 @@ enum class target_kind {
 struct taken_target {
   target_kind kind = target_kind::refused;
   load_status status = load_status::cannot_open;  // of what was read
+  read_extent extent;                             // how far it was read
+  // The text of the reason line a refusal has, as in the C locale.
+  std::string reason;
 };
 
 // The target's line: the path and (新規作成), (更新) with what reading it
@@ -39,18 +44,30 @@ platform::target_options target_options_for(const std::string& path,
                                             int wait_seconds, console& out,
                                             console& err);
 
+// The target's bytes as read, and the games whose records go into the new
+// file as they are, key bytes and all: those a run leaves untouched.
+struct kept_records {
+  score_file_bytes bytes{};
+  std::array<bool, game_count> games{};
+};
+
 // Takes the target (opens, locks and reads it) into `book` and reports it
-// as report_target does; a run that waited too long is refused too.
+// as report_target does; a run that waited too long is refused too. The
+// bytes read go to `as_read` when it is given.
 taken_target take_target(platform::score_target& target,
                          const std::string& path, score_book& book,
-                         console& out, console& err);
+                         console& out, console& err,
+                         kept_records* as_read = nullptr);
 
 // Puts `book` in place of the target taken: a damaged one is kept first,
 // then the target is replaced and let go, and the line 完了 or 書き込めません
 // follows, with the reason on `err`. The terminating signals are held
 // meanwhile: one that comes before the new file is in place cancels the
 // save, one after lets it finish and be reported; either ends the process
-// once all of it is written out. True when the new file is in place.
+// once all of it is written out (or, where the caller holds the signals as
+// well, when its hold ends). True when the new file is in place; `reason`,
+// when given, gets the reason line's text (as in the C locale) otherwise. The
+// games `keep` marks are written as the records read, not anew.
 //
 // A missing target whose name a regular file took meanwhile (another run
 // created it first) is taken as an existing target, under its lock, and
@@ -59,6 +76,8 @@ taken_target take_target(platform::score_target& target,
 using rebase_book = std::function<score_book(const score_book&)>;
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
-                 console& err, const rebase_book& rebase = {});
+                 console& err, const rebase_book& rebase = {},
+                 std::string* reason = nullptr,
+                 const kept_records* keep = nullptr);
 
 #endif

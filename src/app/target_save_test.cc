@@ -32,6 +32,9 @@ class fake_target final : public platform::score_target {
     return state;
   }
   int error() const override { return failure; }
+  platform::target_route route() const override { return {}; }
+  int digest(platform::sha256_digest&) override { return EBADF; }
+  int writable() override { return 0; }
   int keep_copy(std::string& copy_path) override {
     asked.emplace_back("keep_copy");
     copy_path = copy_name;

@@ -24,13 +24,15 @@ class slot_table {
         static_cast<char*>(xmalloc(directory.size() + name.size() + 1));
     char* end = std::copy(directory.begin(), directory.end(), block);
     *std::copy(name.begin(), name.end(), end) = '\0';
-    from_pattern_[count_] = from_pattern;
-    push(block);
+    push(block, from_pattern);
   }
 
-  void push(const char* entry) {
+  // The count is checked before the store, so that no entry lands past the
+  // table; the one that would be the 1024th ends the run.
+  void push(const char* entry, bool from_pattern = false) {
+    if (count_ >= max_arg_entries) setargv_error("too many args\r\n");
+    from_pattern_[count_] = from_pattern;
     slots_[count_++] = entry;
-    if (count_ > max_arg_entries) setargv_error("too many args\r\n");
   }
 
   int count() const { return count_; }

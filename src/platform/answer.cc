@@ -1,5 +1,6 @@
 #include "platform/answer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <csignal>
 
 #include "platform/caught_signals.h"
+#include "platform/held_signals.h"
+#include "platform/io_calls.h"
 
 namespace platform {
 
@@ -15,21 +18,38 @@ namespace {
 constexpr std::size_t longest_answer = 4096;
 
 int interruption() {
-  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+  for (const int signal : ending_signals)
     if (caught_signals::came(signal)) return signal;
   return 0;
 }
 
 }  // namespace
 
-bool standard_input_is_terminal() { return isatty(0) == 1; }
+int open_terminal() {
+  const int fd =
+      retry([] { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); });
+  return fd;
+}
 
-answer_read read_answer(std::string& line, int& signal) {
+void close_terminal(int fd) { (void)close(fd); }
+
+int write_terminal(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n =
+        retry([&] { return write(fd, text.data(), text.size()); });
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+answer_read read_answer(int fd, std::string& line, int& signal) {
   line.clear();
   signal = 0;
-  const caught_signals caught({SIGINT, SIGQUIT, SIGTERM, SIGHUP});
+  const caught_signals caught(ending_signals);
   for (;;) {
-    pollfd input{0, POLLIN, 0};
+    pollfd input{fd, POLLIN, 0};
     // The signals are let through only inside the wait, so none is missed
     // between a look at them and the wait.
     const int ready = ppoll(&input, 1, nullptr, &caught.wait_mask());
@@ -38,7 +58,7 @@ answer_read read_answer(std::string& line, int& signal) {
     if (ready == -1 && errno == EINTR) continue;
     if (ready == -1) return answer_read::end;
     char c = 0;
-    const ssize_t n = read(0, &c, 1);
+    const ssize_t n = read(fd, &c, 1);
     if (n == -1 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return line.empty() ? answer_read::end : answer_read::line;
     if (c == '\n') return answer_read::line;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,20 +11,17 @@
 
 namespace {
 
-// A pseudo-terminal as standard input for the scope.
+// A pseudo-terminal for the scope.
 class terminal_input {
  public:
   terminal_input() {
     EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    saved_ = dup(0);
-    dup2(slave_, 0);
   }
   ~terminal_input() {
-    dup2(saved_, 0);
-    close(saved_);
     close(slave_);
     close(master_);
   }
+  int fd() const { return slave_; }
   void type(const std::string& text) const {
     EXPECT_EQ(write(master_, text.data(), text.size()),
               static_cast<ssize_t>(text.size()));
@@ -32,54 +30,67 @@ class terminal_input {
  private:
   int master_ = -1;
   int slave_ = -1;
-  int saved_ = -1;
 };
 
 TEST(Answer, OneLineAtATimeFromTheTerminal) {
   const terminal_input terminal;
-  EXPECT_TRUE(platform::standard_input_is_terminal());
   terminal.type("no\n\nyes\n");
   std::string line;
   int signal = -1;
   for (const char* expected : {"no", "", "yes"}) {
-    EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::line);
+    EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
+              platform::answer_read::line);
     EXPECT_EQ(line, expected);
     EXPECT_EQ(signal, 0);
   }
   terminal.type("\x04");  // Ctrl-D: the end of the input
-  EXPECT_EQ(platform::read_answer(line, signal), platform::answer_read::end);
+  EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
+            platform::answer_read::end);
 }
-
-volatile std::sig_atomic_t alarm_sends = 0;
 
 TEST(Answer, ASignalEndsTheWait) {
   const terminal_input terminal;
-  // A closed terminal, and Ctrl-\ as well as Ctrl-C.
-  for (const int sent : {SIGHUP, SIGQUIT}) {
+  // A closed terminal, Ctrl-\ as well as Ctrl-C, and any other signal that
+  // would end the run.
+  for (const int sent : {SIGHUP, SIGQUIT, SIGUSR1}) {
     std::string line;
     int signal = 0;
     // The signal comes while it waits, or just before: either way it is seen.
-    alarm_sends = sent;
-    alarm(1);
-    struct sigaction alarm_action {};
-    alarm_action.sa_handler = [](int) { (void)kill(getpid(), alarm_sends); };
-    sigaction(SIGALRM, &alarm_action, nullptr);
-    EXPECT_EQ(platform::read_answer(line, signal),
+    const pid_t parent = getpid();
+    const pid_t sender = fork();
+    ASSERT_NE(sender, -1);
+    if (sender == 0) {
+      usleep(200000);
+      (void)kill(parent, sent);
+      _exit(0);
+    }
+    EXPECT_EQ(platform::read_answer(terminal.fd(), line, signal),
               platform::answer_read::interrupted);
     EXPECT_EQ(signal, sent);
-    alarm_action.sa_handler = SIG_DFL;
-    sigaction(SIGALRM, &alarm_action, nullptr);
+    EXPECT_EQ(waitpid(sender, nullptr, 0), sender);
+    // The signal stays blocked, for the run to end by it.
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, sent), 1);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sent);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
   }
 }
 
+// A run in a session of its own has no terminal to ask on, whatever its
+// standard streams are.
 TEST(Answer, NoTerminalNoQuestion) {
-  const int saved = dup(0);
-  const int null_fd = open("/dev/null", O_RDONLY);
-  dup2(null_fd, 0);
-  EXPECT_FALSE(platform::standard_input_is_terminal());
-  dup2(saved, 0);
-  close(saved);
-  close(null_fd);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (setsid() == -1) _exit(2);
+    _exit(platform::open_terminal() == -1 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

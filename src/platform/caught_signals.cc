@@ -14,7 +14,7 @@ extern "C" void note_signal(int signal) {
 
 }  // namespace
 
-caught_signals::caught_signals(std::initializer_list<int> signals) {
+caught_signals::caught_signals(std::span<const int> signals) {
   for (const int signal : signals)
     if (signal > 0 && signal < NSIG) came_flags[signal] = 0;
   sigset_t blocked;

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <initializer_list>
+#include <span>
 
 namespace platform {
 
@@ -17,16 +18,15 @@ namespace platform {
 // to end by it (end_by_signal) once it has said what it did.
 class caught_signals {
  public:
-  explicit caught_signals(std::initializer_list<int> signals);
+  explicit caught_signals(std::span<const int> signals);
+  explicit caught_signals(std::initializer_list<int> signals)
+      : caught_signals(std::span(signals.begin(), signals.size())) {}
   caught_signals(const caught_signals&) = delete;
   caught_signals& operator=(const caught_signals&) = delete;
   ~caught_signals();
 
   // The mask to wait with: the one found, the caught signals let through.
   const sigset_t& wait_mask() const { return wait_mask_; }
-  // The mask as it was before the scope, for a child that is to start as
-  // the process did (exec gives caught signals their default action back).
-  const sigset_t& mask_before() const { return before_; }
   // Whether `signal` came since the scope began.
   static bool came(int signal);
   // The run is to end by a signal: every caught signal stays blocked when
@@ -34,7 +34,7 @@ class caught_signals {
   void keep_blocked() { keep_blocked_ = true; }
 
  private:
-  static constexpr int most = 8;
+  static constexpr int most = 16;
   int signals_[most] = {};
   struct sigaction old_[most] = {};
   int count_ = 0;

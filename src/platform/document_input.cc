@@ -13,6 +13,8 @@ namespace {
 
 int read_up_to(int fd, std::size_t most, std::string& bytes) {
   bytes.clear();
+  // Room for all of it at once: no byte is copied as it grows.
+  bytes.reserve(most);
   std::size_t length = 0;
   while (length < most) {
     bytes.resize(std::min(most, std::max<std::size_t>(2 * length, 65536)));

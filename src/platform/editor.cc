@@ -1,5 +1,6 @@
 #include "platform/editor.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/caught_signals.h"
+#include "platform/held_signals.h"
 
 namespace platform {
 
@@ -24,7 +26,10 @@ constexpr int editor_signals[3] = {SIGINT, SIGQUIT, SIGCHLD};
 
 // For the scope SIGINT and SIGQUIT are ignored, and SIGCHLD has its default
 // action, which waitpid needs (an inherited SIG_IGN would reap the editor
-// unseen). The actions found are kept for the child.
+// unseen). SIGINT and SIGQUIT are let through meanwhile, so that those the
+// terminal sends the editor are dropped, not kept for later by a scope
+// that holds them (held_signals); they are blocked again before their
+// actions come back. The actions and the mask found are kept for the child.
 class editor_signal_actions {
  public:
   editor_signal_actions() {
@@ -35,24 +40,71 @@ class editor_signal_actions {
       (void)sigaction(editor_signals[i], &action, &old_[i]);
     action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
     (void)sigaction(editor_signals[2], &action, &old_[2]);
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (int i = 0; i < 2; ++i) sigaddset(&ignored, editor_signals[i]);
+    (void)sigprocmask(SIG_UNBLOCK, &ignored, &found_);
+    child_mask_ = found_;
+    remove_held(child_mask_);
   }
   editor_signal_actions(const editor_signal_actions&) = delete;
   editor_signal_actions& operator=(const editor_signal_actions&) = delete;
-  ~editor_signal_actions() { restore(); }
+  ~editor_signal_actions() {
+    sigset_t reblock;
+    sigemptyset(&reblock);
+    for (int i = 0; i < 2; ++i)
+      if (sigismember(&found_, editor_signals[i]) == 1)
+        sigaddset(&reblock, editor_signals[i]);
+    (void)sigprocmask(SIG_BLOCK, &reblock, nullptr);
+    restore();
+  }
 
   // Safe after fork.
   void restore() const {
     for (int i = 0; i < 3; ++i)
       (void)sigaction(editor_signals[i], &old_[i], nullptr);
   }
+  // The mask the process had before any of its scopes of signals.
+  const sigset_t& child_mask() const { return child_mask_; }
 
  private:
   struct sigaction old_[3] = {};
+  sigset_t found_{};
+  sigset_t child_mask_{};
 };
 
 editor_end end_of(int status) {
   if (WIFSIGNALED(status)) return {editor_end::kind::killed, WTERMSIG(status)};
   return {editor_end::kind::exited, WEXITSTATUS(status)};
+}
+
+// Whether an executable file `name` is in a directory of $PATH, as the
+// shell will look for it (an empty entry is the working directory; without
+// PATH, the system's default).
+bool on_path(const std::string& name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
+  const char* set = std::getenv("PATH");
+  std::string path = set != nullptr ? set : "";
+  if (set == nullptr) {
+    path.resize(confstr(_CS_PATH, nullptr, 0));
+    if (path.empty() ||
+        confstr(_CS_PATH, path.data(), path.size()) != path.size())
+      path = "/usr/bin:/bin";
+    else
+      path.pop_back();  // its NUL
+  }
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(file.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -62,7 +114,8 @@ std::string editor_command() {
     std::string value = variable(name);
     if (!value.empty()) return value;
   }
-  return "vi";
+  // Debian's choice for every user (update-alternatives), where it is.
+  return on_path("editor") ? "editor" : "vi";
 }
 
 std::vector<std::string> editor_words(const std::string& command,
@@ -84,7 +137,7 @@ editor_end run_editor(const std::string& command, const std::string& path) {
   if (pid == -1) return {editor_end::kind::cannot_start, errno};
   if (pid == 0) {
     actions.restore();
-    (void)sigprocmask(SIG_SETMASK, &caught.mask_before(), nullptr);
+    (void)sigprocmask(SIG_SETMASK, &actions.child_mask(), nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }

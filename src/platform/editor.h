@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// $VISUAL, else $EDITOR, else "vi"; an empty value counts as unset.
+// $VISUAL, else $EDITOR (an empty value counts as unset), else "editor"
+// where $PATH has it (Debian's choice of editor for all), else "vi".
 std::string editor_command();
 
 // The words run for the command on the file: /bin/sh -c, the command
@@ -37,6 +38,7 @@ struct editor_end {
 // the actions and the mask tarvo started with. SIGTERM or SIGHUP ends the
 // wait (not the editor): they are blocked again on return, so that the
 // caller can tell what it kept before it ends by them (end_by_signal).
+// Other signals the caller holds (held_signals) wait for the editor's end.
 editor_end run_editor(const std::string& command, const std::string& path);
 
 }  // namespace platform

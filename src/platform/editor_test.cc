@@ -15,53 +15,64 @@ namespace {
 
 using platform::editor_end;
 
-// The variables set for the scope, their old values back after.
+// The variables set for the scope, their old values back after; a null
+// value unsets one.
 class variables_as {
  public:
-  variables_as(const char* visual, const char* editor) {
-    set("VISUAL", visual, 0);
-    set("EDITOR", editor, 1);
+  variables_as(const char* visual, const char* editor, const char* path) {
+    const char* values[3] = {visual, editor, path};
+    for (int i = 0; i < 3; ++i) {
+      const char* old = std::getenv(names_[i]);
+      had_[i] = old != nullptr;
+      if (had_[i]) old_[i] = old;
+      if (values[i] != nullptr)
+        setenv(names_[i], values[i], 1);
+      else
+        unsetenv(names_[i]);
+    }
   }
   ~variables_as() {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       if (had_[i])
         setenv(names_[i], old_[i].c_str(), 1);
       else
         unsetenv(names_[i]);
     }
   }
+  variables_as(const variables_as&) = delete;
+  variables_as& operator=(const variables_as&) = delete;
 
  private:
-  void set(const char* name, const char* value, int i) {
-    const char* old = std::getenv(name);
-    had_[i] = old != nullptr;
-    if (had_[i]) old_[i] = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  const char* names_[2] = {"VISUAL", "EDITOR"};
-  bool had_[2] = {};
-  std::string old_[2];
+  const char* names_[3] = {"VISUAL", "EDITOR", "PATH"};
+  bool had_[3] = {};
+  std::string old_[3];
 };
 
-TEST(Editor, VisualElseEditorElseVi) {
+TEST(Editor, VisualElseEditorElseDebiansEditorElseVi) {
+  const scratch_dir with;  // a PATH directory that has an editor
+  with.write("editor", "#!/bin/sh\n");
+  ASSERT_EQ(chmod(with.file("editor").c_str(), 0755), 0);
+  const scratch_dir without;
+  without.write("editor", "not executable");
+  const std::string both = without.path() + ":" + with.path();
   struct choice {
     const char* visual;
     const char* editor;
+    const char* path;
     std::string chosen;
   };
   const choice cases[] = {
-      {"vim -u NONE", "ed", "vim -u NONE"},
-      {nullptr, "code --wait", "code --wait"},
-      {"", "ed", "ed"},
-      {"", "", "vi"},
-      {nullptr, nullptr, "vi"},
+      {"vim -u NONE", "ed", with.path().c_str(), "vim -u NONE"},
+      {nullptr, "code --wait", with.path().c_str(), "code --wait"},
+      {"", "ed", with.path().c_str(), "ed"},
+      {"", "", with.path().c_str(), "editor"},
+      {nullptr, nullptr, both.c_str(), "editor"},
+      {nullptr, nullptr, without.path().c_str(), "vi"},
+      {"", "", "", "vi"},
   };
   for (const choice& c : cases) {
-    const variables_as env(c.visual, c.editor);
-    EXPECT_EQ(platform::editor_command(), c.chosen);
+    const variables_as env(c.visual, c.editor, c.path);
+    EXPECT_EQ(platform::editor_command(), c.chosen) << c.path;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/file_copy.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,12 +71,37 @@ int copy_bytes(int in, off_t size, int out, bool& read_failed) {
   return ftruncate(out, size) == 0 ? 0 : errno;
 }
 
+constexpr const char* access_acl = "system.posix_acl_access";
+
+// Whether the file has an access ACL: then its group bits are a mask, and
+// say nothing of what its group may do. Where that cannot be told, it has.
+bool has_access_acl(int fd) {
+  return fgetxattr(fd, access_acl, nullptr, 0) >= 0 ||
+         (errno != ENODATA && errno != ENOTSUP);
+}
+
+// The copy of another user's file is the merging user's. It gets the
+// file's group where that user may give it, and the file's bits for group
+// and others, so that the file's owner can read her old bytes as she could
+// the file; where the group cannot be given the copy's group is another,
+// and its bits go. An ACL the copy got from its directory goes too, and a
+// file with an ACL of its own gives a copy for its owner alone: nothing is
+// wider than the file.
+int give_copy_access(int in, const struct stat& st, int out) {
+  constexpr mode_t owner_only = 0700;
+  const bool plain_copy = fremovexattr(out, access_acl) == 0 ||
+                          errno == ENODATA || errno == ENOTSUP;
+  mode_t mode = st.st_mode & owner_only;
+  if (plain_copy && !has_access_acl(in))
+    mode = st.st_mode &
+           (fchown(out, static_cast<uid_t>(-1), st.st_gid) == 0 ? 0777 : 0707);
+  return fchmod(out, mode) == 0 ? 0 : errno;
+}
+
 int give_attributes(int in, const struct stat& st, int out) {
   const int error = copy_attributes(in, st, out);
   if (error != attributes_refused) return error;
-  // A copy others could read where the file is not for them would widen
-  // access: it is for its owner alone.
-  return fchmod(out, st.st_mode & 0700) == 0 ? 0 : errno;
+  return give_copy_access(in, st, out);
 }
 
 }  // namespace

@@ -1,17 +1,10 @@
 #include "platform/held_signals.h"
 
-#include <array>
-
 namespace platform {
 
 namespace {
 
-// Every catchable signal whose default action ends the process.
-constexpr std::array ending_signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
-                                       SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
-                                       SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
-
-// What the open scope holds: none where no scope is open.
+// What the open scopes hold: none where no scope is open.
 sigset_t holding = [] {
   sigset_t none;
   sigemptyset(&none);
@@ -25,7 +18,7 @@ bool ignored(int sig) {
 
 }  // namespace
 
-held_signals::held_signals() {
+held_signals::held_signals() : outer_(holding) {
   sigset_t held;
   sigemptyset(&held);
   // An ignored signal would not have ended the run: it stays ignored.
@@ -33,25 +26,31 @@ held_signals::held_signals() {
     if (!ignored(sig)) sigaddset(&held, sig);
   blocked_ = sigprocmask(SIG_BLOCK, &held, &before_) == 0;
   if (!blocked_) return;
-  // Nor would one blocked already: it stays as it was.
+  // Nor would one blocked already, unless an outer scope holds it.
   for (const int sig : ending_signals)
-    if (sigismember(&before_, sig) == 1) sigdelset(&held, sig);
+    if (sigismember(&before_, sig) == 1 && sigismember(&outer_, sig) != 1)
+      sigdelset(&held, sig);
   holding = held;
 }
 
 held_signals::~held_signals() {
   if (!blocked_) return;
-  sigemptyset(&holding);
+  holding = outer_;
   (void)sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
-bool held_signal_pending() {
+int pending_held_signal() {
   sigset_t pending;
-  if (sigpending(&pending) != 0) return false;
+  if (sigpending(&pending) != 0) return 0;
   for (const int sig : ending_signals)
     if (sigismember(&holding, sig) == 1 && sigismember(&pending, sig) == 1)
-      return true;
-  return false;
+      return sig;
+  return 0;
+}
+
+void remove_held(sigset_t& mask) {
+  for (const int sig : ending_signals)
+    if (sigismember(&holding, sig) == 1) sigdelset(&mask, sig);
 }
 
 }  // namespace platform

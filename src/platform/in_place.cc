@@ -39,7 +39,9 @@ int in_place_writer::open(int read_fd, int dir_fd, const std::string& name,
 
 void in_place_writer::put_back(int fd) const {
   (void)pwrite_all(fd, head_, 0);
-  (void)ftruncate(fd, old_size_);
+  // Best effort like the lines around it; g++ takes no cast to void for
+  // a result the fortified headers ask to be used.
+  [[maybe_unused]] const int cut = ftruncate(fd, old_size_);
   (void)sync_file(fd);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -61,6 +62,9 @@ class posix_score_target final : public score_target {
   target_state take(std::span<std::uint8_t> prefix,
                     std::size_t& length) override;
   int error() const override { return error_; }
+  target_route route() const override { return route_; }
+  int digest(sha256_digest& digest) override;
+  int writable() override;
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
@@ -79,6 +83,9 @@ class posix_score_target final : public score_target {
   int writable_descriptor() const;
   // 0 while the name means the file read, name_changed or the errno.
   int check_name();
+  // Notes how the open reached the place; false where `same_route` says it
+  // leads elsewhere now.
+  bool follow_route();
   replace_result checked(int error) {
     return error == name_changed ? replace_result::changed : fail(error);
   }
@@ -102,6 +109,7 @@ class posix_score_target final : public score_target {
   std::vector<std::uint8_t> head_;  // the first bytes read
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
+  target_route route_;
   bool told_unlocked_ = false;
   bool retake_ = false;       // a file took the missing target's name
   bool mount_point_ = false;  // the file read is mounted on its name
@@ -157,6 +165,11 @@ posix_score_target::attempt posix_score_target::try_take(
     lock_waiter& waiter, std::span<std::uint8_t> prefix, std::size_t& length,
     target_state& state) {
   const int opened = open_file();
+  if (opened == route_changed ||
+      ((opened == 0 || opened == ENOENT) && !follow_route())) {
+    state = target_state::moved;
+    return attempt::done;
+  }
   if (opened == ENOENT) return take_missing(state);
   if (opened != 0) {
     error_ = opened;
@@ -170,7 +183,8 @@ posix_score_target::attempt posix_score_target::try_take(
   // Nothing is read from what is not a regular file.
   if (!S_ISREG(st.st_mode)) {
     error_ = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-    state = target_state::not_regular;
+    state =
+        options_.same_route ? target_state::moved : target_state::not_regular;
     return attempt::done;
   }
   if (!lock(waiter, state)) return attempt::done;
@@ -189,10 +203,28 @@ posix_score_target::attempt posix_score_target::try_take(
   return attempt::done;
 }
 
+bool posix_score_target::follow_route() {
+  route_ = {};
+  route_.links = place_.links;
+  route_.reached = place_.reached;
+  struct stat dir {};
+  if (place_.dir_fd != -1 && fstat(place_.dir_fd, &dir) == 0) {
+    route_.has_directory = true;
+    route_.device = dir.st_dev;
+    route_.inode = dir.st_ino;
+  }
+  const std::optional<target_route>& same = options_.same_route;
+  return !same ||
+         (same->has_directory == route_.has_directory &&
+          same->device == route_.device && same->inode == route_.inode);
+}
+
 // The name taken by a file that appeared where the target was missing is
 // opened in the directory held, and a link there is not followed.
 int posix_score_target::open_file() {
-  if (!retake_ || place_.dir_fd == -1) return open_target(path_, place_, fd_);
+  const std::optional<target_route>& same = options_.same_route;
+  if (!retake_ || place_.dir_fd == -1)
+    return open_target(path_, place_, fd_, same ? &same->links : nullptr);
   fd_ = retry([&] {
     return openat(place_.dir_fd, place_.name.c_str(),
                   O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -215,6 +247,38 @@ int posix_score_target::check_name() {
       0)
     return errno == ENOENT ? name_changed : errno;
   return same_file(now, read_) ? 0 : name_changed;
+}
+
+int posix_score_target::digest(sha256_digest& digest) {
+  if (fd_ == -1) return EBADF;
+  sha256 sum;
+  std::array<std::uint8_t, 65536> block{};
+  for (off_t offset = 0;;) {
+    std::size_t length = 0;
+    const int step = pread_full(fd_, block, offset, length);
+    if (step != 0) return step;
+    sum.add(std::span(block.data(), length));
+    if (length < block.size()) break;
+    offset += static_cast<off_t>(length);
+  }
+  digest = sum.finish();
+  return 0;
+}
+
+int posix_score_target::writable() {
+  if (place_.dir_fd == -1) return missing_error_ != 0 ? missing_error_ : EBADF;
+  const int directory =
+      faccessat(place_.dir_fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  if (fd_ == -1) return directory;  // created in it
+  const int file = faccessat(place_.dir_fd, place_.name.c_str(), W_OK,
+                             AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0
+                       ? 0
+                       : errno;
+  // Written in place where it has other names, or where a new file could
+  // not be made or given its owner.
+  if (file == 0 || read_.st_nlink > 1) return file;
+  const bool owner_given = read_.st_uid == geteuid() || geteuid() == 0;
+  return directory == 0 && owner_given ? 0 : file;
 }
 
 int posix_score_target::keep_copy(std::string& copy_path) {

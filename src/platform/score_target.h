@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "platform/sha256.h"
 
 #include "platform/lock_holder.h"
 
@@ -22,6 +26,18 @@ enum class target_state {
                  // (error(): EISDIR for a directory, else EPERM)
   cannot_open,   // it could not be opened, locked or read: error() says why
   lock_timeout,  // another run held its lock for longer than the wait
+  moved,         // with `same_route`: the name leads elsewhere, or holds a
+                 // symbolic link or what is not a regular file: not read
+};
+
+// How a take reached the file: the links it followed, in order, and the
+// directory the chain ended in.
+struct target_route {
+  std::vector<std::string> links;
+  bool has_directory = false;
+  std::uint64_t device = 0;  // of the directory
+  std::uint64_t inode = 0;
+  std::string reached;  // the path the chain ends at, as it was followed
 };
 
 // How a replacement ended.
@@ -52,9 +68,21 @@ class score_target {
   // The errno value of the last failure.
   virtual int error() const = 0;
 
+  // How the last take reached the file.
+  virtual target_route route() const = 0;
+
+  // The SHA-256 of the whole file taken, read in blocks. 0 or the errno.
+  virtual int digest(sha256_digest& digest) = 0;
+
+  // Whether replace() may write as it would: the file itself where it is
+  // written in place, its directory where it is replaced or created. 0 or
+  // the errno that writing would meet.
+  virtual int writable() = 0;
+
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
-  // attributes, copied in blocks. `copy_path` gets the copy's name, also
+  // attributes, or as much of them as can be given (platform/file_copy.h),
+  // copied in blocks. `copy_path` gets the copy's name, also
   // when making it failed, and stays empty when reading the target failed.
   // 0 or the errno.
   virtual int keep_copy(std::string& copy_path) = 0;
@@ -79,6 +107,10 @@ struct target_options {
   std::function<void(const lock_holder&)> on_wait;
   // Called once where the file system cannot lock: the run goes on without.
   std::function<void()> on_unlocked;
+  // An earlier take's route: links are followed only as it followed them,
+  // and the file is taken only in the directory it ended in, where the name
+  // holds a regular file or nothing; else the take is `moved`.
+  std::optional<target_route> same_route;
   // Called where writing a file in place parted its hard links: on
   // overlayfs, a file of a lower layer is copied up under the name written
   // alone, and its other names keep the old file.

@@ -86,6 +86,18 @@ int read_link(int dir_fd, const std::string& name, std::string& text) {
   return 0;
 }
 
+// Where the chain ended: where the earlier one did, or route_changed with
+// nothing left open.
+int ended(int result, target_place& place, int& fd,
+          const std::vector<std::string>* only) {
+  if (only == nullptr || place.links.size() == only->size()) return result;
+  if (fd != -1) (void)close(fd);
+  fd = -1;
+  if (place.dir_fd != -1) (void)close(place.dir_fd);
+  place.dir_fd = -1;
+  return route_changed;
+}
+
 bool same_file(int a, int b) {
   struct stat sa {};
   struct stat sb {};
@@ -110,12 +122,14 @@ int reopen_file(int fd, int dir_fd, const std::string& name, int flags) {
   return -1;
 }
 
-int open_target(const std::string& path, target_place& place, int& fd) {
+int open_target(const std::string& path, target_place& place, int& fd,
+                const std::vector<std::string>* only) {
   fd = -1;
   const auto [directory, first] = split(path);
   std::string name = first;
   place.dir_fd = open_directory(AT_FDCWD, directory);
   place.reached = path;
+  place.links.clear();
   if (place.dir_fd == -1) return errno;
   for (int links = 0;;) {
     place.name = name;
@@ -123,14 +137,20 @@ int open_target(const std::string& path, target_place& place, int& fd) {
       return openat(place.dir_fd, place.name.c_str(),
                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     });
-    if (fd != -1) return 0;
+    if (fd != -1) return ended(0, place, fd, only);
     int error = errno;
-    if (error == ENOENT) return ENOENT;
+    if (error == ENOENT) return ended(ENOENT, place, fd, only);
     std::string text;
     // O_NOFOLLOW refuses a symbolic link with ELOOP: follow it by hand.
     if (error == ELOOP) {
       error = ++links > max_links ? ELOOP : read_link(place.dir_fd, name, text);
       if (error == EINVAL) continue;  // no longer a link: open it again
+      // Not the link the earlier open followed at this step.
+      if (error == 0 && only != nullptr &&
+          (place.links.size() >= only->size() ||
+           (*only)[place.links.size()] != text))
+        error = route_changed;
+      if (error == 0) place.links.push_back(text);
     }
     if (error == 0) {
       const auto [next_directory, next_name] = split(text);
@@ -143,7 +163,8 @@ int open_target(const std::string& path, target_place& place, int& fd) {
       place.reached = joined(place.reached, text);
       name = next_name;
       if (error == 0) continue;
-      if (error == ENOENT) return ENOENT;  // a link into a missing directory
+      // a link into a missing directory
+      if (error == ENOENT) return ended(ENOENT, place, fd, only);
     }
     if (place.dir_fd != -1) (void)close(place.dir_fd);
     place.dir_fd = -1;

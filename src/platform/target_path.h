@@ -4,14 +4,20 @@
 #define TARVO_PLATFORM_TARGET_PATH_H
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 struct target_place {
-  int dir_fd = -1;      // the directory that holds the file, or -1
-  std::string name;     // the file's name in it
-  std::string reached;  // the path the chain of links ends at
+  int dir_fd = -1;                 // the directory that holds the file, or -1
+  std::string name;                // the file's name in it
+  std::string reached;             // the path the chain of links ends at
+  std::vector<std::string> links;  // the text of each link followed, in order
 };
+
+// What open_target returns where `only` does not allow the way the name
+// now leads.
+inline constexpr int route_changed = -2;
 
 // Opens the file at `path`, following a chain of symbolic links to it link
 // by link, read-only and without blocking (a FIFO opens at once), never
@@ -19,7 +25,12 @@ struct target_place {
 // with `fd` -1 when nothing has the name, `place.dir_fd` then being the
 // directory where it would be created (-1 when that is missing too); any
 // other errno with nothing open.
-int open_target(const std::string& path, target_place& place, int& fd);
+// With `only`, the links an earlier open followed, a link is followed only
+// where that open followed one with the same text, and the chain must end
+// where that one ended (as many links): otherwise route_changed, with
+// nothing open.
+int open_target(const std::string& path, target_place& place, int& fd,
+                const std::vector<std::string>* only = nullptr);
 
 // The file that `fd` reads, opened anew with `flags` and a fresh check of
 // access: the same inode, whatever has become of its name. Without /proc

@@ -44,8 +44,10 @@ constexpr std::size_t heading_room = 256;
 constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 
 // Puts the score's last digit in column 3 of `at`; returns by how many
-// columns a number too wide for four columns widens the line.
-std::size_t put_score(char* at, std::int16_t score) {
+// columns a number too wide for four columns widens the line. Inlined
+// into the table loop: in the hardened build g++ would call it.
+[[gnu::always_inline]] inline std::size_t put_score(char* at,
+                                                    std::int16_t score) {
   if (score >= 0 && score <= 999) {
     std::memcpy(at, score_columns[score].data(), score_width);
     return 0;
@@ -166,6 +168,12 @@ void print_table(text_buffer& out, const score_book& book, int g,
 void append_entry_line(text_buffer& out, int k, const score_entry& entry) {
   char* at = out.room(utf8_line_room);
   out.commit(put_line<text_form::sjis>(at, k, entry, nullptr));
+}
+
+void append_entry_line(text_buffer& out, int k, const score_entry& entry,
+                       shown_names& names) {
+  char* at = out.room(utf8_line_room);
+  out.commit(put_line<text_form::utf8>(at, k, entry, &names));
 }
 
 void print_game_table(text_buffer& out, const score_book& book, int g) {

@@ -20,4 +20,8 @@ void print_game_table(text_buffer& out, const score_book& book, int g,
 // One entry line of the Shift-JIS listing, rank k counted from 1.
 void append_entry_line(text_buffer& out, int k, const score_entry& entry);
 
+// The same in UTF-8, as print_game_table with `names` shows it.
+void append_entry_line(text_buffer& out, int k, const score_entry& entry,
+                       shown_names& names);
+
 #endif

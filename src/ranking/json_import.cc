@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
-#include "ranking/document_tree.h"
 #include "ranking/import_fields.h"
 #include "ranking/import_shape.h"
 #include "text/exported_text.h"
@@ -37,13 +37,15 @@ class entry_placer {
                       exported_field(target[k].date)};
   }
 
-  bool place(const document_entry& e, score_entry& out,
-             std::vector<import_problem>& problems) {
+  // Whether `e` is what the target's entry at `k` exports.
+  bool exports_as(std::size_t k, const document_entry& e) const {
+    return target_[k].score == e.score && target_[k].time == e.seconds &&
+           exported_[k].name == e.name && exported_[k].date == e.date;
+  }
+
+  bool place(const document_entry& e, score_entry& out, fault_list& faults) {
     for (std::size_t k = 0; k < target_.size(); ++k) {
-      if (used_[k] || target_[k].score != e.score ||
-          target_[k].time != e.seconds || exported_[k].name != e.name ||
-          exported_[k].date != e.date)
-        continue;
+      if (used_[k] || !exports_as(k, e)) continue;
       used_[k] = true;
       out = target_[k];
       return true;
@@ -52,9 +54,9 @@ class entry_placer {
     out.score = e.score;
     out.time = e.seconds;
     const bool name = store_text(e.name, std::span(out.name).first(16), 16,
-                                 "name", member_path(e.path, "name"), problems);
+                                 "name", e.path + ".name", e.name_at, faults);
     const bool date = store_text(e.date, std::span(out.date).first(9), 9,
-                                 "date", member_path(e.path, "date"), problems);
+                                 "date", e.path + ".date", e.date_at, faults);
     return name && date;
   }
 
@@ -64,23 +66,94 @@ class entry_placer {
   std::array<bool, rank_count> used_{};
 };
 
-// The game's ranking as the merge ranks it: more points first, then less
-// play time, equal ones in document order; empty entries after them.
+// The game's table. One the document leaves as it is, the target's ten
+// entries in their order, is the target's, byte for byte; any other is
+// ranked as the merge ranks: more points first, then less play time, equal
+// ones in document order, and the empty entries that fill it to ten among
+// them by the same rule (so that a negative score comes after them).
 bool place_game(const document_game& game, const game_table& target,
-                game_table& out, std::vector<import_problem>& problems) {
+                game_table& out, fault_list& faults) {
   entry_placer placer(target);
-  std::vector<score_entry> placed(game.entries.size());
+  bool untouched =
+      game.listed_count == rank_count && game.listed.size() == rank_count;
+  for (std::size_t k = 0; untouched && k < rank_count; ++k)
+    untouched = placer.exports_as(k, game.listed[k]);
+  if (untouched) {
+    out = target;
+    return true;
+  }
+  std::array<score_entry, rank_count> placed;
+  std::size_t n = 0;
   bool fine = true;
-  for (std::size_t i = 0; i < game.entries.size(); ++i)
-    fine = placer.place(game.entries[i], placed[i], problems) && fine;
+  for (const document_entry& e : game.listed) {
+    if (e.empty) continue;
+    if (n == placed.size()) break;  // more is a fault of the document
+    fine = placer.place(e, placed[n++], faults) && fine;
+  }
+  std::fill(placed.begin() + static_cast<std::ptrdiff_t>(n), placed.end(),
+            empty_entry);
   std::stable_sort(placed.begin(), placed.end(),
                    [](const score_entry& a, const score_entry& b) {
                      return a.score > b.score ||
                             (a.score == b.score && a.time < b.time);
                    });
-  out.fill(empty_entry);
-  std::copy(placed.begin(), placed.end(), out.begin());
+  out = placed;
   return fine;
+}
+
+// The faults as problems: each with its line and column, found in one
+// pass over the text, and the count of those not kept.
+std::vector<import_problem> problems_of(std::string_view text,
+                                        fault_list&& faults) {
+  const std::size_t found = faults.found();
+  std::vector<import_problem> out;
+  std::size_t line = 1;
+  std::size_t column = 1;
+  std::size_t i = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
+  for (fault_list::fault& f : std::move(faults).by_place()) {
+    for (; i < f.at && i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b == '\n') {
+        ++line;
+        column = 1;
+      } else if ((b & 0xc0) != 0x80) {
+        ++column;
+      }
+    }
+    out.push_back({std::to_string(line) + ":" + std::to_string(column),
+                   std::move(f.what)});
+  }
+  if (found > out.size())
+    // TRANSLATORS: after the first 100 faults of a document.
+    out.push_back(
+        {"", tr("and {count} more")
+                 .with("count", static_cast<long long>(found - out.size()))});
+  return out;
+}
+
+void import_into(std::string_view text, int game, import_result& result) {
+  fault_list faults;
+  const document_games doc = read_document_games(text, faults);
+  std::array<game_table, game_count> placed{};
+  std::array<bool, game_count> listed{};
+  for (std::size_t i = 0; i < doc.games.size(); ++i)
+    if (doc.games[i])
+      listed[i] =
+          place_game(*doc.games[i], result.book[i], placed[i], faults) &&
+          doc.games[i]->whole;
+  if (game >= 1 && game <= game_count && doc.has_games &&
+      !doc.games[static_cast<std::size_t>(game - 1)])
+    faults.add(doc.games_at,
+               at_place("files[0].games",
+                        tr("has no game {game}, which -n{game} selects")
+                            .with("game", game)));
+  if (!faults.empty()) {
+    result.problems = problems_of(text, std::move(faults));
+    return;
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    if (listed[i] && (game == 0 || game == static_cast<int>(i + 1)))
+      result.book[i] = placed[i];
 }
 
 }  // namespace
@@ -88,35 +161,18 @@ bool place_game(const document_game& game, const game_table& target,
 import_result import_document(std::string_view text, const score_book& target,
                               int game) {
   import_result result{target, {}};
-  std::vector<import_problem>& problems = result.problems;
   if (text.size() > max_document_size) {
-    problems.push_back(
-        {"document", tr("is more than 1 MiB (1,048,576 bytes); not read")});
+    result.problems.push_back(
+        {"", at_place("document",
+                      tr("is more than 1 MiB (1,048,576 bytes); not read"))});
     return result;
   }
-  document_tree tree = read_document_tree(text);
-  problems = std::move(tree.problems);
-  if (!tree.parsed) return result;
-  const std::optional<std::vector<document_game>> games =
-      read_document_games(tree.root, problems);
-  if (!games) return result;
-  std::array<game_table, game_count> placed{};
-  std::array<bool, game_count> listed{};
-  for (const document_game& g : *games) {
-    const auto i = static_cast<std::size_t>(g.game - 1);
-    // The entries of a game at fault are placed too, for what they break.
-    if (!listed[i])
-      listed[i] = place_game(g, target[i], placed[i], problems) && g.whole;
+  try {
+    import_into(text, game, result);
+  } catch (const std::bad_alloc&) {
+    result.book = target;
+    result.problems.clear();
+    result.problems.push_back({"", tr("out of memory while reading it")});
   }
-  if (game >= 1 && game <= game_count &&
-      std::none_of(games->begin(), games->end(),
-                   [&](const document_game& g) { return g.game == game; }))
-    problems.push_back(
-        {"files[0].games",
-         tr("has no game {game}, which -n{game} selects").with("game", game)});
-  if (!problems.empty()) return result;
-  for (std::size_t i = 0; i < placed.size(); ++i)
-    if (listed[i] && (game == 0 || game == static_cast<int>(i + 1)))
-      result.book[i] = placed[i];
   return result;
 }

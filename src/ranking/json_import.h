@@ -11,9 +11,13 @@
 #include "score/score_entry.h"
 #include "text/message.h"
 
-// One fault of a document: where it is ("files[0].games[2].ranking[3].name",
-// with "LINE:COLUMN" where the parser knows it) and what it is, a message
-// in the user's language. The run shows it as "tarvo: DOC: WHERE: WHAT".
+// One fault of a document: where it is, "LINE:COLUMN" (1-based, the column
+// in characters, a byte order mark not counted), and what it is, a message
+// in the user's language, beginning with its path in the document where
+// that helps
+// ("files[0].games[2].ranking[3].name: ..."). The run shows it as
+// "tarvo: DOC:WHERE: WHAT", or "tarvo: DOC: WHAT" where `where` is empty:
+// the document as a whole, and the line that counts the faults not shown.
 struct import_problem {
   std::string where;
   message what;
@@ -23,7 +27,9 @@ struct import_result {
   // The target's book with the document's games put in; meaningful only
   // when there are no problems.
   score_book book;
-  std::vector<import_problem> problems;  // every fault found, in order
+  // The faults found, by place: at most the first 100, and then one that
+  // tells how many more there are.
+  std::vector<import_problem> problems;
 };
 
 // A longer document is refused before it is parsed.
@@ -31,7 +37,8 @@ inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
 
 // Puts the rankings of the document `text` onto `target`, the book read
 // from the file to be written: every game the document lists, or only game
-// `game` when it is 1-7.
+// `game` when it is 1-7. It throws nothing: memory that runs out is a
+// problem too.
 import_result import_document(std::string_view text, const score_book& target,
                               int game);
 

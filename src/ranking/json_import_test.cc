@@ -25,7 +25,8 @@ std::string exported(const score_book& book, int game = 0) {
 std::string problems_of(const import_result& r) {
   std::string out;
   for (const import_problem& p : r.problems)
-    out += p.where + ": " + message_text(p.what) + "\n";
+    out +=
+        (p.where.empty() ? "" : p.where + ": ") + message_text(p.what) + "\n";
   return out;
 }
 
@@ -72,16 +73,17 @@ TEST(ImportDocument, AnUnchangedRoundTripKeepsEveryByte) {
   const import_result r = import_document(exported(book, 1), other, 0);
   EXPECT_EQ(
       problems_of(r),
-      "files[0].games[0].ranking[1].name: \"a\xef\xbf\xbdz\" holds U+FFFD, "
-      "which Shift-JIS cannot hold\n"
-      "files[0].games[0].ranking[3].name: \"ab\xef\xbf\xbd\" holds U+FFFD, "
-      "which Shift-JIS cannot hold\n"
-      "files[0].games[0].ranking[5].name: \"0123456789ABCDE\xef\xbf\xbd\" "
+      "7:29: files[0].games[0].ranking[1].name: \"a\xef\xbf\xbdz\" holds "
+      "U+FFFD, which Shift-JIS cannot hold\n"
+      "9:29: files[0].games[0].ranking[3].name: \"ab\xef\xbf\xbd\" holds "
+      "U+FFFD, which Shift-JIS cannot hold\n"
+      "11:29: files[0].games[0].ranking[5].name: "
+      "\"0123456789ABCDE\xef\xbf\xbd\" "
       "holds U+FFFD, which Shift-JIS cannot hold\n"
-      "files[0].games[0].ranking[7].name: \"\\u0001\\u001b[31m\\u007f\" holds "
-      "the control characters U+0001, U+001B and U+007F\n"
-      "files[0].games[0].ranking[8].name: is empty; a name holds 1 to 16 "
-      "bytes\n");
+      "13:29: files[0].games[0].ranking[7].name: \"\\u0001\\u001b[31m\\u007f\" "
+      "holds the control characters U+0001 and U+001B\n"
+      "14:29: files[0].games[0].ranking[8].name: is empty; a name holds 1 to "
+      "16 bytes\n");
 }
 
 TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
@@ -90,13 +92,18 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
   const std::string doc =
       R"({"files": [{"games": [{"game": 4, "ranking": [
         {"name": "ｱｲ山田Ωж", "score": 5, "seconds": 1, "date": "'26/12/20"},
-        {"name": "\ue000¥", "score": 5, "seconds": 1, "date": "x"}]}]}]})";
+        {"name": "\ue000¥", "score": 5, "seconds": 1, "date": "x"},
+        {"name": "a\u007fb", "score": 4, "seconds": 1, "date": ""}]}]}]})";
   const import_result r = import_document(doc, target, 0);
   ASSERT_EQ(problems_of(r), "");
   EXPECT_TRUE(r.book[3][0] ==
               raw("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5, 1, "'26/12/20"));
   EXPECT_TRUE(r.book[3][1] == raw("\xf0\x40\x5c", 5, 1, "x"));
-  EXPECT_TRUE(r.book[3][2] == empty_entry);
+  // DEL, which the export shows, comes back, escaped or raw (the date).
+  EXPECT_TRUE(r.book[3][2] == raw("a\x7f"
+                                  "b",
+                                  4, 1, "\x7f"));
+  EXPECT_TRUE(r.book[3][3] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
 }
 
@@ -166,6 +173,30 @@ TEST_F(Edits, EntriesRemovedAddedAndGamesEmptied) {
   EXPECT_TRUE(r.book[6] == book[6]);
 }
 
+TEST_F(Edits, UntouchedGamesKeepTheirOrderAndTheRestRankAsTheMergeRanks) {
+  // Game 6 is stored in an order the merge would change, and the document
+  // leaves it as it is; game 1 gets a negative score, which ranks after the
+  // empty entries as it would in a file in merge order.
+  std::swap(book[5][0], book[5][9]);
+  doc = exported(book);
+  replace(R"("name": "p9", "score": 810)", R"("name": "p9", "score": -5)");
+  const import_result r = import();
+  ASSERT_EQ(problems_of(r), "");
+  EXPECT_TRUE(r.book[5] == book[5]);
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(r.book[0][k] == book[0][k]);
+  EXPECT_EQ(r.book[0][9].score, -5);
+  // With room in the game, the empty entries come between.
+  replace(R"("name": "p8", "score": 820)", R"("name": "p8", "score": -7)");
+  const std::size_t g1 = doc.find("{\"rank\": 1,");
+  doc.erase(g1, doc.find("{\"rank\": 2,") - g1);
+  const import_result fewer = import();
+  ASSERT_EQ(problems_of(fewer), "");
+  for (int k = 0; k < 7; ++k) EXPECT_TRUE(fewer.book[0][k] == book[0][k + 1]);
+  EXPECT_TRUE(fewer.book[0][7] == empty_entry);
+  EXPECT_EQ(fewer.book[0][8].score, -5);
+  EXPECT_EQ(fewer.book[0][9].score, -7);
+}
+
 TEST_F(Edits, OneGameOnlyWithN) {
   replace(R"("name": "p0", "score": 900)", R"("name": "q0", "score": 900)");
   replace(R"("name": "p0", "score": 902)", R"("name": "q0", "score": 902)");
@@ -182,13 +213,13 @@ TEST_F(Edits, OneGameOnlyWithN) {
   ASSERT_EQ(problems_of(one), "");
   EXPECT_TRUE(one.book[5] == unsorted[5]);
   EXPECT_EQ(problems_of(import_document(exported(book, 3), book, 4)),
-            "files[0].games: has no game 4, which -n4 selects\n");
+            "3:13: files[0].games: has no game 4, which -n4 selects\n");
 }
 
 struct bad_case {
-  const char* from;  // in the document below
-  const char* to;
-  const char* problems;
+  std::string_view from;  // in the document below
+  std::string_view to;
+  std::string_view problems;
 };
 
 TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
@@ -198,125 +229,157 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       "    {\"rank\": 1, \"name\": \"Bob\", \"score\": 500, \"seconds\": 60, "
       "\"time\": \"00:01:00\", \"date\": \"'26/12/20\"}]}]}]}";
   const bad_case cases[] = {
-      // The text itself.
+      // The text itself, each fault in a sentence of our own.
       {"500,", "500,,",
-       "3:45: syntax error while parsing object key - "
-       "unexpected ','; expected string literal\n"},
-      {"]}]}]}", "],}]}]}",
-       "3:103: syntax error while parsing object key - "
-       "unexpected '}'; expected string literal\n"},
+       "3:45: a key in double quotes should be here, not \",\"\n"},
+      {"]}]}]}", "],}]}]}", "3:102: a trailing comma: no member follows it\n"},
+      {"\"x\", \"ranking\"", "\"x\" \"ranking\"",
+       "2:28: a comma is missing before this member\n"},
+      {"\"'26/12/20\"}", "\"'26/12/20}",
+       "3:89: the string that begins here is not closed\n"},
+      {"\"Bob\"", "Bob",
+       "3:25: \"Bob\" is no value of JSON: a text is written in double "
+       "quotes, and only true, false and null are bare words\n"},
+      {"\"Bob\"", "'Bob'", "3:25: a string is written in double quotes\n"},
+      {"\"ranking\": [", "\"ranking: [",
+       "2:29: the string that begins here is not closed on its line (a line "
+       "end within a string is written \\n)\n"},
+      // A quote of the document stops at 40 characters.
+      {"500", "a123456789b123456789c123456789d123456789e123456789",
+       "3:41: \"a123456789b123456789c123456789d123456789\"... is no value of "
+       "JSON: a text is written in double quotes, and only true, false and "
+       "null are bare words\n"},
       {"500", "NaN",
-       "3:41: syntax error while parsing value - invalid "
-       "literal; last read: '\"score\": N'\n"},
-      {"\n  {", "\n  // games\n  {",
-       "2:3: syntax error while parsing value - invalid literal; last "
-       "read: '\"games\": [<U+000A>  /'\n"},
-      {"Bob", "B\xc3(b",
-       "3:28: syntax error while parsing value - invalid "
-       "string: ill-formed UTF-8 byte; last read: "
-       "'\"B\\xC3('\n"},
+       "3:41: \"NaN\" is no value of JSON: a text is written in double "
+       "quotes, and only true, false and null are bare words\n"},
+      {"\n  {", "\n  // games\n  {", "2:3: JSON has no comments\n"},
+      {"Bob", "B\xc3(b", "3:27: the byte \\xC3 is not UTF-8\n"},
+      // A NUL is a fault where it is, also after the document's value.
+      {"Bob", std::string_view("B\0b", 3),
+       "3:27: a NUL byte, which a JSON text cannot hold\n"},
+      {"]}]}]}", std::string_view("]}]}]}\n\0junk", 11),
+       "4:1: a NUL byte, which a JSON text cannot hold\n"},
+      {"]}]}]}", "]}]}]} junk",
+       "3:108: text after the document's value: the bare word \"junk\"\n"},
+      {"\"seconds\"", "\"sc\\u006fre\": 1, \"seconds\"",
+       "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
+       "twice\n"},
       {"\"seconds\"", "\"score\": 1, \"seconds\"",
-       "files[0].games[0].ranking[0]: the key \"score\" is given twice\n"},
+       "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
+       "twice\n"},
       // The shape of the document.
       {"{\"files\": [", "[{\"files\": [",
-       "3:107: syntax error while parsing "
-       "array - unexpected end of input; "
-       "expected ']'\n"},
-      {"\"files\"", "\"file\"", "document: has no \"files\"\n"},
-      {"[{\"path\"", "1, \"x\": [{\"path\"", "files: is 1, not an array\n"},
+       "1:1: document: is an array, not an object\n"
+       "1:1: the array that begins here is not closed\n"},
+      {"\"files\"", "\"file\"", "1:1: document: has no \"files\"\n"},
+      // A byte order mark is passed over, and not counted in the column.
+      {"{\"files\": [", "\xef\xbb\xbf{\"files\": 2, \"x\": [",
+       "1:11: files: is 2, not an array\n"},
+      {"[{\"path\"", "1, \"x\": [{\"path\"",
+       "1:11: files: is 1, not an array\n"},
       {"[{\"path\"", "[{}, {\"path\"",
-       "files: holds 2 files; a document to import holds exactly one\n"},
+       "1:11: files: holds 2 files; a document to import holds exactly one\n"
+       "1:12: files[0]: has no \"games\"\n"},
       {"\"games\": [", "\"games\": 1, \"x\": [",
-       "files[0].games: is 1, not an array\n"},
+       "1:39: files[0].games: is 1, not an array\n"},
       {"\"game\": 1", "\"game\": 8",
-       "files[0].games[0].game: is 8; a game is "
-       "1 to 7\n"},
+       "2:12: files[0].games[0].game: is 8; a game is 1 to 7\n"},
       {"\"game\": 1", "\"game\": \"1\"",
-       "files[0].games[0].game: is \"1\", not an integer\n"},
+       "2:12: files[0].games[0].game: is \"1\", not an integer\n"},
       {"\"ranking\"", "\"rankings\"",
-       "files[0].games[0]: has no \"ranking\"\n"},
+       "2:3: files[0].games[0]: has no \"ranking\"\n"},
       {"[\n    {", "[7, \n    {",
-       "files[0].games[0].ranking[0]: is 7, not an "
-       "object\n"},
+       "2:41: files[0].games[0].ranking[0]: is 7, not an object\n"},
       {"}]}]}]}", "}]}, {\"game\": 1, \"ranking\": []}]}]}",
-       "files[0].games[1].game: game 1 is listed twice, also at "
+       "3:114: files[0].games[1].game: game 1 is listed twice, also at "
        "files[0].games[0]\n"},
       // Entries.
       {"\"score\"", "\"scroe\"",
-       "files[0].games[0].ranking[0].scroe: is no key of an entry, which has "
-       "name, score, seconds and date, and may have rank, time, date_iso and "
-       "vacant\n"
-       "files[0].games[0].ranking[0]: has no \"score\"\n"},
+       "3:5: files[0].games[0].ranking[0]: has no \"score\"\n"
+       "3:32: files[0].games[0].ranking[0].scroe: is no key of an entry, "
+       "which has name, score, seconds and date, and may have rank, time, "
+       "date_iso and vacant\n"},
       // A long key is cut in the path as in any quote: paths are made for
       // every object and array, and a whole key in each would cost its
       // length times their number.
       {"\"score\"", "\"k123456789012345678901234567890123456789012345\"",
-       "files[0].games[0].ranking[0][\"k123456789012345678901234567890123456"
-       "789\"...]: is no key of an entry, which has name, score, seconds and "
-       "date, and may have rank, time, date_iso and vacant\n"
-       "files[0].games[0].ranking[0]: has no \"score\"\n"},
+       "3:5: files[0].games[0].ranking[0]: has no \"score\"\n"
+       "3:32: files[0].games[0].ranking[0][\"k1234567890123456789012345678901"
+       "23456789\"...]: is no key of an entry, which has name, score, "
+       "seconds and date, and may have rank, time, date_iso and vacant\n"},
       {"\"Bob\"", "null",
-       "files[0].games[0].ranking[0].name: is null, not a "
-       "string\n"},
-      {"500", "500.0",
-       "files[0].games[0].ranking[0].score: is 500.0, not an "
-       "integer\n"},
-      {"500", "1e400", "3:45: number overflow parsing '1e400'\n"},
-      {"500", "5e2",
-       "files[0].games[0].ranking[0].score: is 5e2, not an "
-       "integer\n"},
+       "3:25: files[0].games[0].ranking[0].name: is null, not a string\n"},
+      // A whole number is an integer however it is written.
+      {"500", "500.0", ""},
+      {"500", "5e2", ""},
+      {"500", "50000e-2", ""},
+      {"500", "500.5",
+       "3:41: files[0].games[0].ranking[0].score: is 500.5, not an integer\n"},
+      {"500", "1e400",
+       "3:41: files[0].games[0].ranking[0].score: is 1e400; a score is "
+       "-32768 to 32767\n"},
       {"500", "32768",
-       "files[0].games[0].ranking[0].score: is 32768; a score "
-       "is -32768 to 32767\n"},
+       "3:41: files[0].games[0].ranking[0].score: is 32768; a score is "
+       "-32768 to 32767\n"},
       {"500", "-99999999999999999999",
-       "files[0].games[0].ranking[0].score: is -99999999999999999999; a score "
-       "is -32768 to 32767\n"},
+       "3:41: files[0].games[0].ranking[0].score: is -99999999999999999999; "
+       "a score is -32768 to 32767\n"},
       {"60", "16777216",
-       "files[0].games[0].ranking[0].seconds: is 16777216; "
-       "seconds are 0 to 16777215\n"},
+       "3:57: files[0].games[0].ranking[0].seconds: is 16777216; seconds are "
+       "0 to 16777215\n"},
       {"60", "-1",
-       "files[0].games[0].ranking[0].seconds: is -1; seconds are 0 "
-       "to 16777215\n"},
+       "3:57: files[0].games[0].ranking[0].seconds: is -1; seconds are 0 to "
+       "16777215\n"},
       {"\"00:01:00\"", "\"00:02:00\"",
-       "files[0].games[0].ranking[0].time: is \"00:02:00\", but seconds 60 is "
-       "\"00:01:00\": change seconds, or drop time\n"},
+       "3:69: files[0].games[0].ranking[0].time: is \"00:02:00\", but seconds "
+       "60 is \"00:01:00\": change seconds, or drop time\n"},
       {"\"00:01:00\"", "60",
-       "files[0].games[0].ranking[0].time: is 60, not a "
-       "string\n"},
+       "3:69: files[0].games[0].ranking[0].time: is 60, not a string\n"},
+      // date_iso agrees with date: null exactly where date is no day.
+      {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": \"2026-12-20\"", ""},
+      {"\"'26/12/20\"", "\"x\", \"date_iso\": null", ""},
+      {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": \"2026-12-21\"",
+       "3:114: files[0].games[0].ranking[0].date_iso: is \"2026-12-21\", but "
+       "date \"'26/12/20\" gives \"2026-12-20\": change date to "
+       "\"'26/12/21\", or drop date_iso\n"},
+      {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": null",
+       "3:114: files[0].games[0].ranking[0].date_iso: is null, but date "
+       "\"'26/12/20\" gives \"2026-12-20\": change date, or drop date_iso\n"},
+      {"\"'26/12/20\"", "\"'26/02/30\", \"date_iso\": \"2026-02-30\"",
+       "3:114: files[0].games[0].ranking[0].date_iso: is \"2026-02-30\", but "
+       "date \"'26/02/30\" gives null: change date, or drop date_iso\n"},
       {"\"rank\": 1", "\"vacant\": 1",
-       "files[0].games[0].ranking[0].vacant: is "
-       "1, not true or false\n"},
+       "3:16: files[0].games[0].ranking[0].vacant: is 1, not true or false\n"},
       {"\"rank\": 1", "\"vacant\": true",
-       "files[0].games[0].ranking[0].vacant: is true, but the entry is not "
-       "the empty one: drop \"vacant\" to keep it, or the entry to remove "
+       "3:16: files[0].games[0].ranking[0].vacant: is true, but the entry is "
+       "not the empty one: drop \"vacant\" to keep it, or the entry to remove "
        "it\n"},
       // Names and dates.
       {"Bob", "Bob\xf0\x9f\x98\x80",
-       "files[0].games[0].ranking[0].name: "
-       "\"Bob\xf0\x9f\x98\x80\" holds U+1F600, "
-       "which Shift-JIS cannot hold\n"},
+       "3:25: files[0].games[0].ranking[0].name: \"Bob\xf0\x9f\x98\x80\" holds "
+       "U+1F600, which Shift-JIS cannot hold\n"},
       {"Bob", "Zo\xc3\xa9 \\ufffd\xc3\xa9",
-       "files[0].games[0].ranking[0].name: \"Zo\xc3\xa9 \xef\xbf\xbd\xc3\xa9\" "
-       "holds U+00E9 and U+FFFD, which Shift-JIS cannot hold\n"},
+       "3:25: files[0].games[0].ranking[0].name: \"Zo\xc3\xa9 "
+       "\xef\xbf\xbd\xc3\xa9\" holds U+00E9 and U+FFFD, which Shift-JIS "
+       "cannot hold\n"},
       {"Bob", "B\\u0000b\\t",
-       "files[0].games[0].ranking[0].name: "
-       "\"B\\u0000b\\u0009\" holds the control "
-       "characters U+0000 and U+0009\n"},
+       "3:25: files[0].games[0].ranking[0].name: \"B\\u0000b\\u0009\" holds "
+       "the control characters U+0000 and U+0009\n"},
       {"\"Bob\"", "\"\"",
-       "files[0].games[0].ranking[0].name: is empty; a name "
-       "holds 1 to 16 bytes\n"},
+       "3:25: files[0].games[0].ranking[0].name: is empty; a name holds 1 to "
+       "16 bytes\n"},
       {"Bob", "ゆうしょうしゃのなまえ",
-       "files[0].games[0].ranking[0].name: \"ゆうしょうしゃのなまえ\" is 22 "
-       "bytes in Shift-JIS; a name holds at most 16\n"},
+       "3:25: files[0].games[0].ranking[0].name: \"ゆうしょうしゃのなまえ\" is "
+       "22 bytes in Shift-JIS; a name holds at most 16\n"},
       {"Bob", "0123456789abcdefg",
-       "files[0].games[0].ranking[0].name: \"0123456789abcdefg\" is 17 bytes "
-       "in Shift-JIS; a name holds at most 16\n"},
+       "3:25: files[0].games[0].ranking[0].name: \"0123456789abcdefg\" is 17 "
+       "bytes in Shift-JIS; a name holds at most 16\n"},
       {"'26/12/20", "'2026/12/20",
-       "files[0].games[0].ranking[0].date: \"'2026/12/20\" is 11 bytes in "
-       "Shift-JIS; a date holds at most 9\n"},
+       "3:89: files[0].games[0].ranking[0].date: \"'2026/12/20\" is 11 bytes "
+       "in Shift-JIS; a date holds at most 9\n"},
       {"\"'26/12/20\"", "\"\"",
-       "files[0].games[0].ranking[0].date: is empty; "
-       "a date holds 1 to 9 bytes\n"},
+       "3:89: files[0].games[0].ranking[0].date: is empty; a date holds 1 to "
+       "9 bytes\n"},
   };
   score_book target;
   fill_with_empty(target);
@@ -325,9 +388,35 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
     std::string doc = base;
     const std::size_t at = doc.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
-    doc.replace(at, std::string_view(c.from).size(), c.to);
+    doc.replace(at, c.from.size(), c.to);
     const import_result r = import_document(doc, target, 0);
     EXPECT_EQ(problems_of(r), c.problems) << doc;
+  }
+}
+
+// A game holds ten: more results are a fault, and never reach a table,
+// also in game 7, the last of the book, and in game 1, whose excess would
+// fill the next games.
+TEST(ImportDocument, MoreThanTenResultsNeverReachATable) {
+  const score_book target = sample_book("t");
+  for (const int game : {1, 7}) {
+    for (const int results : {11, 12, 71}) {
+      std::string ranking;
+      for (int k = 0; k < results; ++k)
+        ranking += std::string(k == 0 ? "" : ",") + R"({"name": ")" +
+                   std::string(16, static_cast<char>('A' + k % 26)) +
+                   R"(", "score": 1, "seconds": 1, "date": "'26/12/20"})";
+      const std::string doc = R"({"files": [{"games": [{"game": )" +
+                              std::to_string(game) + R"(, "ranking": [)" +
+                              ranking + "]}]}]}";
+      const import_result r = import_document(doc, target, 0);
+      // At the eleventh result.
+      EXPECT_EQ(problems_of(r), "1:807: files[0].games[0].ranking: game " +
+                                    std::to_string(game) + " has " +
+                                    std::to_string(results) +
+                                    " results; a ranking holds at most 10\n");
+      EXPECT_TRUE(r.book == target) << game << " " << results;
+    }
   }
 }
 
@@ -340,15 +429,18 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
         {"name": "a", "score": "1", "seconds": 1, "date": "d"},
         {"name": "😀", "score": 1, "seconds": 1, "date": ""}]},
         {"game": 0, "ranking": []}], "sources": [{"x": 1, "x": 2}]}]})";
+  // By place, whenever each is found.
   EXPECT_EQ(problems_of(import_document(many, target, 0)),
-            "files[0].games[0].ranking[0]: the key \"date\" is given twice\n"
-            "files[0].sources[0]: the key \"x\" is given twice\n"
-            "files[0].games[0].ranking[1].score: is \"1\", not an integer\n"
-            "files[0].games[1].game: is 0; a game is 1 to 7\n"
-            "files[0].games[0].ranking[2].name: \"😀\" holds "
-            "U+1F600, which Shift-JIS cannot hold\n"
-            "files[0].games[0].ranking[2].date: is empty; a date holds 1 to 9 "
-            "bytes\n");
+            "2:62: files[0].games[0].ranking[0]: the key \"date\" is given "
+            "twice\n"
+            "3:32: files[0].games[0].ranking[1].score: is \"1\", not an "
+            "integer\n"
+            "4:18: files[0].games[0].ranking[2].name: \"😀\" holds U+1F600, "
+            "which Shift-JIS cannot hold\n"
+            "4:57: files[0].games[0].ranking[2].date: is empty; a date holds "
+            "1 to 9 bytes\n"
+            "5:18: files[0].games[1].game: is 0; a game is 1 to 7\n"
+            "5:59: files[0].sources[0]: the key \"x\" is given twice\n");
   // Eleven results after the empty entries are dropped.
   std::string ranking;
   for (int k = 0; k < 13; ++k) {
@@ -362,8 +454,8 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
                 R"({"files": [{"games": [{"game": 6, "ranking": [)" + ranking +
                     "]}]}]}",
                 target, 0)),
-            "files[0].games[0].ranking: game 6 has 11 results; a ranking holds "
-            "at most 10\n");
+            "1:577: files[0].games[0].ranking: game 6 has 11 results; a "
+            "ranking holds at most 10\n");
   std::string big = R"({"files": [{"games": []}], "x": ")";
   big += std::string(max_document_size - big.size() - 2, 'x') + "\"}";
   EXPECT_EQ(problems_of(import_document(big, target, 0)), "");
@@ -372,10 +464,8 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
             "document: is more than 1 MiB (1,048,576 bytes); not read\n");
   EXPECT_EQ(problems_of(import_document(
                 std::string(100, '[') + std::string(100, ']'), target, 0)),
-            "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-            "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-            "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-            "[0]: objects and arrays nest more than 64 deep\n");
+            "1:1: document: is an array, not an object\n"
+            "1:65: objects and arrays nest more than 64 deep\n");
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// Two digits stored one by one: a copy to a place inside a local array is
+// checked at run time in a fortified build, a call for two bytes.
+void put_pair(char* at, std::uint32_t n) {
+  at[0] = two_digits[n][0];
+  at[1] = two_digits[n][1];
+}
+
 // A number in decimal, two digits at a time: every entry has three.
 char* put_number(char* out, std::int32_t value) {
   std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value)
@@ -34,12 +41,12 @@ char* put_number(char* out, std::int32_t value) {
   char* p = end;
   while (n >= 100) {
     p -= 2;
-    std::memcpy(p, two_digits[n % 100].data(), 2);
+    put_pair(p, n % 100);
     n /= 100;
   }
   if (n >= 10) {
     p -= 2;
-    std::memcpy(p, two_digits[n].data(), 2);
+    put_pair(p, n);
   } else {
     *--p = static_cast<char>('0' + n);
   }
@@ -81,7 +88,8 @@ bool is_vacant(const score_entry& e) {
                      vacant_date_size) == 0;
 }
 
-char* put_entry(char* out, int rank, const score_entry& e) {
+// An entry's members, without the brace that closes it.
+char* put_entry_fields(char* out, int rank, const score_entry& e) {
   out = put(out, "        {\"rank\": ");
   out = put_number(out, rank);
   out = put(out, ", \"name\": \"");
@@ -113,7 +121,11 @@ char* put_entry(char* out, int rank, const score_entry& e) {
     out = put(out, "null");
   }
   if (is_vacant(e)) out = put(out, ", \"vacant\": true");
-  return put(out, "}");
+  return out;
+}
+
+char* put_entry(char* out, int rank, const score_entry& e) {
+  return put(put_entry_fields(out, rank, e), "}");
 }
 
 char* put_game(char* out, const score_book& book, int g) {
@@ -128,6 +140,67 @@ char* put_game(char* out, const score_book& book, int g) {
     out = put(out, k < rank_count ? ",\n" : "\n      ]}");
   }
   return out;
+}
+
+// Only a file that could not be read, or only in part, has a reason.
+std::optional<std::string_view> reason_of(load_status status,
+                                          std::string_view reason) {
+  if (status != load_status::cannot_open && status != load_status::damaged)
+    return std::nullopt;
+  return reason;
+}
+
+// {"path": "...", "status": "..." and, when there is a reason, "error".
+void append_file_head(text_buffer& out, bool first, std::string_view path,
+                      std::string_view status,
+                      std::optional<std::string_view> reason) {
+  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
+  append_json_utf8(out, path);
+  out.append(", \"status\": \"").append(status).push_back('"');
+  if (!reason) return;
+  out.append(", \"error\": ");
+  append_json_utf8(out, *reason);
+}
+
+}  // namespace
+
+// A game of the merged result: each entry that is no empty slot with its
+// "source" and "new", then the target's entries that leave, "dropped".
+void append_merged_game(text_buffer& out, const score_book& book, int g,
+                        const merged_origins& origins, bool first) {
+  out.append(first ? "\n     {\"game\": " : ",\n     {\"game\": ");
+  out.commit(put_number(out.room(16), g));
+  out.append(", \"title\": \"")
+      .append(texts::game_names[static_cast<std::size_t>(g - 1)].japanese)
+      .append("\",\n      \"ranking\": [\n");
+  const game_table& table = book[static_cast<std::size_t>(g - 1)];
+  for (int k = 1; k <= rank_count; ++k) {
+    const score_entry& e = table[static_cast<std::size_t>(k - 1)];
+    out.commit(put_entry_fields(out.room(entry_room), k, e));
+    if (!is_vacant(e)) {
+      bool entered = false;
+      for (const ranking_change& c : origins.changes)
+        entered |= c.enters && c.game == g && c.place == k;
+      const int source = first_holder(origins.books, g, e);
+      out.append(", \"source\": ");
+      append_json_utf8(
+          out,
+          source >= 0 && static_cast<std::size_t>(source) < origins.paths.size()
+              ? std::string_view(
+                    origins.paths[static_cast<std::size_t>(source)])
+              : std::string_view());
+      out.append(entered ? ", \"new\": true" : ", \"new\": false");
+    }
+    out.append(k < rank_count ? "},\n" : "}\n      ],\n      \"dropped\": [");
+  }
+  bool none = true;
+  for (const ranking_change& c : origins.changes) {
+    if (c.enters || c.game != g) continue;
+    out.append(none ? "\n" : ",\n");
+    out.commit(put_entry(out.room(entry_room), c.place, c.entry));
+    none = false;
+  }
+  out.append(none ? "]}" : "\n      ]}");
 }
 
 std::string_view status_name(load_status status) {
@@ -146,27 +219,6 @@ std::string_view status_name(load_status status) {
   return "cannot_open";
 }
 
-// Only a file that could not be read has a reason.
-std::optional<std::string_view> reason_of(load_status status,
-                                          std::string_view reason) {
-  if (status != load_status::cannot_open) return std::nullopt;
-  return reason;
-}
-
-// {"path": "...", "status": "..." and, when there is a reason, "error".
-void append_file_head(text_buffer& out, bool first, std::string_view path,
-                      std::string_view status,
-                      std::optional<std::string_view> reason) {
-  out.append(first ? "\n  {\"path\": " : ",\n  {\"path\": ");
-  append_json_utf8(out, path);
-  out.append(", \"status\": \"").append(status).push_back('"');
-  if (!reason) return;
-  out.append(", \"error\": ");
-  append_json_utf8(out, *reason);
-}
-
-}  // namespace
-
 void append_json_file(text_buffer& out, bool first, std::string_view path,
                       load_status status, std::string_view reason,
                       const score_book& book, int game) {
@@ -180,9 +232,9 @@ void append_json_file(text_buffer& out, bool first, std::string_view path,
   out.push_back('}');
 }
 
-void append_json_file_shown(text_buffer& out, bool first,
-                            std::string_view path, std::string_view status,
-                            const score_book& book, int game) {
+void append_json_file_shown(text_buffer& out, bool first, std::string_view path,
+                            std::string_view status, const score_book& book,
+                            int game) {
   append_file_head(out, first, path, status, std::nullopt);
   out.append(",\n   \"games\": ");
   append_json_games(out, book, game);
@@ -203,11 +255,26 @@ void append_json_games(text_buffer& out, const score_book& book, int game) {
 }
 
 void append_json_merged(text_buffer& out, std::string_view path,
-                        const score_book& book, int game) {
+                        const score_book& book, int game,
+                        const merged_origins& origins) {
   append_file_head(out, true, path, "merged", std::nullopt);
-  out.append(",\n   \"games\": ");
-  append_json_games(out, book, game);
-  out.push_back('}');
+  out.append(",\n   \"games\": [");
+  bool first = true;
+  for (int g = 1; g <= game_count; ++g) {
+    if (game != 0 && game != g) continue;
+    append_merged_game(out, book, g, origins, first);
+    first = false;
+  }
+  out.append("\n   ]}");
+}
+
+void append_json_written(text_buffer& out, bool written, bool changed,
+                         std::string_view error) {
+  out.append(written ? ",\n \"written\": true" : ",\n \"written\": false");
+  out.append(changed ? ", \"changed\": true" : ", \"changed\": false");
+  if (error.empty()) return;
+  out.append(", \"error\": ");
+  append_json_utf8(out, error);
 }
 
 void append_json_source(text_buffer& out, bool first, std::string_view path,

@@ -37,15 +37,19 @@ int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
 }  // namespace
 
 load_status decode_score_book(std::span<const std::uint8_t> bytes,
-                              score_book& book) {
+                              score_book& book, read_extent* extent) {
   const int good = decode_records(bytes, book);
   for (int g = good / rank_count; g < game_count; ++g)
     for (int r = g == good / rank_count ? good % rank_count : 0; r < rank_count;
          ++r)
       book[g][r] = empty_entry;
-  if (good == game_count * rank_count) return load_status::ok;
+  if (good == game_count * rank_count) {
+    if (extent != nullptr) *extent = {good, false};
+    return load_status::ok;
+  }
   const bool short_read =
       bytes.size() < static_cast<std::size_t>(good + 1) * record_size;
+  if (extent != nullptr) *extent = {good, short_read};
   return fault_status(good / rank_count, good % rank_count, short_read);
 }
 

@@ -6,14 +6,15 @@
 #include "score/score_codec.h"
 
 load_status load_score_file(const std::string& path, score_book& book,
-                            int* error) {
+                            int* error, read_extent* extent) {
   score_file_bytes bytes;
   std::size_t length = 0;
   const int failure = platform::read_file_prefix(path, bytes, length);
   if (error != nullptr) *error = failure;
+  if (extent != nullptr) *extent = {};
   if (failure != 0) {
     fill_with_empty(book);
     return load_status::cannot_open;
   }
-  return decode_score_book(std::span(bytes.data(), length), book);
+  return decode_score_book(std::span(bytes.data(), length), book, extent);
 }

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "score/load_status.h"
+#include "score/score_codec.h"
 #include "score/score_entry.h"
 
 // Reads the file into the book; see decode_score_book for what the book then
 // holds. Any failure to open or read gives cannot_open with an empty book;
 // `error`, when given, gets the errno of that failure (ENOENT when there is
-// no such file), else 0.
+// no such file), else 0; `extent`, how far the file could be read.
 load_status load_score_file(const std::string& path, score_book& book,
-                            int* error = nullptr);
+                            int* error = nullptr,
+                            read_extent* extent = nullptr);
 
 #endif

@@ -92,6 +92,12 @@ void walk(const message& m, language lang, Words words, Part part) {
 
 }  // namespace
 
+std::string words_in_form(std::string_view utf8, text_form form) {
+  text_buffer out;
+  append_words(out, utf8, form);
+  return std::string(out.view());
+}
+
 void append_message(text_buffer& out, const message& m, language lang,
                     text_form form, path_appender path,
                     path_appender shown_path) {

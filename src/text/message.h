@@ -54,6 +54,7 @@ class message {
  private:
   friend message tr(std::string_view english);
   friend message untranslated(std::string text);
+  friend message at_place(std::string place, message what);
   explicit message(std::string_view english) : english_(english) {}
 
   std::string_view english_;
@@ -64,10 +65,22 @@ class message {
 // that xgettext finds it.
 inline message tr(std::string_view english) { return message(english); }
 
+// Marks a text kept in a table for the catalog, which translation()
+// (text/catalog.h) then finds it in; `english` must be a string literal.
+constexpr std::string_view tr_noop(std::string_view english) { return english; }
+
 // A text that is no message of the program's own (a library's, say), shown
 // as it is in every language.
 inline message untranslated(std::string text) {
   return message("{text}").with("text", std::move(text));
+}
+
+// "PLACE: WHAT" in every language: a place in a document
+// ("files[0].games[2]") is no word to translate.
+inline message at_place(std::string place, message what) {
+  return message("{place}: {what}")
+      .with("place", std::move(place))
+      .with("what", std::move(what));
 }
 
 // How the caller shows a path part in the run's form.
@@ -79,6 +92,9 @@ using path_appender = void (*)(text_buffer&, std::string_view, text_form);
 void append_message(text_buffer& out, const message& m, language lang,
                     text_form form, path_appender path,
                     path_appender shown_path);
+
+// The program's own words (UTF-8) in `form`: CP932 where it is Shift-JIS.
+std::string words_in_form(std::string_view utf8, text_form form);
 
 // The message in `lang` as UTF-8, each part as given, paths included.
 std::string message_text(const message& m, language lang = language::english);

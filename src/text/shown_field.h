@@ -51,9 +51,10 @@ inline void show_sse2(const block& in, block& text) {
 }
 #endif
 
-// Writes the field of `width` bytes (16 or fewer) at `out`.
+// Writes the field of `width` bytes (16 or fewer) at `out`; always inlined,
+// as the hardened build's checks would make g++ call it twice a line.
 template <std::size_t width>
-void put(char* out, const char* field) {
+[[gnu::always_inline]] inline void put(char* out, const char* field) {
   // cppcheck-suppress knownConditionTrueFalse
   static_assert(width <= 16);
   block in = {};  // NUL past the field
