@@ -177,14 +177,12 @@ void edit_run::say_kept() {
 
 // The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
-  // A target named like an option is spelt as a path.
-  const bool dash = target_path_.front() == '-';
   err_.put("tarvo: ")
       .put(texts::edit_how_to_apply)
       .put("tarvo --import ")
-      .put_raw_path(shell_word(file_))
+      .put_raw_path(shell_path(file_))
       .put(" ")
-      .put_raw_path(shell_word(dash ? "./" + target_path_ : target_path_))
+      .put_raw_path(shell_path(target_path_))
       .put("\n")
       .write_out();
 }
