@@ -331,7 +331,8 @@ TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
 }
 
 // A user who may read the file but not write it, nor its directory, is
-// told so before any edit is made.
+// told so before any edit is made; so is one who may write a damaged file
+// but not the directory its copy goes in.
 TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
   const passwd* user = geteuid() == 0 ? getpwnam("nobody") : nullptr;
   if (user == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
@@ -340,18 +341,26 @@ TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
   ASSERT_EQ(chmod(dir.file("t.scr").c_str(), 0644), 0);
   ASSERT_EQ(chmod(tmp.path().c_str(), 0700), 0);
   ASSERT_EQ(chown(tmp.path().c_str(), user->pw_uid, user->pw_gid), 0);
+  std::string damaged = score_file_bytes_of(a);
+  damaged[5] ^= 1;
+  dir.write("d.scr", damaged);
+  ASSERT_EQ(chmod(dir.file("d.scr").c_str(), 0666), 0);
   const std::string script = editor("ed.sh", "touch \"$1.ran\"");
-  for (const std::string file : {"t.scr", "new.scr"}) {
+  for (const auto& [file, named] :
+       {std::pair<std::string, std::string>{"t.scr", "t.scr"},
+        {"new.scr", "new.scr"},
+        {"d.scr", "d.scr.bak"}}) {
     const run_result r = run_tarvo(
         dir.path(), {"--edit", file},
         {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
          "--regid=" + std::to_string(user->pw_gid), "--clear-groups"},
         "", env(script));
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "tarvo: " + file + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(r.err, "tarvo: " + named + ": " + std::strerror(EACCES) + "\n");
     EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "no edit made";
   }
   EXPECT_TRUE(target() == a);
+  EXPECT_TRUE(dir.read("d.scr") == damaged);
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
