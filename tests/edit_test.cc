@@ -342,7 +342,7 @@ TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
   ASSERT_EQ(chmod(tmp.path().c_str(), 0700), 0);
   ASSERT_EQ(chown(tmp.path().c_str(), user->pw_uid, user->pw_gid), 0);
   std::string damaged = score_file_bytes_of(a);
-  damaged[5] ^= 1;
+  damaged[40 * 32 + 5] ^= 1;
   dir.write("d.scr", damaged);
   ASSERT_EQ(chmod(dir.file("d.scr").c_str(), 0666), 0);
   const std::string script = editor("ed.sh", "touch \"$1.ran\"");
@@ -586,10 +586,16 @@ TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
   dir.write("notes.txt", "not a score file");
-  const run_result r =
-      run_tarvo(dir.path(), {"--edit", "notes.txt"}, {}, "", env("false"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  // Nor is any editor started for what cannot be saved: an empty path (a
+  // script's unset variable), one in a directory that is not there.
+  const std::string ran = editor("ran.sh", "touch " + dir.file("ran"));
+  for (const std::string path : {"notes.txt", "", "nodir/t.scr"}) {
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", path}, {}, "", env(ran));
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_FALSE(dir.exists("ran")) << path;
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << path;
+  }
 }
 
 // The editor a person uses, in a terminal that tmux keeps.
