@@ -134,7 +134,7 @@ class edit_run {
   void say_about(const std::string& path, std::string_view what);
   void say_kept();
   void say_how_to_apply();
-  bool writable(platform::score_target& target);
+  bool writable(platform::score_target& target, bool damaged);
   cycle_result edit_cycle();
   cycle_result after_editor(const platform::editor_end& end);
   cycle_result check(const std::string& edited);
@@ -177,14 +177,12 @@ void edit_run::say_kept() {
 
 // The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
-  // A target named like an option is spelt as a path.
-  const bool dash = target_path_.front() == '-';
   err_.put("tarvo: ")
       .put(texts::edit_how_to_apply)
       .put("tarvo --import ")
-      .put_raw_path(shell_word(file_))
+      .put_raw_path(shell_path(file_))
       .put(" ")
-      .put_raw_path(shell_word(dash ? "./" + target_path_ : target_path_))
+      .put_raw_path(shell_path(target_path_))
       .put("\n")
       .write_out();
 }
@@ -222,7 +220,8 @@ bool edit_run::take_first() {
     refuse(first_);
     return false;
   }
-  const bool may_write = writable(*target);
+  const bool may_write =
+      writable(*target, first_.status == load_status::damaged);
   target->release();
   if (!may_write) return false;
   if (first_.status == load_status::damaged) {
@@ -236,12 +235,18 @@ bool edit_run::take_first() {
   return true;
 }
 
-// Whether the save could write as it would, told before any edit is made.
-bool edit_run::writable(platform::score_target& target) {
-  const int error = target.writable();
+// Whether the save could write as it would, told before any edit is made;
+// a damaged target's copy is made first, beside the file the links lead to.
+bool edit_run::writable(platform::score_target& target, bool damaged) {
+  int error = target.writable();
+  std::string failed = target_path_;
+  if (error == 0 && damaged) {
+    error = target.copy_writable();
+    failed = route_.reached + ".bak";
+  }
   if (error == 0) return true;
   out_.put_path(target_path_).put(texts::aborted).put("\n");
-  note_failure(out_, err_, target_path_, error);
+  note_failure(out_, err_, failed, error);
   return false;
 }
 

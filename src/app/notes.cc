@@ -49,7 +49,7 @@ std::string loss_reason(const std::string& path, const read_extent& extent,
   std::string text = read_loss(extent);
   if (merged) return text.append(texts::loss::merged_as_read);
   return text.append(texts::loss::not_shown)
-      .append(shell_word(path))
+      .append(shell_path(path))
       .append(texts::loss::shows_what_is_read);
 }
 
