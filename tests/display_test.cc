@@ -64,6 +64,18 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
   EXPECT_EQ(r.status, 1);
 }
 
+// The command the reason line offers reads the file, also one named like
+// an option.
+TEST_F(Display, TheCommandThatShowsADamagedFileReadsIt) {
+  dir.write("-d.scr", dir.read("damaged.scr"));
+  const run_result r = run_tarvo(dir.path(), {"--", "-d.scr"});
+  EXPECT_NE(r.err.find("not shown: tarvo -mt ./-d.scr shows"),
+            std::string::npos)
+      << r.err;
+  const run_result shown = run_tarvo(dir.path(), {"-mt", "./-d.scr"});
+  EXPECT_EQ(shown.status, 3) << shown.err;
+}
+
 TEST_F(Display, ShownFilesExitZeroAndGameSelection) {
   run_result r = run_tarvo(dir.path(), {"a.scr", "old.scr"});
   EXPECT_EQ(r.status, 0);

@@ -379,7 +379,8 @@ TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
 }
 
 // A user who may read the file but not write it, nor its directory, is
-// told so before any edit is made.
+// told so before any edit is made; so is one who may write a damaged file
+// but not the directory its copy goes in.
 TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
   const passwd* user = geteuid() == 0 ? getpwnam("nobody") : nullptr;
   if (user == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
@@ -388,18 +389,26 @@ TEST_F(Edit, WriteAccessIsCheckedBeforeTheEditorStarts) {
   ASSERT_EQ(chmod(dir.file("t.scr").c_str(), 0644), 0);
   ASSERT_EQ(chmod(tmp.path().c_str(), 0700), 0);
   ASSERT_EQ(chown(tmp.path().c_str(), user->pw_uid, user->pw_gid), 0);
+  std::string damaged = score_file_bytes_of(a);
+  damaged[40 * 32 + 5] ^= 1;
+  dir.write("d.scr", damaged);
+  ASSERT_EQ(chmod(dir.file("d.scr").c_str(), 0666), 0);
   const std::string script = editor("ed.sh", "touch \"$1.ran\"");
-  for (const std::string file : {"t.scr", "new.scr"}) {
+  for (const auto& [file, named] :
+       {std::pair<std::string, std::string>{"t.scr", "t.scr"},
+        {"new.scr", "new.scr"},
+        {"d.scr", "d.scr.bak"}}) {
     const run_result r = run_tarvo(
         dir.path(), {"--edit", file},
         {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
          "--regid=" + std::to_string(user->pw_gid), "--clear-groups"},
         "", env(script));
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "tarvo: " + file + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(r.err, "tarvo: " + named + ": " + std::strerror(EACCES) + "\n");
     EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << "no edit made";
   }
   EXPECT_TRUE(target() == a);
+  EXPECT_TRUE(dir.read("d.scr") == damaged);
 }
 
 TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
@@ -625,10 +634,16 @@ TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
   dir.write("notes.txt", "not a score file");
-  const run_result r =
-      run_tarvo(dir.path(), {"--edit", "notes.txt"}, {}, "", env("false"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  // Nor is any editor started for what cannot be saved: an empty path (a
+  // script's unset variable), one in a directory that is not there.
+  const std::string ran = editor("ran.sh", "touch " + dir.file("ran"));
+  for (const std::string path : {"notes.txt", "", "nodir/t.scr"}) {
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", path}, {}, "", env(ran));
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_FALSE(dir.exists("ran")) << path;
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{}) << path;
+  }
 }
 
 // The editor a person uses, in a terminal that tmux keeps.

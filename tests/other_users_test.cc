@@ -211,6 +211,9 @@ TEST_F(OtherUser, TheCopyOfTheirDamagedFileIsForTheirGroupToo) {
       {in_group, 0660, 0660, players->gr_gid},
       {in_group, 0640, 0640, players->gr_gid},
       {"--clear-groups", 0666, 0606, user->pw_gid},
+      // A file its group may not read, but others may: the group, now
+      // among the copy's others, still may not.
+      {"--clear-groups", 0604, 0600, user->pw_gid},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.groups + std::to_string(c.mode));

@@ -114,6 +114,16 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
       {{"-mt", "a.scr", "-m.scr"},
        "tarvo: -m.scr: -m takes the letters n, u and t, not \".\"",
        true},
+      // A later -m starts over: one that drops the t of a dry run would
+      // write.
+      {{"-mt", "-mu", "a.scr", "b.scr"},
+       "tarvo: -mu after -mt: a later -m starts over and would write what "
+       "-mt only prints; give the letters in one: -mtu",
+       true},
+      {{"-mNT", "a.scr", "-m", "b.scr"},
+       "tarvo: -m after -mNT: a later -m starts over and would write what "
+       "-mNT only prints; give the letters in one: -mnt",
+       true},
       // -n and its game apart would make a file named 2.
       {{"-m", "-n", "2", "a.scr", "b.scr"},
        "tarvo: -n 2: the game goes in the same word: write -n2",

@@ -139,7 +139,7 @@ class edit_run {
                  const message& word) const;
   void say_kept();
   void say_how_to_apply();
-  bool writable(platform::score_target& target);
+  bool writable(platform::score_target& target, bool damaged);
   cycle_result edit_cycle();
   cycle_result after_editor(const platform::editor_end& end);
   cycle_result check(const std::string& edited);
@@ -184,11 +184,8 @@ void edit_run::say_kept() {
 
 // The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
-  // A target named like an option is spelt as a path.
-  const bool dash = target_path_.front() == '-';
   const std::string command =
-      "tarvo --import " + shell_word(file_) + " " +
-      shell_word(dash ? "./" + target_path_ : target_path_);
+      "tarvo --import " + shell_path(file_) + " " + shell_path(target_path_);
   err_.put("tarvo: ")
       .put(tr("once it is right, this replaces the games it lists: "
               "{command}")
@@ -230,7 +227,8 @@ bool edit_run::take_first() {
     refuse(first_);
     return false;
   }
-  const bool may_write = writable(*target);
+  const bool may_write =
+      writable(*target, first_.status == load_status::damaged);
   target->release();
   if (!may_write) return false;
   if (first_.status == load_status::damaged) {
@@ -246,12 +244,18 @@ bool edit_run::take_first() {
   return true;
 }
 
-// Whether the save could write as it would, told before any edit is made.
-bool edit_run::writable(platform::score_target& target) {
-  const int error = target.writable();
+// Whether the save could write as it would, told before any edit is made;
+// a damaged target's copy is made first, beside the file the links lead to.
+bool edit_run::writable(platform::score_target& target, bool damaged) {
+  int error = target.writable();
+  std::string failed = target_path_;
+  if (error == 0 && damaged) {
+    error = target.copy_writable();
+    failed = route_.reached + ".bak";
+  }
   if (error == 0) return true;
   out_.put_path(target_path_).put(texts::aborted).put("\n");
-  note_failure(out_, err_, target_path_, error);
+  note_failure(out_, err_, failed, error);
   return false;
 }
 

@@ -56,6 +56,7 @@ class fake_target final : public platform::score_target {
     return r;
   }
   int writable() override { return disk_.write_error; }
+  int copy_writable() override { return 0; }
   int digest(platform::sha256_digest& digest) override {
     platform::sha256 sum;
     const std::string& bytes = disk_.target.value_or("");

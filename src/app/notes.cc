@@ -74,5 +74,5 @@ message loss_reason(const std::string& path, const read_extent& extent,
   // TRANSLATORS: {command} is "tarvo -mt FILE".
   return tr("{loss}; not shown: {command} shows what can be read")
       .with("loss", read_loss(extent))
-      .with_path("command", "tarvo -mt " + shell_word(path));
+      .with_path("command", "tarvo -mt " + shell_path(path));
 }

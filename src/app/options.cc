@@ -297,6 +297,25 @@ message merge_slip(std::string_view text, std::size_t at) {
       .with_path("letter", quoted);
 }
 
+// Why a later -m that drops an earlier one's t is refused: it starts over,
+// and the dry run asked for would write. The form meant has the letters of
+// both.
+message dropped_dry_run(std::string_view earlier, std::string_view later) {
+  std::string meant = "-m";
+  for (const std::string_view letters : {earlier.substr(2), later.substr(2)})
+    for (const char c : letters)
+      if (meant.find(ascii_lower(c), 2) == std::string::npos)
+        meant.push_back(ascii_lower(c));
+  // TRANSLATORS: {later} and {earlier} are two -m options, {meant} the
+  // one with the letters of both.
+  return tr("{later} after {earlier}: a later -m starts over and would "
+            "write what {earlier} only prints; give the letters in one: "
+            "{meant}")
+      .with_path("later", std::string(later))
+      .with_path("earlier", std::string(earlier))
+      .with_path("meant", meant);
+}
+
 // The right form of a word that spells an option in the wrong case or
 // with one dash for two, or "".
 std::string meant_option(std::string_view text) {
@@ -434,6 +453,7 @@ parse_outcome parse_options(std::span<const char* const> args,
                             file_identifier identify) {
   bool options_ended = false;
   bool import_twice = false;
+  std::string_view dry_run;  // the -m that asked for one
   std::vector<path_key> keys;
   keys.reserve(max_files);
   settings.files.reserve(max_files);
@@ -456,6 +476,10 @@ parse_outcome parse_options(std::span<const char* const> args,
             at != std::string_view::npos)
           return slip(settings, merge_slip(text, at));
         settings.mode_flags = merge_flags(text.substr(2));
+        if ((settings.mode_flags & test_output) != 0)
+          dry_run = text;
+        else if (!dry_run.empty())
+          return slip(settings, dropped_dry_run(dry_run, text));
         break;
       case option_kind::game:
         // -n 2 would list a file named 2 and show every game.

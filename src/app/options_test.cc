@@ -60,6 +60,8 @@ TEST(ParseOptions, Table) {
       {{"-mnnxq", "a"}, slip, 0, 0, {}},
       {{"-my", "a", "b"}, slip, 0, 0, {}},
       {{"-mu", "-mn", "a"}, run, 3, 0, {"a"}},
+      {{"-mn", "-mt", "a"}, run, 9, 0, {"a"}},
+      {{"-mt", "-mu", "a"}, slip, 0, 0, {}},
       {{"-n7", "a"}, run, 0, 7, {"a"}},
       {{"-n3", "-n5", "a"}, run, 0, 5, {"a"}},
       {{"-n0", "a"}, run, 0, 0, {"a"}},
@@ -301,11 +303,12 @@ TEST(ParseOptions, LongOptions) {
     EXPECT_TRUE(p.settings.json);
     EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
   }
-  // And with a merge that writes.
+  // And with a merge that writes (a later -m that drops the t of an
+  // earlier one is refused: the table above).
   for (const std::vector<std::string>& writes :
        {std::vector<std::string>{"--json", "a", "-m"},
         {"-mnu", "a", "--json"},
-        {"-mt", "--json", "-mn", "a"}}) {
+        {"-mn", "--json", "-mu", "a"}}) {
     p = parse(writes);
     EXPECT_EQ(p.outcome, parse_outcome::run) << writes[0];
     EXPECT_TRUE(p.settings.json);

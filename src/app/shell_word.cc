@@ -23,3 +23,8 @@ std::string shell_word(std::string_view text) {
   }
   return word.append("'");
 }
+
+std::string shell_path(std::string_view path) {
+  if (!path.starts_with('-')) return shell_word(path);
+  return shell_word("./" + std::string(path));
+}

@@ -8,4 +8,8 @@
 // it, so that a command tarvo prints can be pasted as it is.
 std::string shell_word(std::string_view text);
 
+// A path as one such word that no command takes for an option: one that
+// begins with "-" gets "./" before it.
+std::string shell_path(std::string_view path);
+
 #endif

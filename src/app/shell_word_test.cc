@@ -13,4 +13,12 @@ TEST(ShellWord, QuotesOnlyWhatTheShellWouldRead) {
   EXPECT_EQ(shell_word("*.scr"), "'*.scr'");
 }
 
+TEST(ShellWord, APathIsNeverTakenForAnOption) {
+  EXPECT_EQ(shell_path("-d.scr"), "./-d.scr");
+  EXPECT_EQ(shell_path("-"), "./-");
+  EXPECT_EQ(shell_path("-my scores"), "'./-my scores'");
+  EXPECT_EQ(shell_path("a-b.scr"), "a-b.scr");
+  EXPECT_EQ(shell_path("/tmp/-x"), "/tmp/-x");
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ class fake_target final : public platform::score_target {
   platform::target_route route() const override { return {}; }
   int digest(platform::sha256_digest&) override { return EBADF; }
   int writable() override { return 0; }
+  int copy_writable() override { return 0; }
   int keep_copy(std::string& copy_path) override {
     asked.emplace_back("keep_copy");
     copy_path = copy_name;

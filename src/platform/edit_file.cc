@@ -65,16 +65,33 @@ int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
   }
 }
 
+// The directory with its links resolved, where neither it nor one on the
+// way to it may be renamed or changed by another user (who could otherwise
+// put a directory of theirs in its place); "" where one may.
+std::string own_path(const char* dir) {
+  char* resolved = realpath(dir, nullptr);
+  if (resolved == nullptr) return "";
+  std::string path = resolved;
+  free(resolved);  // NOLINT(cppcoreguidelines-no-malloc): realpath's
+  const auto own = [](const std::string& step) {
+    struct stat st {};
+    return stat(step.c_str(), &st) == 0 && is_own_directory(st);
+  };
+  if (!own("/")) return "";
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    if (!own(path.substr(0, end))) return "";
+    if (end == std::string::npos) return path;
+  }
+}
+
 }  // namespace
 
 std::string temporary_directory() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
   const char* dir = std::getenv("TMPDIR");
-  struct stat st;
-  if (dir != nullptr && dir[0] == '/' && stat(dir, &st) == 0 &&
-      is_own_directory(st))
-    return dir;
-  return "/tmp";
+  if (dir == nullptr || dir[0] != '/') return "/tmp";
+  std::string path = own_path(dir);
+  return path.empty() ? "/tmp" : path;
 }
 
 int create_edit_file(std::string_view text, std::string& path) {

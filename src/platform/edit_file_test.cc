@@ -94,6 +94,25 @@ TEST(EditFile, TmpdirCountsOnlyWhereNoOneElseCanChangeItsNames) {
     EXPECT_EQ(platform::temporary_directory(), c.used ? dir.path() : "/tmp")
         << std::oct << c.mode;
   }
+  // Nor where another may rename a directory on the way to it; a link to
+  // one counts as the directory it leads to.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir.file("open").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.file("open").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(dir.file("open/mine").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("open/mine", dir.file("via").c_str()), 0);
+  for (const char* under : {"open/mine", "via"}) {
+    const tmpdir_as inner(dir.file(under).c_str());
+    EXPECT_EQ(platform::temporary_directory(), "/tmp") << under;
+  }
+  ASSERT_EQ(chmod(dir.file("open").c_str(), 0755), 0);
+  {
+    const tmpdir_as inner(dir.file("via").c_str());
+    EXPECT_EQ(platform::temporary_directory(), dir.file("open/mine"));
+  }
+  ASSERT_EQ(rmdir(dir.file("open/mine").c_str()), 0);
+  ASSERT_EQ(rmdir(dir.file("open").c_str()), 0);
+  ASSERT_EQ(unlink(dir.file("via").c_str()), 0);
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
     EXPECT_EQ(platform::temporary_directory(), "/tmp") << "another's";

@@ -86,15 +86,20 @@ bool has_access_acl(int fd) {
 // the file; where the group cannot be given the copy's group is another,
 // and its bits go. An ACL the copy got from its directory goes too, and a
 // file with an ACL of its own gives a copy for its owner alone: nothing is
-// wider than the file.
+// wider than the file. The file's group counts among the copy's others
+// where the copy has another group: those get no more than both the file's
+// group and its others had.
 int give_copy_access(int in, const struct stat& st, int out) {
   constexpr mode_t owner_only = 0700;
   const bool plain_copy = fremovexattr(out, access_acl) == 0 ||
                           errno == ENODATA || errno == ENOTSUP;
   mode_t mode = st.st_mode & owner_only;
-  if (plain_copy && !has_access_acl(in))
-    mode = st.st_mode &
-           (fchown(out, static_cast<uid_t>(-1), st.st_gid) == 0 ? 0777 : 0707);
+  if (plain_copy && !has_access_acl(in)) {
+    if (fchown(out, static_cast<uid_t>(-1), st.st_gid) == 0)
+      mode = st.st_mode & 0777;
+    else
+      mode |= st.st_mode & (st.st_mode >> 3) & 0007;
+  }
   return fchmod(out, mode) == 0 ? 0 : errno;
 }
 

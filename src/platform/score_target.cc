@@ -65,6 +65,7 @@ class posix_score_target final : public score_target {
   target_route route() const override { return route_; }
   int digest(sha256_digest& digest) override;
   int writable() override;
+  int copy_writable() override;
   int keep_copy(std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
@@ -279,6 +280,12 @@ int posix_score_target::writable() {
   if (file == 0 || read_.st_nlink > 1) return file;
   const bool owner_given = read_.st_uid == geteuid() || geteuid() == 0;
   return directory == 0 && owner_given ? 0 : file;
+}
+
+int posix_score_target::copy_writable() {
+  if (place_.dir_fd == -1) return EBADF;
+  return faccessat(place_.dir_fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0
+                                                                     : errno;
 }
 
 int posix_score_target::keep_copy(std::string& copy_path) {

@@ -79,6 +79,10 @@ class score_target {
   // the errno that writing would meet.
   virtual int writable() = 0;
 
+  // Whether keep_copy() may make its copy: the directory it goes in. 0 or
+  // the errno that making it would meet.
+  virtual int copy_writable() = 0;
+
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
   // attributes, or as much of them as can be given (platform/file_copy.h),

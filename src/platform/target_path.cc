@@ -127,9 +127,12 @@ int open_target(const std::string& path, target_place& place, int& fd,
   fd = -1;
   const auto [directory, first] = split(path);
   std::string name = first;
-  place.dir_fd = open_directory(AT_FDCWD, directory);
   place.reached = path;
   place.links.clear();
+  // An empty path names no file, and none can be made under it: as one in a
+  // directory that is not there.
+  place.dir_fd = path.empty() ? -1 : open_directory(AT_FDCWD, directory);
+  if (path.empty()) return ENOENT;
   if (place.dir_fd == -1) return errno;
   for (int links = 0;;) {
     place.name = name;

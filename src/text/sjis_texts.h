@@ -94,26 +94,6 @@ inline constexpr sjis_text too_many_files{
 // and in every language.
 inline constexpr sjis_text no_changes{"no changes", "no changes"};
 
-// What a damaged file lost (score/read_loss.h):
-//   record 25 (game 3, rank 5) fails its checksum; entries read: 24 (games
-//   1-2 whole, game 3 ranks 1-4)
-// and what the run did with it.
-namespace loss {
-inline constexpr std::string_view record = "record ";
-inline constexpr std::string_view game = "game ";
-inline constexpr std::string_view games = "games ";
-inline constexpr std::string_view rank = "rank ";
-inline constexpr std::string_view ranks = "ranks ";
-inline constexpr std::string_view whole = " whole";
-inline constexpr std::string_view fails_checksum = " fails its checksum";
-inline constexpr std::string_view cut_short = " is cut short";
-inline constexpr std::string_view entries_read = "; entries read: ";
-inline constexpr std::string_view not_shown = "; not shown: tarvo -mt ";
-inline constexpr std::string_view shows_what_is_read =
-    " shows what can be read";
-inline constexpr std::string_view merged_as_read = "; merged as far as read";
-}  // namespace loss
-
 inline constexpr std::array<sjis_text, 7> game_names = {
     game_name_1, game_name_2, game_name_3, game_name_4,
     game_name_5, game_name_6, game_name_7};
