@@ -121,7 +121,7 @@ TEST_F(Messages, EachClassInEveryLocale) {
        "tarvo: d.scr: damaged, so the original file is kept as d.scr.bak\n",
        "tarvo: d.scr: レコード 2（ゲーム 1、順位 "
        "2）のチェックサムが合いません。"
-       "読めた項目: 1（ゲーム 1 の順位 1）。読めたところまで併合します\n"
+       "読めた成績: 1（ゲーム 1 の順位 1）。読めたところまで併合します\n"
        "tarvo: d.scr: 内容が不正なので、元のファイルを d.scr.bak "
        "に残しました\n",
        3},
