@@ -16,10 +16,12 @@ message read_loss(const read_extent& extent) {
                              : tr("game {game} ranks 1-{last}")
                                    .with("game", game)
                                    .with("last", rank - 1);
-    read = whole > 0 ? tr("{whole}, {part}")
-                           .with("whole", std::move(read))
-                           .with("part", std::move(part))
-                     : std::move(part);
+    if (whole > 0)
+      read = tr("{whole}, {part}")
+                 .with("whole", std::move(read))
+                 .with("part", std::move(part));
+    else
+      read = std::move(part);
   }
   message m =
       good == 0
