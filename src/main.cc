@@ -26,8 +26,9 @@ arg_list build_arguments(int argc, char** argv, text_form form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const text_form form = platform::text_form_of_environment();
-  const language lang = platform::message_language_of_environment();
+  const platform::locale_choice locale = platform::locale_of_environment();
+  const text_form form = locale.form;
+  const language lang = locale.lang;
   const arg_list args = build_arguments(argc, argv, form);
   run_settings settings;
   score_book working_book{};

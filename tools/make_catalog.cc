@@ -10,6 +10,7 @@
 // text given twice) fails the build.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -207,14 +208,34 @@ int main(int argc, char** argv) {
   flush();
   if (!utf8) fail("the catalog's header does not say charset=UTF-8");
 
+  // One string of every text and a table of where each is, so that the
+  // program holds no pointers for a static PIE to relocate when it starts.
   std::ostringstream out;
+  std::string blob;
+  std::ostringstream index;
+  for (const auto& [id, str] : translations) {  // std::map: sorted by bytes
+    index << "    {" << blob.size() << ", " << id.size() << ", "
+          << blob.size() + id.size() << ", " << str.size() << "},\n";
+    blob += id;
+    blob += str;
+  }
   out << "// Made by tools/make_catalog from " << catalog_path
       << "; do not edit.\n"
-      << "constexpr std::array<catalog_entry, " << translations.size()
-      << "> ja_entries{{\n";
-  for (const auto& [id, str] : translations)  // std::map: sorted by bytes
-    out << "    {" << literal(id) << ",\n     " << literal(str) << "},\n";
-  out << "}};\n";
+      << "constexpr char ja_texts[] =\n";
+  // Cut into literals of a few hundred bytes, at character boundaries.
+  for (std::size_t at = 0; at < blob.size();) {
+    std::size_t end = std::min(blob.size(), at + 200);
+    while (end < blob.size() &&
+           (static_cast<unsigned char>(blob[end]) & 0xc0) == 0x80)
+      ++end;
+    out << "    " << literal(blob.substr(at, end - at)) << "\n";
+    at = end;
+  }
+  if (blob.empty()) out << "    \"\"\n";
+  out << "    ;\n"
+      << "constexpr catalog_place ja_places[] = {\n"
+      << index.str() << "    {0, 0, 0, 0}};  // the end\n"
+      << "constexpr std::size_t ja_count = " << translations.size() << ";\n";
   const std::string output = argv[2];
   const std::string temporary = output + ".new";
   {

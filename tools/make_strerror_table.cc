@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::string> catalog = read_mo(argv[1]);
   std::printf(
       "// Made by tools/make_strerror_table from glibc's Japanese catalog "
-      "(make\n// strerror-table): errno, its text in ja_JP.UTF-8, and in "
-      "English.\n");
+      "(make\n// strerror-table): the cases of a switch on errno, each with "
+      "its text in\n// ja_JP.UTF-8, and in English.\n");
   for (int e = 1; e < 4096; ++e) {
     const char* name = strerrorname_np(e);
     if (name == nullptr) continue;
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     const std::string& japanese =
         found == catalog.end() || found->second.empty() ? english
                                                         : found->second;
-    std::printf("{%s, %s},  // %s\n", name, literal(japanese).c_str(),
-                english.c_str());
+    std::printf("case %s:  // %s\n  return %s;\n", name, english.c_str(),
+                literal(japanese).c_str());
   }
   return std::ferror(stdout) != 0 || std::fflush(stdout) != 0 ? 1 : 0;
 }

@@ -1,6 +1,9 @@
 #include "platform/locale.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace platform {
@@ -17,12 +20,43 @@ text_form text_form_of_locale(std::string_view name) {
                                                  : text_form::sjis;
 }
 
-text_form text_form_of_environment() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return text_form_of_locale(value);
+namespace {
+
+// The variables of the locale, read in one pass over the environment, as
+// getenv(3) would find them (the first of a name).
+struct locale_variables {
+  std::string_view lc_all, lc_ctype, lc_messages, lang, language_list;
+  bool seen[5] = {};
+};
+
+locale_variables read_locale_variables() {
+  locale_variables v;
+  std::string_view* const slots[] = {&v.lc_all, &v.lc_ctype, &v.lc_messages,
+                                     &v.lang, &v.language_list};
+  constexpr std::string_view names[] = {
+      "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LANG=", "LANGUAGE="};
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.size() < 5 || (entry[0] != 'L')) continue;  // most are not
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      if (v.seen[i] || !entry.starts_with(names[i])) continue;
+      v.seen[i] = true;
+      *slots[i] = entry.substr(names[i].size());
+    }
   }
+  return v;
+}
+
+text_form form_of(const locale_variables& v) {
+  for (const std::string_view value : {v.lc_all, v.lc_ctype, v.lang})
+    if (!value.empty()) return text_form_of_locale(value);
   return text_form::sjis;
+}
+
+}  // namespace
+
+text_form text_form_of_environment() {
+  return form_of(read_locale_variables());
 }
 
 namespace {
@@ -34,11 +68,6 @@ std::string_view language_part(std::string_view name) {
 
 bool is_c_locale(std::string_view name) {
   return name == "C" || name == "POSIX";
-}
-
-std::string_view variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
 }  // namespace
@@ -70,8 +99,13 @@ language message_language(const message_variables& variables) {
 }
 
 language message_language_of_environment() {
-  return message_language({variable("LC_ALL"), variable("LC_MESSAGES"),
-                           variable("LANG"), variable("LANGUAGE")});
+  return locale_of_environment().lang;
+}
+
+locale_choice locale_of_environment() {
+  const locale_variables v = read_locale_variables();
+  return {form_of(v),
+          message_language({v.lc_all, v.lc_messages, v.lang, v.language_list})};
 }
 
 }  // namespace platform

@@ -39,6 +39,13 @@ language message_language(const message_variables& variables);
 
 language message_language_of_environment();
 
+// Both, from one pass over the environment: what start-up asks.
+struct locale_choice {
+  text_form form;
+  language lang;
+};
+locale_choice locale_of_environment();
+
 }  // namespace platform
 
 #endif

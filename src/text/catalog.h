@@ -4,8 +4,8 @@
 #ifndef TARVO_TEXT_CATALOG_H
 #define TARVO_TEXT_CATALOG_H
 
-#include <span>
 #include <string_view>
+#include <vector>
 
 #include "text/language.h"
 
@@ -15,7 +15,7 @@ struct catalog_entry {
 };
 
 // The Japanese catalog, sorted by the English text.
-std::span<const catalog_entry> japanese_catalog();
+std::vector<catalog_entry> japanese_catalog();
 
 // `english` in `lang`; the English itself where the catalog lacks it.
 std::string_view translation(std::string_view english, language lang);

@@ -5,19 +5,11 @@
 #ifndef TARVO_TEXT_SYSTEM_ERROR_H
 #define TARVO_TEXT_SYSTEM_ERROR_H
 
-#include <span>
 #include <string_view>
 
 #include "text/language.h"
 
-struct system_error_entry {
-  int error;
-  std::string_view japanese;
-};
-
-// Every errno value the C library knows, ascending.
-std::span<const system_error_entry> japanese_system_errors();
-
+// Every errno value the C library knows has its Japanese text.
 std::string_view system_error_text(int error, language lang);
 
 #endif

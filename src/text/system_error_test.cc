@@ -73,26 +73,24 @@ class JapaneseLocale : public ::testing::Test {
 // program's Japanese is glibc's, byte for byte, and its English
 // strerror's.
 TEST_F(JapaneseLocale, EveryErrnoAsGlibcPrintsIt) {
-  std::size_t i = 0;
-  const auto table = japanese_system_errors();
+  int known = 0;
   for (int e = 1; e < 4096; ++e) {
     if (strerrorname_np(e) == nullptr) continue;
-    ASSERT_LT(i, table.size()) << e;
-    EXPECT_EQ(table[i].error, e);
-    ++i;
+    ++known;
     EXPECT_EQ(system_error_text(e, language::japanese), strerror_l(e, locale_))
         << strerrorname_np(e);
     EXPECT_EQ(system_error_text(e, language::english), std::strerror(e));
   }
-  EXPECT_EQ(i, table.size());
+  EXPECT_GT(known, 100);
   EXPECT_EQ(system_error_text(ENOENT, language::japanese),
             "そのようなファイルやディレクトリはありません");
 }
 
 // A Shift-JIS locale shows each whole.
 TEST(SystemError, EveryTextIsHeldByCp932) {
-  for (const system_error_entry& entry : japanese_system_errors()) {
-    const std::string_view t = entry.japanese;
+  for (int e = 1; e < 4096; ++e) {
+    if (strerrorname_np(e) == nullptr) continue;
+    const std::string_view t = system_error_text(e, language::japanese);
     for (std::size_t i = 0; i < t.size();) {
       const std::size_t n = utf8_sequence_length(t.substr(i));
       ASSERT_NE(n, 0u) << t;
