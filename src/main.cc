@@ -9,7 +9,7 @@
 #include "app/options.h"
 #include "args/setargs.h"
 #include "platform/command_text.h"
-#include "platform/dir_search.h"
+#include "platform/directory_search.h"
 #include "platform/locale.h"
 #include "platform/process.h"
 

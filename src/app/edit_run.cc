@@ -16,7 +16,7 @@
 #include "app/run_end.h"
 #include "app/shell_word.h"
 #include "app/target_save.h"
-#include "platform/held_signals.h"
+#include "platform/signals.h"
 #include "ranking/edit_merge.h"
 #include "ranking/edit_rules.h"
 #include "ranking/json_listing.h"

@@ -1,8 +1,7 @@
 #include "app/edit_session.h"
 
 #include "platform/edit_file.h"
-#include "platform/held_signals.h"
-#include "platform/process.h"
+#include "platform/signals.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ class edit_session {
   virtual platform::answer_read ask(std::string_view question,
                                     std::string& line, int& signal) = 0;
 
-  // A signal that came while the run holds them (platform/held_signals.h),
+  // A signal that came while the run holds them (platform/signals.h),
   // or 0.
   virtual int pending_signal() = 0;
 

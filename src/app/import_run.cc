@@ -11,7 +11,7 @@
 #include "app/notes.h"
 #include "app/run_end.h"
 #include "app/target_save.h"
-#include "platform/document_input.h"
+#include "platform/io.h"
 #include "platform/score_target.h"
 #include "ranking/json_import.h"
 #include "ranking/unchanged.h"

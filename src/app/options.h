@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/run_settings.h"
-#include "platform/file_io.h"
+#include "platform/io.h"
 #include "text/text_form.h"
 
 enum class parse_outcome {

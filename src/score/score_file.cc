@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/file_io.h"
+#include "platform/io.h"
 #include "score/score_codec.h"
 
 load_status load_score_file(const std::string& path, score_book& book,
