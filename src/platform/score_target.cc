@@ -327,14 +327,14 @@ class lock_waiter {
 constexpr long poll_nanoseconds = 10'000'000;  // 10 ms
 constexpr double seconds_before_note = 1.0;
 
-timespec now() {
+timespec monotonic_now() {
   timespec t{};
   (void)clock_gettime(CLOCK_MONOTONIC, &t);
   return t;
 }
 
 double seconds_since(const timespec& start) {
-  const timespec t = now();
+  const timespec t = monotonic_now();
   return static_cast<double>(t.tv_sec - start.tv_sec) +
          static_cast<double>(t.tv_nsec - start.tv_nsec) / 1e9;
 }
@@ -369,7 +369,7 @@ bool cannot_lock(int error) {
 
 lock_waiter::lock_waiter(int wait_seconds,
                          std::function<void(const lock_holder&)> on_wait)
-    : start_(now()),
+    : start_(monotonic_now()),
       wait_seconds_(wait_seconds),
       on_wait_(std::move(on_wait)) {}
 
