@@ -51,11 +51,22 @@ using strings = std::vector<std::string>;
 strings expand(std::string_view text, fake_search& search,
                std::string_view program = "/bin/tarvo") {
   const arg_list list = expand_args(text, 0, search, program, 3);
+  EXPECT_EQ(list.failure, nullptr) << list.failure;
   strings args;
+  if (list.failure != nullptr) return args;
   for (int i = 0; i < list.arg_count; ++i)
     args.emplace_back(list.arg_vector[i]);
   EXPECT_EQ(list.arg_vector[list.arg_count], nullptr);
   return args;
+}
+
+// Why the expansion failed (its caller prints it after "setargv: " and
+// ends the run with status 1); a list that failed is empty.
+const char* failure_of(std::string_view text, fake_search& search) {
+  const arg_list list = expand_args(text, 0, search, "/bin/tarvo", 3);
+  EXPECT_EQ(list.arg_count, 0);
+  EXPECT_EQ(list.arg_vector, nullptr);
+  return list.failure;
 }
 
 TEST(ExpandArgs, PlainArgumentsAndEntryZero) {
@@ -150,22 +161,19 @@ TEST(ExpandArgs, AtMost1022Arguments) {
   for (int i = 0; i < 1022; ++i) text += "a ";
   fake_search search;
   EXPECT_EQ(expand(text, search).size(), 1023u);
-  EXPECT_EXIT(expand(text + "b", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of(text + "b", search), "too many args\r\n");
   // Expanded names count the same way.
   search.listings["*"] = strings(2, "n");
   text.resize(text.size() - 2);
   EXPECT_EQ(expand(text, search).size(), 1022u);
-  EXPECT_EXIT(expand(text + "*", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of(text + "*", search), "too many args\r\n");
   // So do the names under a directory wildcard.
   search.listings["*"] = {"d", "e"};
   search.listings["d/*"] = strings(511, "n");
   search.listings["e/*"] = strings(511, "n");
   EXPECT_EQ(expand("*/*", search).size(), 1023u);
   search.listings["e/*"].push_back("n");
-  EXPECT_EXIT(expand("*/*", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of("*/*", search), "too many args\r\n");
 }
 
 TEST(CompareNames, ByUnsignedBytes) {
