@@ -7,44 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "args/utf8_pattern.h"
+#include "fakes.h"
 
 namespace {
-
-// Answers each search with the names listed for its directory and pattern,
-// in the order given, and matches as the UTF-8 matcher does.
-class fake_search final : public directory_search {
- public:
-  std::map<std::string, std::vector<std::string>> listings;  // dir + pattern
-  std::set<std::string> files;        // the paths that exist
-  std::vector<std::string> searched;  // dir + pattern of each search
-
-  bool search_first(std::string_view directory, std::string_view pattern,
-                    std::uint8_t attributes) override {
-    const std::string key = std::string(directory) + std::string(pattern);
-    searched.push_back(key + (attributes == directories_mask ? " (dirs)" : ""));
-    current_ = &listings[key];
-    next_ = 0;
-    return search_next();
-  }
-  bool search_next() override {
-    if (current_ == nullptr || next_ == current_->size()) return false;
-    name_ = (*current_)[next_++];
-    return true;
-  }
-  std::string_view found_name() const override { return name_; }
-  bool exists(std::string_view path, std::uint8_t) override {
-    return files.contains(std::string(path));
-  }
-  bool matches(std::string_view pattern, std::string_view name) const override {
-    return utf8_pattern_matches(pattern, name);
-  }
-
- private:
-  const std::vector<std::string>* current_ = nullptr;
-  std::size_t next_ = 0;
-  std::string name_;
-};
 
 using strings = std::vector<std::string>;
 
