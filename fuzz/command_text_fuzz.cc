@@ -14,8 +14,7 @@ namespace {
 
 class no_match final : public directory_search {
  public:
-  bool search_first(std::string_view, std::string_view,
-                    std::uint8_t) override {
+  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
     return false;
   }
   bool search_next() override { return false; }
