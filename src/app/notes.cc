@@ -23,7 +23,12 @@ void note_copy_kept(console& out, console& err, const std::string& path,
 void note_about(console& out, console& err, const std::string& path,
                 const texts::sjis_text& text) {
   out.write_through();
-  err.put("tarvo: ").put_raw_path(path).put(": ").put(text).put("\n").write_out();
+  err.put("tarvo: ")
+      .put_raw_path(path)
+      .put(": ")
+      .put(text)
+      .put("\n")
+      .write_out();
 }
 
 void note_waiting(console& out, console& err, const std::string& path,

@@ -9,19 +9,19 @@
 #include <string_view>
 
 #include "app/run_settings.h"
-#include "platform/file_io.h"
+#include "platform/io.h"
 #include "text/text_form.h"
 
 enum class parse_outcome {
-  run,              // settings filled, go on
-  run_notice,       // as run, after the notice that the list is full
-  usage,            // print the usage text and end with status 0
-  help,             // --help: the help text on standard output, status 0
-  version,          // --version: the version on standard output, status 0
-  slip,             // an option that cannot be read: settings.slip names it
-  edit_refused,     // --edit with -m, --json, --import or not one file: 2
-  changes_alone,    // --changes without -m, --import or --edit: status 2
-  // --import refused with status 2, nothing read (see refusal_text):
+  run,            // settings filled, go on
+  run_notice,     // as run, after the notice that the list is full
+  usage,          // print the usage text and end with status 0
+  help,           // --help: the help text on standard output, status 0
+  version,        // --version: the version on standard output, status 0
+  slip,           // an option that cannot be read: settings.slip names it
+  edit_refused,   // --edit with -m, --json, --import or not one file: 2
+  changes_alone,  // --changes without -m, --import or --edit: status 2
+  // --import refused with status 2, nothing read (see import_refusal_text):
   import_twice,  // given more than once
   import_with_merge,
   import_with_json,

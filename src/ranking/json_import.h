@@ -8,18 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ranking/import_problem.h"
 #include "score/score_entry.h"
-
-// One fault of a document: where it is, "LINE:COLUMN" (1-based, the column
-// in characters, a byte order mark not counted), and what it is, in plain
-// English, beginning with its path in the document where that helps
-// ("files[0].games[2].ranking[3].name: ..."). The run shows it as
-// "tarvo: DOC:WHERE: WHAT", or "tarvo: DOC: WHAT" where `where` is empty:
-// the document as a whole, and the line that counts the faults not shown.
-struct import_problem {
-  std::string where;
-  std::string what;
-};
 
 struct import_result {
   // The target's book with the document's games put in; meaningful only

@@ -144,7 +144,8 @@ inline constexpr sjis_text names_parted{
     "A\x91\xbc\x82\xcc\x96\xbc\x91O\x82\xcd\x8c\xb3\x82\xcc\x82\xdc\x82\xdc\x95"
     "\xca\x82\xcc\x83t\x83@\x83"
     "C\x83\x8b\x82\xc9\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82\xbd",
-    "重ね合わせ（overlay）の下の層のファイルなので、他の名前は元のまま別のファイル"
+    "重ね合わせ（overlay）の下の層のファイルなので、他の名前は元のまま別のファ"
+    "イル"
     "になりました"};
 
 // Around the name of the copy kept of a damaged target.
