@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -177,20 +178,29 @@ char ascii_lower(char c) {
 struct path_key {
   std::optional<platform::file_id> file;
   std::string folded;
-  std::size_t hash = 0;
 
   path_key(std::string_view path, file_identifier identify) {
     if (identify != nullptr) file = identify(std::string(path));
     if (file) return;
     folded = path;
     for (char& c : folded) c = ascii_lower(c);
-    hash = std::hash<std::string>{}(folded);
   }
   bool operator==(const path_key& other) const {
     if (file || other.file) return file == other.file;
-    return hash == other.hash && folded == other.folded;
+    return folded == other.folded;
   }
 };
+
+// Keys equal only with their files, or with their folded paths, so either
+// alone makes the hash: a long list of files is looked up in constant time.
+struct path_key_hash {
+  std::size_t operator()(const path_key& key) const {
+    if (!key.file) return std::hash<std::string>{}(key.folded);
+    return std::hash<std::uint64_t>{}(key.file->device * 0x9e3779b97f4a7c15U ^
+                                      key.file->inode);
+  }
+};
+using path_keys = std::unordered_set<path_key, path_key_hash>;
 
 // The option of the list an argument spells, or null.
 const option_spec* find_option(std::string_view text) {
@@ -386,10 +396,8 @@ parse_outcome check_import(run_settings& settings, bool twice) {
 // Lists the path unless it is listed already; beyond max_files it is
 // counted as left out. `keys` holds what each path met so far compares by.
 void add_file(std::string_view path, run_settings& settings,
-              std::vector<path_key>& keys, file_identifier identify) {
-  path_key key(path, identify);
-  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
-  keys.push_back(std::move(key));
+              path_keys& keys, file_identifier identify) {
+  if (!keys.emplace(path, identify).second) return;
   if (settings.files.size() < max_files) {
     settings.files.emplace_back(path);
     return;
@@ -410,8 +418,7 @@ parse_outcome parse_options(std::span<const char* const> args,
   bool options_ended = false;
   bool import_twice = false;
   std::string_view dry_run;  // the -m that asked for one
-  std::vector<path_key> keys;
-  keys.reserve(max_files);
+  path_keys keys;
   settings.files.reserve(max_files);
   const auto a_name = [&](std::size_t i) {
     return i < from_pattern.size() && from_pattern[i];
