@@ -395,8 +395,8 @@ parse_outcome check_import(run_settings& settings, bool twice) {
 
 // Lists the path unless it is listed already; beyond max_files it is
 // counted as left out. `keys` holds what each path met so far compares by.
-void add_file(std::string_view path, run_settings& settings,
-              path_keys& keys, file_identifier identify) {
+void add_file(std::string_view path, run_settings& settings, path_keys& keys,
+              file_identifier identify) {
   if (!keys.emplace(path, identify).second) return;
   if (settings.files.size() < max_files) {
     settings.files.emplace_back(path);
