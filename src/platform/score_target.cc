@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,33 +43,82 @@ lock_holder find_lock_holder(int fd, lock_family family);
 // empty where it is not there.
 std::string user_name(uid_t uid);
 
+// The whole of a small system file, read at most to a bound: "" where it
+// cannot be read.
+std::string system_file(const char* path) {
+  constexpr std::size_t most = std::size_t{4} << 20;
+  std::string text;
+  const int fd = retry([&] { return open(path, O_RDONLY | O_CLOEXEC); });
+  if (fd == -1) return text;
+  if (read_bounded(fd, most, text) != 0) text.clear();
+  (void)close(fd);
+  return text;
+}
+
+// The next line of `text` from `at` on, without its end; `at` moves past it.
+std::string_view next_line(std::string_view text, std::size_t& at) {
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  const std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
+
+// The next word of `line`, blanks before it passed over.
+std::string_view next_word(std::string_view& line) {
+  const std::size_t start =
+      std::min(line.find_first_not_of(" \t"), line.size());
+  line.remove_prefix(start);
+  const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+  const std::string_view word = line.substr(0, end);
+  line.remove_prefix(end);
+  return word;
+}
+
+// A number in `base` that is all of `text`.
+bool parse_number(std::string_view text, int base, unsigned long& value) {
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return error == std::errc{} && end == text.data() + text.size() &&
+         !text.empty();
+}
+
 // One line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:01:5678 0 EOF",
 // or, for one waiting, "1: -> FLOCK ...". True for a lock held on the file.
-bool holds(const std::string& line, const struct stat& st, lock_family family,
+bool holds(std::string_view line, const struct stat& st, lock_family family,
            pid_t& pid) {
-  std::istringstream in(line);
-  std::string number, kind, mode, type, file;
-  long id = 0;
-  if (!(in >> number >> kind)) return false;
-  if (kind == "->") return false;
-  if (!(in >> mode >> type >> id >> file)) return false;
+  if (next_word(line).empty()) return false;  // the number
+  const std::string_view kind = next_word(line);
+  if (kind.empty() || kind == "->") return false;
+  next_word(line);  // ADVISORY or MANDATORY
+  next_word(line);  // READ or WRITE
+  const std::string_view id = next_word(line);
+  const std::string_view file = next_word(line);
+  if (file.empty()) return false;
   const bool wanted = family == lock_family::flock
                           ? kind == "FLOCK"
                           : kind == "POSIX" || kind == "OFDLCK";
   if (!wanted) return false;
   // MAJOR:MINOR:INODE, the device numbers in hexadecimal.
-  const char* at = file.c_str();
-  char* end = nullptr;
-  const unsigned long major_number = std::strtoul(at, &end, 16);
-  if (*end != ':') return false;
-  const unsigned long minor_number = std::strtoul(end + 1, &end, 16);
-  if (*end != ':') return false;
-  const unsigned long inode = std::strtoul(end + 1, &end, 10);
-  if (*end != '\0') return false;
+  const std::size_t first = file.find(':');
+  const std::size_t second = file.find(':', first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos)
+    return false;
+  unsigned long major_number = 0;
+  unsigned long minor_number = 0;
+  unsigned long inode = 0;
+  if (!parse_number(file.substr(0, first), 16, major_number) ||
+      !parse_number(file.substr(first + 1, second - first - 1), 16,
+                    minor_number) ||
+      !parse_number(file.substr(second + 1), 10, inode))
+    return false;
   if (major_number != major(st.st_dev) || minor_number != minor(st.st_dev) ||
       inode != st.st_ino)
     return false;
-  pid = id > 0 ? static_cast<pid_t>(id) : 0;
+  unsigned long process = 0;
+  pid = parse_number(id, 10, process) && process > 0 &&
+                process <= static_cast<unsigned long>(INT_MAX)
+            ? static_cast<pid_t>(process)
+            : 0;
   return true;
 }
 
@@ -75,10 +126,10 @@ lock_holder find_lock_holder(int fd, lock_family family) {
   lock_holder holder;
   struct stat st {};
   if (fstat(fd, &st) != 0) return holder;
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
+  const std::string locks = system_file("/proc/locks");
+  for (std::size_t at = 0; at < locks.size();) {
     pid_t pid = 0;
-    if (holds(line, st, family, pid) && pid != 0) {
+    if (holds(next_line(locks, at), st, family, pid) && pid != 0) {
       holder.pid = pid;
       break;
     }
@@ -95,18 +146,19 @@ lock_holder find_lock_holder(int fd, lock_family family) {
 }
 
 std::string user_name(uid_t uid) {
-  std::ifstream passwd("/etc/passwd");
+  const std::string passwd = system_file("/etc/passwd");
   const std::string id = std::to_string(uid);
   // name:password:uid:...
-  for (std::string line; std::getline(passwd, line);) {
+  for (std::size_t at = 0; at < passwd.size();) {
+    const std::string_view line = next_line(passwd, at);
     const std::size_t first = line.find(':');
     if (first == std::string::npos || first == 0) continue;
     const std::size_t second = line.find(':', first + 1);
     if (second == std::string::npos) continue;
     const std::size_t third = line.find(':', second + 1);
     if (third == std::string::npos) continue;
-    if (line.compare(second + 1, third - second - 1, id) == 0)
-      return line.substr(0, first);
+    if (line.substr(second + 1, third - second - 1) == id)
+      return std::string(line.substr(0, first));
   }
   return {};
 }
