@@ -1,9 +1,12 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -200,7 +203,7 @@ struct path_key_hash {
                                       key.file->inode);
   }
 };
-using path_keys = std::unordered_set<path_key, path_key_hash>;
+using path_keys = std::pmr::unordered_set<path_key, path_key_hash>;
 
 // The option of the list an argument spells, or null.
 const option_spec* find_option(std::string_view text) {
@@ -418,7 +421,11 @@ parse_outcome parse_options(std::span<const char* const> args,
   bool options_ended = false;
   bool import_twice = false;
   std::string_view dry_run;  // the -m that asked for one
-  path_keys keys;
+  // The keys of a usual command line fit on the stack, spared the heap.
+  std::array<std::byte, 8192> key_space;
+  std::pmr::monotonic_buffer_resource key_pool(key_space.data(),
+                                               key_space.size());
+  path_keys keys(&key_pool);
   settings.files.reserve(max_files);
   const auto a_name = [&](std::size_t i) {
     return i < from_pattern.size() && from_pattern[i];
