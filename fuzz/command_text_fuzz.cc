@@ -14,8 +14,7 @@ namespace {
 
 class no_match final : public directory_search {
  public:
-  bool search_first(std::string_view, std::string_view,
-                    std::uint8_t) override {
+  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
     return false;
   }
   bool search_next() override { return false; }
@@ -31,7 +30,7 @@ class no_match final : public directory_search {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   // Past 2000 bytes a text could hold more arguments than the list takes,
-  // which ends the process by design.
+  // which fails the list by design.
   if (size > 2000) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   no_match search;

@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "args/setargs.h"
 #include "platform/command_text.h"
-#include "platform/dir_search.h"
+#include "platform/directory_search.h"
 #include "platform/locale.h"
 #include "platform/process.h"
 #include "text/system_error.h"
@@ -30,6 +30,12 @@ int main(int argc, char** argv) {
   const text_form form = locale.form;
   const language lang = locale.lang;
   const arg_list args = build_arguments(argc, argv, form);
+  // The expansion could not build the list: the run ends before it starts.
+  if (args.failure != nullptr) {
+    platform::write_stderr_raw("setargv: ");
+    platform::write_stderr_raw(args.failure);
+    platform::exit_now(1);
+  }
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};

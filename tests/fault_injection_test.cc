@@ -40,8 +40,8 @@ class FaultInjection : public ::testing::Test {
   void importing() {
     text_buffer doc;
     doc.append(json_document_start);
-    append_json_file(doc, true, "b.scr", load_status::ok, "",
-                     sample_book("b"), 0);
+    append_json_file(doc, true, "b.scr", load_status::ok, "", sample_book("b"),
+                     0);
     doc.append(json_document_end);
     source = doc.view();
     command = {"--import", "b.scr", "a.scr"};
@@ -130,8 +130,8 @@ std::vector<syscall_at> replacement_steps(
     // Memory (brk, mmap under a sanitizer) and the checks for signals are
     // not steps a failure of which the save could tell.
     static const std::set<std::string> not_steps = {
-        "rt_sigpending", "getpid", "brk", "mmap", "munmap", "madvise",
-        "mprotect"};
+        "rt_sigpending", "getpid",  "brk",     "mmap",
+        "munmap",        "madvise", "mprotect"};
     if (not_steps.contains(at.name)) continue;
     steps.push_back(at);
     const std::size_t result = line.rfind(") = ");
@@ -253,11 +253,10 @@ TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {
 TEST_F(FaultInjection, EveryFailedStepInPlaceLeavesTheTargetIntact) {
   in_place = true;
   const std::vector<syscall_at> steps = replacement_steps(trace_merge());
-  EXPECT_EQ(
-      names_of(steps),
-      (std::vector<std::string>{"openat", "newfstatat", "pread64", "newfstatat",
-                                "newfstatat", "pwrite64", "ftruncate", "fsync",
-                                "close"}));
+  EXPECT_EQ(names_of(steps),
+            (std::vector<std::string>{"openat", "newfstatat", "pread64",
+                                      "newfstatat", "newfstatat", "pwrite64",
+                                      "ftruncate", "fsync", "close"}));
   fail_each(steps);
 }
 

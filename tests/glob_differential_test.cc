@@ -15,7 +15,7 @@
 
 #include "args/setargs.h"
 #include "platform/command_text.h"
-#include "platform/dir_search.h"
+#include "platform/directory_search.h"
 #include "run_tarvo.h"
 
 namespace {

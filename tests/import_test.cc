@@ -99,10 +99,10 @@ TEST_F(Import, AnUnchangedRoundTripWritesNothing) {
       std::string_view("\0old", 4),           // an empty stored name
   };
   for (int k = 0; k < 9; ++k)
-    book[0][k] = raw(names[k], 900 - 10 * k, 100 + k, "'26/12/20");
-  book[1][0] = raw("x", 32767, 0, "\x8e");
-  book[1][1] = raw("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
-  book[1][2] = raw("z", -32768, 7, "\x80\xa0\xfd\xfe\xff\"\\/a");
+    book[0][k] = entry(names[k], 900 - 10 * k, 100 + k, "'26/12/20");
+  book[1][0] = entry("x", 32767, 0, "\x8e");
+  book[1][1] = entry("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
+  book[1][2] = entry("z", -32768, 7, "\x80\xa0\xfd\xfe\xff\"\\/a");
   book[4] = sample_book("q")[4];
   std::swap(book[4][0], book[4][9]);
   const std::string file = file_with_own_keys(book);
@@ -164,7 +164,7 @@ TEST_F(Import, TheEditsScriptsMake) {
          for (game_table& t : b)
            for (score_entry& e : t)
              if (field_text(e.name) == "p3")
-               e = raw(sjis("ピー3"), e.score, e.time, field_text(e.date));
+               e = entry(sjis("ピー3"), e.score, e.time, field_text(e.date));
        }},
       // Drop every result under 890 points: the games fill with empty ones.
       {".files[0].games[].ranking |= map(select(.score >= 890))", "",
@@ -190,7 +190,7 @@ TEST_F(Import, TheEditsScriptsMake) {
        "",
        [](score_book& b) {
          b[4].fill(empty_entry);
-         b[2][8] = raw(sjis("新人"), 1, 30, "26/12/24");
+         b[2][8] = entry(sjis("新人"), 1, 30, "26/12/24");
        }},
       // With -n3 only game 3 changes.
       {".files[0].games[].ranking[0].score = 0", "-n3",

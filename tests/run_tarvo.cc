@@ -246,15 +246,15 @@ score_book book_of(const std::string& bytes) {
   return book;
 }
 
-score_entry entry(const std::string& name, int score, int time,
-                  const std::string& date) {
+score_entry entry(std::string_view name, int score, int time,
+                  std::string_view date) {
   score_entry e{};
-  std::memcpy(e.name.data(), name.data(),
-              std::min<std::size_t>(16, name.size()));
+  std::copy_n(name.begin(), std::min<std::size_t>(16, name.size()),
+              e.name.begin());
   e.score = static_cast<std::int16_t>(score);
   e.time = time;
-  std::memcpy(e.date.data(), date.data(),
-              std::min<std::size_t>(9, date.size()));
+  std::copy_n(date.begin(), std::min<std::size_t>(9, date.size()),
+              e.date.begin());
   return e;
 }
 
@@ -265,16 +265,6 @@ score_book sample_book(const std::string& name_prefix) {
       book[g][r] =
           entry(name_prefix + std::to_string(r), 900 - 10 * r + g, 100 + r);
   return book;
-}
-
-score_entry raw(std::string_view name, int score, int time,
-                std::string_view date) {
-  score_entry e{};
-  std::copy(name.begin(), name.end(), e.name.begin());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::copy(date.begin(), date.end(), e.date.begin());
-  return e;
 }
 
 bool is_edit_file_name(const std::string& path, const std::string& dir) {

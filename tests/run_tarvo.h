@@ -99,11 +99,10 @@ score_book book_of(const std::string& bytes);
 
 // A book whose every entry is distinct: game g, rank r scores 900 - 10r + g.
 score_book sample_book(const std::string& name_prefix);
-score_entry entry(const std::string& name, int score, int time,
-                  const std::string& date = "'26/12/20");
-// An entry of exactly these stored bytes, NULs and all.
-score_entry raw(std::string_view name, int score, int time,
-                std::string_view date);
+// An entry of these stored bytes, NULs and all: at most the 16 bytes of a
+// name and the 9 of a date, the rest of each field NUL.
+score_entry entry(std::string_view name, int score, int time = 100,
+                  std::string_view date = "'26/12/20");
 
 // DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
 bool is_edit_file_name(const std::string& path, const std::string& dir);

@@ -29,15 +29,15 @@ void print_selected_games(console& out, const score_book& book, int game) {
   }
 }
 
-int run_display(const run_settings& settings, score_book& working_book,
-                console& out, console& err) {
+int run_display(platform::disk& disk, const run_settings& settings,
+                score_book& working_book, console& out, console& err) {
   bool all_shown = true;
   for (const std::string& path : settings.files) {
     out.put(equals_rule).put("[").put_path(path);
     int error = 0;
     read_extent extent;
     const load_status status =
-        load_score_file(path, working_book, &error, &extent);
+        load_score_file(disk, path, working_book, &error, &extent);
     const bool shown = put_status(out, status);
     if (status == load_status::cannot_open) note_failure(out, err, path, error);
     if (status == load_status::damaged)

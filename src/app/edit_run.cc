@@ -17,7 +17,7 @@
 #include "app/run_end.h"
 #include "app/shell_word.h"
 #include "app/target_save.h"
-#include "platform/held_signals.h"
+#include "platform/signals.h"
 #include "ranking/edit_merge.h"
 #include "ranking/edit_rules.h"
 #include "ranking/json_listing.h"
@@ -219,7 +219,7 @@ void edit_run::refuse(const target_take& t) {
 // The target as --import takes it; no lock is held after this.
 bool edit_run::take_first() {
   const std::unique_ptr<platform::score_target> target =
-      session_.target(target_path_, options_);
+      session_.disk().target(target_path_, options_);
   first_ = take(*target);
   route_ = target->route();
   if (!first_.editable()) {
@@ -434,7 +434,7 @@ int edit_run::save(const score_book& book) {
   platform::target_options options = options_;
   options.same_route = route_;
   const std::unique_ptr<platform::score_target> target =
-      session_.target(target_path_, options);
+      session_.disk().target(target_path_, options);
   const platform::held_signals held;
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {

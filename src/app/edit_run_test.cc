@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fakes.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
@@ -20,79 +21,12 @@ namespace {
 
 using platform::editor_end;
 
-// The file system as the fake target sees it.
-struct fake_disk {
-  std::optional<std::string> target;  // nullopt: missing
-  platform::target_state refuse_with = platform::target_state::read;
-  platform::replace_result replace_with = platform::replace_result::done;
-  int write_error = 0;  // what writable() finds
-  int takes = 0;
-  int held = 0;  // targets taken and not released
-  std::vector<std::string> events;
-};
-
-class fake_target final : public platform::score_target {
- public:
-  explicit fake_target(fake_disk& disk) : disk_(disk) {}
-  ~fake_target() override { release(); }
-
-  platform::target_state take(std::span<std::uint8_t> prefix,
-                              std::size_t& length) override {
-    ++disk_.takes;
-    length = 0;
-    if (disk_.refuse_with != platform::target_state::read)
-      return disk_.refuse_with;
-    if (!disk_.target) return platform::target_state::missing;
-    held_ = true;
-    ++disk_.held;
-    length = std::min(prefix.size(), disk_.target->size());
-    std::copy_n(disk_.target->begin(), length, prefix.begin());
-    return platform::target_state::read;
-  }
-  int error() const override { return EACCES; }
-  platform::target_route route() const override {
-    platform::target_route r;
-    r.reached = "t.scr";
-    return r;
-  }
-  int writable() override { return disk_.write_error; }
-  int copy_writable() override { return 0; }
-  int digest(platform::sha256_digest& digest) override {
-    platform::sha256 sum;
-    const std::string& bytes = disk_.target.value_or("");
-    sum.add(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    digest = sum.finish();
-    return 0;
-  }
-  int keep_copy(std::string& copy_path) override {
-    copy_path = "t.scr.bak";
-    disk_.events.push_back("copy");
-    return 0;
-  }
-  platform::replace_result replace(
-      std::span<const std::uint8_t> bytes) override {
-    disk_.events.push_back("replace");
-    if (disk_.replace_with == platform::replace_result::done)
-      disk_.target = std::string(bytes.begin(), bytes.end());
-    return disk_.replace_with;
-  }
-  void release() override {
-    if (held_) --disk_.held;
-    held_ = false;
-  }
-
- private:
-  fake_disk& disk_;
-  bool held_ = false;
-};
-
 // One run of the editor: changes the text, and says how it ended.
 using editor_step = std::function<editor_end(std::string& text)>;
 
 class fake_session final : public edit_session {
  public:
-  fake_disk disk;
+  fake_disk fs;  // the file system as the fake targets see it
   std::deque<editor_step> editor;
   std::deque<std::pair<platform::answer_read, std::string>> answers;
   bool terminal = true;
@@ -104,10 +38,7 @@ class fake_session final : public edit_session {
   int signal_came = 0;  // a signal held while the text is checked
   int held_while_editing = 0;
 
-  std::unique_ptr<platform::score_target> target(
-      const std::string&, const platform::target_options&) override {
-    return std::make_unique<fake_target>(disk);
-  }
+  platform::disk& disk() override { return fs; }
   int create(std::string_view text, std::string& path) override {
     path = "/tmp/tarvo-edit-AbCdEf.json";
     file = std::string(text);
@@ -124,7 +55,7 @@ class fake_session final : public edit_session {
     return 0;
   }
   editor_end edit(const std::string&) override {
-    held_while_editing += disk.held;
+    held_while_editing += fs.held;
     if (editor.empty()) return {editor_end::kind::exited, 0};
     const editor_step step = editor.front();
     editor.pop_front();
@@ -229,7 +160,7 @@ const std::string how =
 
 class EditRun : public ::testing::Test {
  protected:
-  void SetUp() override { s.disk.target = score_file_bytes_of(sample()); }
+  void SetUp() override { s.fs.target_file = score_file_bytes_of(sample()); }
   fake_session s;
 };
 
@@ -239,13 +170,13 @@ TEST_F(EditRun, AChangedTextIsWrittenWithoutALockWhileTheEditorRuns) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, updated + "\n" + done);
   EXPECT_EQ(o.err, "");
-  score_book written = book_of(*s.disk.target);
+  score_book written = book_of(*s.fs.target_file);
   EXPECT_EQ(first_name(written), "renamed");
   written[0][0].name = sample()[0][0].name;
   EXPECT_TRUE(written == sample()) << "the rest is the target's";
   EXPECT_EQ(s.held_while_editing, 0);
-  EXPECT_EQ(s.disk.held, 0);
-  EXPECT_EQ(s.disk.takes, 2);
+  EXPECT_EQ(s.fs.held, 0);
+  EXPECT_EQ(s.fs.takes, 2);
   EXPECT_FALSE(s.file) << "the private file is removed";
   // The text is the target's document, every game of it.
   EXPECT_EQ(s.first_text.rfind("{\"files\": [\n  {\"path\": \"t.scr\", "
@@ -312,7 +243,7 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
        "tarvo: t.scr: nothing written\n",
        false},
   };
-  const std::string before = *s.disk.target;
+  const std::string before = *s.fs.target_file;
   for (const end_case& c : cases) {
     s.editor = {c.step};
     s.file.reset();
@@ -321,8 +252,8 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
     EXPECT_EQ(s.file.has_value(), c.file_left) << c.what;
-    EXPECT_EQ(*s.disk.target, before) << c.what;
-    EXPECT_EQ(s.disk.events, std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(*s.fs.target_file, before) << c.what;
+    EXPECT_EQ(s.fs.writes(), std::vector<std::string>{}) << c.what;
   }
 }
 
@@ -341,7 +272,7 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
   EXPECT_EQ(o.err, problems + problems);
   EXPECT_EQ(s.asked, ask + ask + ask) << "on the terminal";
   EXPECT_EQ(o.out, updated + "\n" + done);
-  EXPECT_EQ(first_name(book_of(*s.disk.target)), "fixed");
+  EXPECT_EQ(first_name(book_of(*s.fs.target_file)), "fixed");
   EXPECT_FALSE(s.file);
 }
 
@@ -370,7 +301,7 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
        "tarvo: t.scr: nothing written\n" + kept,
        SIGINT},
   };
-  const std::string before = *s.disk.target;
+  const std::string before = *s.fs.target_file;
   for (const keep_case& c : cases) {
     s.editor = {writes("WRONG")};
     s.terminal = c.terminal;
@@ -386,7 +317,7 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     EXPECT_EQ(s.asked, c.asked) << c.what;
     ASSERT_TRUE(s.file) << c.what;
     EXPECT_EQ(*s.file, "WRONG") << c.what;
-    EXPECT_EQ(*s.disk.target, before) << c.what;
+    EXPECT_EQ(*s.fs.target_file, before) << c.what;
     EXPECT_EQ(s.editor.size(), 0u) << c.what;
   }
 }
@@ -397,10 +328,10 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   const auto edit_while = [&](std::optional<std::string> meanwhile) {
     s.editor = {[&, meanwhile](std::string& file) {
       file = "{NAME=mine}";
-      s.disk.target = meanwhile;
+      s.fs.target_file = meanwhile;
       return editor_end{editor_end::kind::exited, 0};
     }};
-    s.disk.events.clear();
+    s.fs.asked.clear();
     return run(s);
   };
   // A result added to game 3: both are written.
@@ -416,7 +347,7 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   EXPECT_EQ(o.out, updated + "\n" + done);
   score_book expected = other;
   expected[0][0].name = {'m', 'i', 'n', 'e'};
-  EXPECT_TRUE(book_of(*s.disk.target) == expected);
+  EXPECT_TRUE(book_of(*s.fs.target_file) == expected);
   EXPECT_FALSE(s.file);
 
   // The entry the user renamed was changed there too, or the file removed:
@@ -426,10 +357,10 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   for (const std::optional<std::string>& meanwhile :
        {std::optional(score_file_bytes_of(theirs)),
         std::optional<std::string>()}) {
-    s.disk.target = score_file_bytes_of(sample());
+    s.fs.target_file = score_file_bytes_of(sample());
     o = edit_while(meanwhile);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(s.disk.target, meanwhile);
+    EXPECT_EQ(s.fs.target_file, meanwhile);
     EXPECT_EQ(o.err,
               "tarvo: t.scr: changed since the edit began, and the other run "
               "changed or removed entries you changed or removed; nothing "
@@ -441,13 +372,13 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
                   kept);
     ASSERT_TRUE(s.file);
     EXPECT_EQ(*s.file, "{NAME=mine}");
-    EXPECT_EQ(s.disk.held, 0);
-    EXPECT_EQ(s.disk.events, std::vector<std::string>{});
+    EXPECT_EQ(s.fs.held, 0);
+    EXPECT_EQ(s.fs.writes(), std::vector<std::string>{});
   }
 }
 
 TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
-  s.disk.target.reset();
+  s.fs.target_file.reset();
   s.editor = {writes("{NAME=first}")};
   const outcome o = run(s);
   EXPECT_EQ(o.status, 0);
@@ -456,8 +387,8 @@ TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
   fill_with_empty(empty);
   EXPECT_NE(s.first_text.find("\"status\": \"missing\""), std::string::npos);
   EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
-  ASSERT_TRUE(s.disk.target);
-  score_book written = book_of(*s.disk.target);
+  ASSERT_TRUE(s.fs.target_file);
+  score_book written = book_of(*s.fs.target_file);
   EXPECT_EQ(first_name(written), "first");
   written[0][0].name = empty[0][0].name;
   EXPECT_TRUE(written == empty);
@@ -466,7 +397,7 @@ TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
 TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   std::string bytes = score_file_bytes_of(sample());
   bytes[40 * 32 + 5] ^= 0x55;  // a record of game 5
-  s.disk.target = bytes;
+  s.fs.target_file = bytes;
   s.editor = {writes("{NAME=mended}")};
   const outcome o = run(s);
   EXPECT_EQ(o.status, 3);  // written, the damage left out
@@ -477,7 +408,8 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
             "t.scr.bak\n");
   EXPECT_EQ(o.out,
             updated + std::string(texts::bad_content.sjis) + "\n" + done);
-  EXPECT_EQ(s.disk.events, (std::vector<std::string>{"copy", "replace"}));
+  EXPECT_EQ(s.fs.writes(),
+            (std::vector<std::string>{"keep_copy", "replace 2240"}));
   EXPECT_NE(s.first_text.find("\"status\": \"damaged\""), std::string::npos);
   EXPECT_NE(s.first_text.find("{\"game\": 7"), std::string::npos);
 }
@@ -527,9 +459,9 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
   };
   for (const refuse_case& c : cases) {
     fake_session fresh;
-    fresh.disk.target = c.bytes;
-    fresh.disk.refuse_with = c.state;
-    fresh.disk.write_error = c.write_error;
+    fresh.fs.target_file = c.bytes;
+    fresh.fs.refuse_with = c.state;
+    fresh.fs.write_error = c.write_error;
     const outcome o = run(fresh);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, c.out);
@@ -543,17 +475,17 @@ TEST_F(EditRun, ASignalWhileTheEditorRunsKeepsTheEdit) {
     file = "{NAME=half}";
     return editor_end{editor_end::kind::interrupted, SIGHUP};
   }};
-  const std::string before = *s.disk.target;
+  const std::string before = *s.fs.target_file;
   const outcome o = run(s);
   EXPECT_EQ(s.ended_by, SIGHUP);
   EXPECT_EQ(o.status, 128 + SIGHUP);
   EXPECT_EQ(o.err, "tarvo: t.scr: nothing written\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=half}");
-  EXPECT_EQ(*s.disk.target, before);
+  EXPECT_EQ(*s.fs.target_file, before);
 }
 
 TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
-  const std::string before = *s.disk.target;
+  const std::string before = *s.fs.target_file;
   for (const std::string text : {"WRONG", "{NAME=right}"}) {
     s.editor = {[&](std::string& file) {
       file = text;
@@ -561,7 +493,7 @@ TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
       return editor_end{editor_end::kind::exited, 0};
     }};
     s.ended_by = 0;
-    s.disk.takes = 0;
+    s.fs.takes = 0;
     const outcome o = run(s);
     EXPECT_EQ(o.status, 128 + SIGUSR1) << text;
     EXPECT_EQ(s.ended_by, SIGUSR1) << text;
@@ -570,20 +502,20 @@ TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
     EXPECT_EQ(o.err.find("Edit again?"), std::string::npos) << o.err;
     ASSERT_TRUE(s.file) << text;
     EXPECT_EQ(*s.file, text);
-    EXPECT_EQ(*s.disk.target, before);
-    EXPECT_EQ(s.disk.takes, 1) << "not taken for a save";
+    EXPECT_EQ(*s.fs.target_file, before);
+    EXPECT_EQ(s.fs.takes, 1) << "not taken for a save";
   }
 }
 
 TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
-  s.disk.replace_with = platform::replace_result::failed;
+  s.fs.replace_with = platform::replace_result::failed;
   s.editor = {writes("{NAME=lost?}")};
   const outcome o = run(s);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, updated + "\n" + cannot_write);
   EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=lost?}");
-  EXPECT_EQ(s.disk.held, 0);
+  EXPECT_EQ(s.fs.held, 0);
 }
 
 }  // namespace

@@ -1,18 +1,14 @@
 #include "app/edit_session.h"
 
 #include "platform/edit_file.h"
-#include "platform/held_signals.h"
-#include "platform/process.h"
+#include "platform/signals.h"
 
 namespace {
 
 class system_session final : public edit_session {
  public:
-  std::unique_ptr<platform::score_target> target(
-      const std::string& path,
-      const platform::target_options& options) override {
-    return platform::make_score_target(path, options);
-  }
+  explicit system_session(platform::disk& disk) : disk_(disk) {}
+  platform::disk& disk() override { return disk_; }
   int create(std::string_view text, std::string& path) override {
     return platform::create_edit_file(text, path);
   }
@@ -26,7 +22,6 @@ class system_session final : public edit_session {
   platform::editor_end edit(const std::string& path) override {
     return platform::run_editor(platform::editor_command(), path);
   }
-  system_session() = default;
   system_session(const system_session&) = delete;
   system_session& operator=(const system_session&) = delete;
   ~system_session() override {
@@ -55,11 +50,12 @@ class system_session final : public edit_session {
   }
 
  private:
+  platform::disk& disk_;
   int terminal_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<edit_session> make_edit_session() {
-  return std::make_unique<system_session>();
+std::unique_ptr<edit_session> make_edit_session(platform::disk& disk) {
+  return std::make_unique<system_session>(disk);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/answer.h"
+#include "platform/disk.h"
 #include "platform/editor.h"
 #include "platform/score_target.h"
 #include "ranking/json_import.h"
@@ -17,9 +18,9 @@ class edit_session {
  public:
   virtual ~edit_session() = default;
 
-  // A target object for `path`, not taken yet; each take is a new one.
-  virtual std::unique_ptr<platform::score_target> target(
-      const std::string& path, const platform::target_options& options) = 0;
+  // The disk the target is taken from (platform/disk.h); each take is a
+  // new target object.
+  virtual platform::disk& disk() = 0;
 
   // The private file (platform/edit_file.h). It is read back up to one
   // byte past the most a document may hold, so that the importer tells a
@@ -37,7 +38,7 @@ class edit_session {
   virtual platform::answer_read ask(std::string_view question,
                                     std::string& line, int& signal) = 0;
 
-  // A signal that came while the run holds them (platform/held_signals.h),
+  // A signal that came while the run holds them (platform/signals.h),
   // or 0.
   virtual int pending_signal() = 0;
 
@@ -49,6 +50,7 @@ class edit_session {
                                int game) = 0;
 };
 
-std::unique_ptr<edit_session> make_edit_session();
+// The program's session, on `disk`.
+std::unique_ptr<edit_session> make_edit_session(platform::disk& disk);
 
 #endif

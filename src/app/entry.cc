@@ -89,20 +89,22 @@ namespace {
 
 int run(const run_settings& settings, score_book& working_book,
         score_book& accumulator, console& listing, console& messages) {
+  platform::real_disk disk;
   if (settings.edit) {
-    const std::unique_ptr<edit_session> session = make_edit_session();
+    const std::unique_ptr<edit_session> session = make_edit_session(disk);
     return run_edit(settings, *session, listing, messages);
   }
   if (settings.import)
-    return run_import(settings, working_book, listing, messages);
+    return run_import(disk, settings, working_book, listing, messages);
   if (settings.json && settings.mode_flags == 0)
-    return run_json(settings, working_book, listing, messages);
+    return run_json(disk, settings, working_book, listing, messages);
   if (settings.json)
-    return run_merge_json(settings, working_book, accumulator, listing,
+    return run_merge_json(disk, settings, working_book, accumulator, listing,
                           messages);
   if (settings.mode_flags == 0)
-    return run_display(settings, working_book, listing, messages);
-  return run_merge(settings, working_book, accumulator, listing, messages);
+    return run_display(disk, settings, working_book, listing, messages);
+  return run_merge(disk, settings, working_book, accumulator, listing,
+                   messages);
 }
 
 }  // namespace

@@ -11,14 +11,12 @@
 #include "app/notes.h"
 #include "app/run_end.h"
 #include "app/target_save.h"
-#include "platform/document_input.h"
-#include "platform/score_target.h"
 #include "ranking/json_import.h"
 #include "ranking/unchanged.h"
 #include "text/sjis_texts.h"
 
-int run_import(const run_settings& settings, score_book& working_book,
-               console& out, console& err) {
+int run_import(platform::disk& disk, const run_settings& settings,
+               score_book& working_book, console& out, console& err) {
   const std::string& doc = settings.import_path;
   const std::string& path = settings.files.front();
   // The document is read before the target is taken, so that a slow one (a
@@ -26,7 +24,7 @@ int run_import(const run_settings& settings, score_book& working_book,
   std::string text;
   int error = 0;
   try {
-    error = platform::read_document(doc, max_document_size + 1, text);
+    error = disk.read_document(doc, max_document_size + 1, text);
   } catch (const std::bad_alloc&) {
     note_failure(out, err, doc, ENOMEM);
     return end_run(out, err, status_failed, &path);
@@ -35,9 +33,8 @@ int run_import(const run_settings& settings, score_book& working_book,
     note_failure(out, err, doc, error);
     return end_run(out, err, status_failed, &path);
   }
-  const std::unique_ptr<platform::score_target> target =
-      platform::make_score_target(
-          path, target_options_for(path, settings.wait_seconds, out, err));
+  const std::unique_ptr<platform::score_target> target = disk.target(
+      path, target_options_for(path, settings.wait_seconds, out, err));
   kept_records as_read;
   const taken_target taken =
       take_target(*target, path, working_book, out, err, &as_read);

@@ -3,6 +3,7 @@
 
 #include "app/console.h"
 #include "app/run_settings.h"
+#include "platform/disk.h"
 #include "score/score_entry.h"
 
 // Puts the rankings of the document settings.import_path ("-": standard
@@ -11,7 +12,7 @@
 // selects. A document at fault is told line by line on `err`, and nothing
 // is written. Returns the exit status: 0 when the rankings are in place, 3
 // when they are, over a damaged file, 1 otherwise.
-int run_import(const run_settings& settings, score_book& working_book,
-               console& out, console& err);
+int run_import(platform::disk& disk, const run_settings& settings,
+               score_book& working_book, console& out, console& err);
 
 #endif

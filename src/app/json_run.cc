@@ -8,8 +8,8 @@
 #include "ranking/json_listing.h"
 #include "score/score_file.h"
 
-int run_json(const run_settings& settings, score_book& working_book,
-             console& out, console& err) {
+int run_json(platform::disk& disk, const run_settings& settings,
+             score_book& working_book, console& out, console& err) {
   bool all_shown = true;
   bool first = true;
   out.put(json_document_start);
@@ -17,7 +17,7 @@ int run_json(const run_settings& settings, score_book& working_book,
     int error = 0;
     read_extent extent;
     const load_status status =
-        load_score_file(path, working_book, &error, &extent);
+        load_score_file(disk, path, working_book, &error, &extent);
     const bool unread = status == load_status::cannot_open;
     // The document's texts are those of the C locale; the notes speak the
     // user's language.

@@ -3,6 +3,7 @@
 
 #include "app/console.h"
 #include "app/run_settings.h"
+#include "platform/disk.h"
 #include "score/score_entry.h"
 
 // The display run as one JSON document on `out`, in UTF-8 whatever the
@@ -12,7 +13,7 @@
 // the last with its "error"; "games" is empty unless the file is shown. Why
 // a file could not be read also goes to `err`. Returns the display run's exit
 // status.
-int run_json(const run_settings& settings, score_book& working_book,
-             console& out, console& err);
+int run_json(platform::disk& disk, const run_settings& settings,
+             score_book& working_book, console& out, console& err);
 
 #endif

@@ -25,12 +25,13 @@ void append_target(text_buffer& sources, const std::string& path,
 
 }  // namespace
 
-int run_merge_json(const run_settings& settings, score_book& working_book,
-                   score_book& accumulator, console& out, console& err) {
+int run_merge_json(platform::disk& disk, const run_settings& settings,
+                   score_book& working_book, score_book& accumulator,
+                   console& out, console& err) {
   // The document tells what the lines would.
   console lines(nullptr, out.form());
   const merge_outcome outcome =
-      merge_files(settings, working_book, accumulator, lines, err);
+      merge_files(disk, settings, working_book, accumulator, lines, err);
   const bool writes = (settings.mode_flags & test_output) == 0;
   const bool refused = outcome.target.kind == target_kind::refused;
   const std::string& target = settings.files.front();

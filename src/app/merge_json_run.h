@@ -3,6 +3,7 @@
 
 #include "app/console.h"
 #include "app/run_settings.h"
+#include "platform/disk.h"
 #include "score/score_entry.h"
 
 // The merge as one JSON document on `out`, in UTF-8 whatever the locale,
@@ -15,7 +16,8 @@
 // sources. A merge that writes adds "written", "changed" and, where the
 // target was not written, "error". The reason lines go to `err`. Returns
 // the merge's exit status.
-int run_merge_json(const run_settings& settings, score_book& working_book,
-                   score_book& accumulator, console& out, console& err);
+int run_merge_json(platform::disk& disk, const run_settings& settings,
+                   score_book& working_book, score_book& accumulator,
+                   console& out, console& err);
 
 #endif

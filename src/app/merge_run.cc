@@ -9,7 +9,6 @@
 #include "app/notes.h"
 #include "app/run_end.h"
 #include "app/status_note.h"
-#include "platform/score_target.h"
 #include "ranking/json_listing.h"
 #include "ranking/merge.h"
 #include "ranking/unchanged.h"
@@ -20,12 +19,13 @@ namespace {
 
 // Every file to merge but the target is read before the target is taken,
 // so that a slow source (a FIFO, a network file) never holds its lock.
-std::vector<merged_file> read_sources(const run_settings& settings) {
+std::vector<merged_file> read_sources(platform::disk& disk,
+                                      const run_settings& settings) {
   std::vector<merged_file> sources(settings.files.size() - 1);
   for (std::size_t i = 1; i < settings.files.size(); ++i) {
     merged_file& file = sources[i - 1];
-    file.status = load_score_file(settings.files[i], file.book, &file.error,
-                                  &file.extent);
+    file.status = load_score_file(disk, settings.files[i], file.book,
+                                  &file.error, &file.extent);
   }
   return sources;
 }
@@ -60,11 +60,11 @@ void print_result(const run_settings& settings, const score_book& book,
 }
 
 // A dry run reads the target as any file: it takes no lock.
-taken_target read_target(const std::string& path, score_book& book,
-                         console& out, console& err) {
+taken_target read_target(platform::disk& disk, const std::string& path,
+                         score_book& book, console& out, console& err) {
   int error = 0;
   read_extent extent;
-  const load_status status = load_score_file(path, book, &error, &extent);
+  const load_status status = load_score_file(disk, path, book, &error, &extent);
   taken_target taken = report_target(path, status, error, out, err);
   taken.extent = extent;
   return taken;
@@ -80,21 +80,21 @@ bool unchanged_target(const taken_target& taken, const score_book& as_read,
 
 }  // namespace
 
-merge_outcome merge_files(const run_settings& settings,
+merge_outcome merge_files(platform::disk& disk, const run_settings& settings,
                           score_book& working_book, score_book& accumulator,
                           console& lines, console& err) {
   merge_outcome outcome;
   fill_with_empty(accumulator);
   const std::string& path = settings.files.front();
   const bool writes = (settings.mode_flags & test_output) == 0;
-  outcome.sources = read_sources(settings);
+  outcome.sources = read_sources(disk, settings);
   std::unique_ptr<platform::score_target> target;
   if (writes) {
-    target = platform::make_score_target(
+    target = disk.target(
         path, target_options_for(path, settings.wait_seconds, lines, err));
     outcome.target = take_target(*target, path, working_book, lines, err);
   } else {
-    outcome.target = read_target(path, working_book, lines, err);
+    outcome.target = read_target(disk, path, working_book, lines, err);
   }
   const taken_target& taken = outcome.target;
   if (taken.kind == target_kind::refused) {
@@ -167,10 +167,11 @@ int merge_status(const merge_outcome& outcome) {
   return outcome.all_merged ? status_done : status_left_out;
 }
 
-int run_merge(const run_settings& settings, score_book& working_book,
-              score_book& accumulator, console& out, console& err) {
+int run_merge(platform::disk& disk, const run_settings& settings,
+              score_book& working_book, score_book& accumulator, console& out,
+              console& err) {
   const merge_outcome outcome =
-      merge_files(settings, working_book, accumulator, out, err);
+      merge_files(disk, settings, working_book, accumulator, out, err);
   const bool writes = (settings.mode_flags & test_output) == 0;
   const std::string* written_target =
       writes ? &settings.files.front() : nullptr;

@@ -7,6 +7,7 @@
 #include "app/console.h"
 #include "app/run_settings.h"
 #include "app/target_save.h"
+#include "platform/disk.h"
 #include "ranking/changes.h"
 #include "score/score_codec.h"
 #include "score/score_entry.h"
@@ -38,7 +39,7 @@ struct merge_outcome {
 // (platform::score_target) and holds its lock until the result is in place.
 // The lines of the run go to `lines` (the result of a dry run is not
 // printed), the reason lines to `err`.
-merge_outcome merge_files(const run_settings& settings,
+merge_outcome merge_files(platform::disk& disk, const run_settings& settings,
                           score_book& working_book, score_book& accumulator,
                           console& lines, console& err);
 
@@ -54,7 +55,8 @@ int merge_status(const merge_outcome& outcome);
 // file was merged whole and the result written, left as it was or printed,
 // 3 when it was but a file was left out or read only in part, 1 when
 // nothing was written.
-int run_merge(const run_settings& settings, score_book& working_book,
-              score_book& accumulator, console& out, console& err);
+int run_merge(platform::disk& disk, const run_settings& settings,
+              score_book& working_book, score_book& accumulator, console& out,
+              console& err);
 
 #endif

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/console.h"
-#include "platform/lock_holder.h"
+#include "platform/score_target.h"
 #include "score/score_codec.h"
 
 // Lines on standard error about one file, "tarvo: PATH: ...". What standard

@@ -1,10 +1,14 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -209,20 +213,29 @@ char ascii_lower(char c) {
 struct path_key {
   std::optional<platform::file_id> file;
   std::string folded;
-  std::size_t hash = 0;
 
   path_key(std::string_view path, file_identifier identify) {
     if (identify != nullptr) file = identify(std::string(path));
     if (file) return;
     folded = path;
     for (char& c : folded) c = ascii_lower(c);
-    hash = std::hash<std::string>{}(folded);
   }
   bool operator==(const path_key& other) const {
     if (file || other.file) return file == other.file;
-    return hash == other.hash && folded == other.folded;
+    return folded == other.folded;
   }
 };
+
+// Keys equal only with their files, or with their folded paths, so either
+// alone makes the hash: a long list of files is looked up in constant time.
+struct path_key_hash {
+  std::size_t operator()(const path_key& key) const {
+    if (!key.file) return std::hash<std::string>{}(key.folded);
+    return std::hash<std::uint64_t>{}(key.file->device * 0x9e3779b97f4a7c15U ^
+                                      key.file->inode);
+  }
+};
+using path_keys = std::pmr::unordered_set<path_key, path_key_hash>;
 
 // The option of the list an argument spells, or null.
 const option_spec* find_option(std::string_view text) {
@@ -429,11 +442,9 @@ parse_outcome check_import(run_settings& settings, bool twice) {
 
 // Lists the path unless it is listed already; beyond max_files it is
 // counted as left out. `keys` holds what each path met so far compares by.
-void add_file(std::string_view path, run_settings& settings,
-              std::vector<path_key>& keys, file_identifier identify) {
-  path_key key(path, identify);
-  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
-  keys.push_back(std::move(key));
+void add_file(std::string_view path, run_settings& settings, path_keys& keys,
+              file_identifier identify) {
+  if (!keys.emplace(path, identify).second) return;
   if (settings.files.size() < max_files) {
     settings.files.emplace_back(path);
     return;
@@ -454,8 +465,11 @@ parse_outcome parse_options(std::span<const char* const> args,
   bool options_ended = false;
   bool import_twice = false;
   std::string_view dry_run;  // the -m that asked for one
-  std::vector<path_key> keys;
-  keys.reserve(max_files);
+  // The keys of a usual command line fit on the stack, spared the heap.
+  std::array<std::byte, 8192> key_space;
+  std::pmr::monotonic_buffer_resource key_pool(key_space.data(),
+                                               key_space.size());
+  path_keys keys(&key_pool);
   settings.files.reserve(max_files);
   const auto a_name = [&](std::size_t i) {
     return i < from_pattern.size() && from_pattern[i];

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/run_settings.h"
-#include "platform/file_io.h"
+#include "platform/io.h"
 #include "text/language.h"
 #include "text/message.h"
 #include "text/text_form.h"
@@ -23,7 +23,7 @@ enum class parse_outcome {
   slip,           // an option that cannot be read: settings.slip names it
   edit_refused,   // --edit with -m, --json, --import or not one file: 2
   changes_alone,  // --changes without -m, --import or --edit: status 2
-  // --import refused with status 2, nothing read (see refusal_text):
+  // --import refused with status 2, nothing read (see import_refusal_text):
   import_twice,  // given more than once
   import_with_merge,
   import_with_json,

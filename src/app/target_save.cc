@@ -7,7 +7,7 @@
 
 #include "app/notes.h"
 #include "app/status_note.h"
-#include "platform/held_signals.h"
+#include "platform/signals.h"
 #include "score/record.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"

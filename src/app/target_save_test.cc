@@ -7,51 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
 namespace {
-
-// A target that says what it is told to, and records what it was asked.
-class fake_target final : public platform::score_target {
- public:
-  platform::target_state state = platform::target_state::read;
-  std::vector<std::uint8_t> content;
-  int failure = 0;
-  int copy_failure = 0;
-  std::string copy_name = "t.scr.bak";
-  platform::replace_result result = platform::replace_result::done;
-  int appeared = 0;  // how many replaces find the missing name taken first
-  std::vector<std::string> asked;
-
-  platform::target_state take(std::span<std::uint8_t> prefix,
-                              std::size_t& length) override {
-    asked.emplace_back("take");
-    length = std::min(prefix.size(), content.size());
-    std::copy_n(content.begin(), length, prefix.begin());
-    return state;
-  }
-  int error() const override { return failure; }
-  platform::target_route route() const override { return {}; }
-  int digest(platform::sha256_digest&) override { return EBADF; }
-  int writable() override { return 0; }
-  int copy_writable() override { return 0; }
-  int keep_copy(std::string& copy_path) override {
-    asked.emplace_back("keep_copy");
-    copy_path = copy_name;
-    return copy_failure;
-  }
-  platform::replace_result replace(
-      std::span<const std::uint8_t> bytes) override {
-    asked.emplace_back("replace " + std::to_string(bytes.size()));
-    if (appeared > 0) {
-      --appeared;
-      return platform::replace_result::appeared;
-    }
-    return result;
-  }
-  void release() override { asked.emplace_back("release"); }
-};
 
 // Both consoles write to one memory stream, in order.
 class Save : public ::testing::Test {
@@ -59,6 +19,7 @@ class Save : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(stream, nullptr);
     fill_with_empty(book);
+    disk.failure = 0;
   }
   void TearDown() override {
     std::fclose(stream);
@@ -75,7 +36,9 @@ class Save : public ::testing::Test {
   FILE* stream = open_memstream(&buffer, &size);
   console out{stream, text_form::sjis};
   console err{stream, text_form::sjis};
-  fake_target target;
+  fake_disk disk;
+  const std::unique_ptr<platform::score_target> taken = disk.target_of("t.scr");
+  platform::score_target& target = *taken;
   score_book book{};
 };
 
@@ -117,9 +80,9 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    target.state = c.state;
-    target.content.assign(c.content.begin(), c.content.end());
-    target.failure = c.failure;
+    disk.refuse_with = c.state;
+    disk.target_file = c.content;
+    disk.failure = c.failure;
     EXPECT_EQ(take_target(target, "t.scr", book, out, err).kind, c.kind);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
@@ -193,13 +156,13 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    target.asked.clear();
-    target.copy_failure = c.copy_failure;
-    target.copy_name = c.copy_name;
-    target.result = c.result;
-    target.failure = c.failure;
+    disk.asked.clear();
+    disk.copy_failure = c.copy_failure;
+    disk.copy_name = c.copy_name;
+    disk.replace_with = c.result;
+    disk.failure = c.failure;
     EXPECT_EQ(save_target(target, "t.scr", c.kind, book, out, err), c.saved);
-    EXPECT_EQ(target.asked, c.asked);
+    EXPECT_EQ(disk.asked, c.asked);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
     seen = all.size();
@@ -262,10 +225,10 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    target.asked.clear();
-    target.appeared = 1;
-    target.content = c.there;
-    target.state = c.state;
+    disk.asked.clear();
+    disk.appeared = 1;
+    disk.target_file = std::string(c.there.begin(), c.there.end());
+    disk.refuse_with = c.state;
     int seven = 0;
     const rebase_book rebase = [&seven](const score_book& there) {
       seven = there[0][0].score;
@@ -274,7 +237,7 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
     EXPECT_EQ(save_target(target, "t.scr", target_kind::created, book, out, err,
                           c.rebases ? rebase : rebase_book{}),
               c.saved);
-    EXPECT_EQ(target.asked, c.asked);
+    EXPECT_EQ(disk.asked, c.asked);
     EXPECT_EQ(seven, c.saved ? 7 : 0);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);

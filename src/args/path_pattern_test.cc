@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "args/utf8_pattern.h"
+#include "fakes.h"
 
 namespace {
 
@@ -29,21 +29,8 @@ TEST(PathComponents, OnlySlashesSeparate) {
             (strings{"\x95\\|/", "\xe3\x83\x86|"}));
 }
 
-class utf8_matcher final : public directory_search {
- public:
-  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
-    return false;
-  }
-  bool search_next() override { return false; }
-  std::string_view found_name() const override { return {}; }
-  bool exists(std::string_view, std::uint8_t) override { return false; }
-  bool matches(std::string_view pattern, std::string_view name) const override {
-    return utf8_pattern_matches(pattern, name);
-  }
-};
-
 TEST(HasWildcard, Table) {
-  const utf8_matcher matcher;
+  const fake_search matcher;
   const std::pair<const char*, bool> cases[] = {
       {"a.scr", false}, {"*", true},    {"a?", true},    {"[ab]", true},
       {"[", false},     {"[ab", false}, {"[]", false},   {"[!]", false},

@@ -9,7 +9,6 @@
 
 #include "args/command_splitter.h"
 #include "args/path_pattern.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -18,6 +17,16 @@ constexpr char shared_empty[] = "";
 // Entries collect here, entry 0 first, until the vector is made at the end.
 class slot_table {
  public:
+  slot_table() = default;
+  slot_table(const slot_table&) = delete;
+  slot_table& operator=(const slot_table&) = delete;
+  // An expansion that stopped frees what it had made.
+  ~slot_table() {
+    if (finished_) return;
+    for (int i = 0; i < count_; ++i)
+      if (slots_[i] != shared_empty) std::free(const_cast<char*>(slots_[i]));
+  }
+
   void append(std::string_view directory, std::string_view name,
               bool from_pattern = false) {
     char* block =
@@ -28,9 +37,13 @@ class slot_table {
   }
 
   // The count is checked before the store, so that no entry lands past the
-  // table; the one that would be the 1024th ends the run.
+  // table; the one that would be the 1024th stops the expansion (and is
+  // freed here, as the table does not hold it).
   void push(const char* entry, bool from_pattern = false) {
-    if (count_ >= max_arg_entries) setargv_error("too many args\r\n");
+    if (count_ >= max_arg_entries) {
+      if (entry != shared_empty) std::free(const_cast<char*>(entry));
+      throw expansion_stop{"too many args\r\n"};
+    }
     from_pattern_[count_] = from_pattern;
     slots_[count_++] = entry;
   }
@@ -48,6 +61,7 @@ class slot_table {
     const std::size_t bytes = sizeof(const char*) * (count_ + 1);
     auto vector = static_cast<const char**>(xmalloc(bytes));
     std::memcpy(vector, slots_.data(), bytes);
+    finished_ = true;
     arg_list list(count_, vector);
     list.from_pattern = from_pattern_;
     return list;
@@ -58,6 +72,7 @@ class slot_table {
       slots_;  // only [0, count_] are read
   std::array<bool, max_arg_entries + 1> from_pattern_{};
   int count_ = 0;
+  bool finished_ = false;  // the list owns the entries
 };
 
 // The paths that a directory component takes each of `paths` to: for a
@@ -134,7 +149,8 @@ void expand_pattern(const std::string& token, std::uint8_t attributes,
 arg_list::arg_list(arg_list&& other) noexcept
     : arg_count(other.arg_count),
       arg_vector(other.arg_vector),
-      from_pattern(other.from_pattern) {
+      from_pattern(other.from_pattern),
+      failure(other.failure) {
   other.arg_count = 0;
   other.arg_vector = nullptr;
 }
@@ -159,19 +175,25 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
                      int platform_version) {
   text = trimmed_command_text(text);
-  slot_table slots;
-  slots.push(copy_program_path(program_path, platform_version));
-  std::size_t pos = 0;
-  std::string token;
-  token.reserve(text.size());
-  bool is_pattern = false;
-  while (next_token(text, pos, token, is_pattern)) {
-    if (is_pattern)
-      expand_pattern(token, attributes, search, slots);
-    else
-      slots.append({}, token);
+  try {
+    slot_table slots;
+    slots.push(copy_program_path(program_path, platform_version));
+    std::size_t pos = 0;
+    std::string token;
+    token.reserve(text.size());
+    bool is_pattern = false;
+    while (next_token(text, pos, token, is_pattern)) {
+      if (is_pattern)
+        expand_pattern(token, attributes, search, slots);
+      else
+        slots.append({}, token);
+    }
+    return slots.finish();
+  } catch (const expansion_stop& stop) {
+    arg_list failed;
+    failed.failure = stop.message;
+    return failed;
   }
-  return slots.finish();
 }
 
 arg_list setargv(std::string_view command_tail, directory_search& search,
@@ -189,12 +211,6 @@ int compare_names(const char* a, const char* b) {
 
 void* xmalloc(std::size_t size) {
   void* block = std::malloc(size);
-  if (block == nullptr) setargv_error("not enought mem\r\n");
+  if (block == nullptr) throw expansion_stop{"not enought mem\r\n"};
   return block;
-}
-
-void setargv_error(const char* message) {
-  platform::write_stderr_raw("setargv: ");
-  platform::write_stderr_raw(message);
-  platform::exit_now(1);
 }

@@ -31,17 +31,21 @@ class arg_list {
   const char** arg_vector = nullptr;
   // Entry i is a name that a pattern gave: a file, whatever its first byte.
   std::array<bool, max_arg_entries + 1> from_pattern{};
+  // Why the list could not be built ("too many args\r\n", "not enought
+  // mem\r\n"), for the caller to tell after "setargv: " and end the run
+  // with status 1; null when it was. A list that failed is empty.
+  const char* failure = nullptr;
 };
 
 // The program's path as entry 0: a copy of `path`, or the shared empty
 // string on a platform older than version 3 or for a path over 125 bytes.
+// Throws expansion_stop where the heap is exhausted.
 const char* copy_program_path(std::string_view path, int platform_version);
 
 // Splits the text and expands its patterns, `attributes` asking for the
 // kind of entry the last component of a pattern takes. `program_path` and
-// `platform_version` give entry 0. Ends the process with status 1 and a
-// message on standard error when the list would reach 1024 entries or the
-// heap is exhausted.
+// `platform_version` give entry 0. The list fails (arg_list::failure) when
+// it would reach 1024 entries or the heap is exhausted.
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      directory_search& search, std::string_view program_path,
                      int platform_version);
@@ -56,9 +60,12 @@ arg_list setargv(std::string_view command_tail, directory_search& search,
 // begins with it.
 int compare_names(const char* a, const char* b);
 
-// Heap allocation that ends the process when the heap is exhausted.
-void* xmalloc(std::size_t size);
+// What stops an expansion: the text of its failure.
+struct expansion_stop {
+  const char* message;
+};
 
-[[noreturn]] void setargv_error(const char* message);
+// Heap allocation that throws expansion_stop when the heap is exhausted.
+void* xmalloc(std::size_t size);
 
 #endif

@@ -7,55 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "args/utf8_pattern.h"
+#include "fakes.h"
 
 namespace {
-
-// Answers each search with the names listed for its directory and pattern,
-// in the order given, and matches as the UTF-8 matcher does.
-class fake_search final : public directory_search {
- public:
-  std::map<std::string, std::vector<std::string>> listings;  // dir + pattern
-  std::set<std::string> files;        // the paths that exist
-  std::vector<std::string> searched;  // dir + pattern of each search
-
-  bool search_first(std::string_view directory, std::string_view pattern,
-                    std::uint8_t attributes) override {
-    const std::string key = std::string(directory) + std::string(pattern);
-    searched.push_back(key + (attributes == directories_mask ? " (dirs)" : ""));
-    current_ = &listings[key];
-    next_ = 0;
-    return search_next();
-  }
-  bool search_next() override {
-    if (current_ == nullptr || next_ == current_->size()) return false;
-    name_ = (*current_)[next_++];
-    return true;
-  }
-  std::string_view found_name() const override { return name_; }
-  bool exists(std::string_view path, std::uint8_t) override {
-    return files.contains(std::string(path));
-  }
-  bool matches(std::string_view pattern, std::string_view name) const override {
-    return utf8_pattern_matches(pattern, name);
-  }
-
- private:
-  const std::vector<std::string>* current_ = nullptr;
-  std::size_t next_ = 0;
-  std::string name_;
-};
 
 using strings = std::vector<std::string>;
 
 strings expand(std::string_view text, fake_search& search,
                std::string_view program = "/bin/tarvo") {
   const arg_list list = expand_args(text, 0, search, program, 3);
+  EXPECT_EQ(list.failure, nullptr) << list.failure;
   strings args;
+  if (list.failure != nullptr) return args;
   for (int i = 0; i < list.arg_count; ++i)
     args.emplace_back(list.arg_vector[i]);
   EXPECT_EQ(list.arg_vector[list.arg_count], nullptr);
   return args;
+}
+
+// Why the expansion failed (its caller prints it after "setargv: " and
+// ends the run with status 1); a list that failed is empty.
+const char* failure_of(std::string_view text, fake_search& search) {
+  const arg_list list = expand_args(text, 0, search, "/bin/tarvo", 3);
+  EXPECT_EQ(list.arg_count, 0);
+  EXPECT_EQ(list.arg_vector, nullptr);
+  return list.failure;
 }
 
 TEST(ExpandArgs, PlainArgumentsAndEntryZero) {
@@ -150,22 +126,19 @@ TEST(ExpandArgs, AtMost1022Arguments) {
   for (int i = 0; i < 1022; ++i) text += "a ";
   fake_search search;
   EXPECT_EQ(expand(text, search).size(), 1023u);
-  EXPECT_EXIT(expand(text + "b", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of(text + "b", search), "too many args\r\n");
   // Expanded names count the same way.
   search.listings["*"] = strings(2, "n");
   text.resize(text.size() - 2);
   EXPECT_EQ(expand(text, search).size(), 1022u);
-  EXPECT_EXIT(expand(text + "*", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of(text + "*", search), "too many args\r\n");
   // So do the names under a directory wildcard.
   search.listings["*"] = {"d", "e"};
   search.listings["d/*"] = strings(511, "n");
   search.listings["e/*"] = strings(511, "n");
   EXPECT_EQ(expand("*/*", search).size(), 1023u);
   search.listings["e/*"].push_back("n");
-  EXPECT_EXIT(expand("*/*", search), ::testing::ExitedWithCode(1),
-              "^setargv: too many args\r\n$");
+  EXPECT_STREQ(failure_of("*/*", search), "too many args\r\n");
 }
 
 TEST(CompareNames, ByUnsignedBytes) {

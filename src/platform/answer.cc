@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/caught_signals.h"
-#include "platform/held_signals.h"
-#include "platform/io_calls.h"
+#include "platform/io.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -34,14 +33,7 @@ int open_terminal() {
 void close_terminal(int fd) { (void)close(fd); }
 
 int write_terminal(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n =
-        retry([&] { return write(fd, text.data(), text.size()); });
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
+  return write_all(fd, text);
 }
 
 answer_read read_answer(int fd, std::string& line, int& signal) {

@@ -8,28 +8,16 @@
 
 #include "args/command_splitter.h"
 #include "args/setargs.h"
+#include "fakes.h"
 
 namespace {
-
-class no_match final : public directory_search {
- public:
-  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
-    return false;
-  }
-  bool search_next() override { return false; }
-  std::string_view found_name() const override { return {}; }
-  bool exists(std::string_view, std::uint8_t) override { return false; }
-  bool matches(std::string_view, std::string_view) const override {
-    return false;
-  }
-};
 
 std::vector<std::string> round_trip(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"tarvo"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   const std::string text =
       platform::command_text(static_cast<int>(argv.size()), argv.data());
-  no_match search;
+  fake_search search;  // that finds nothing
   const arg_list list = expand_args(text, 0, search, "", 3);
   return {list.arg_vector + 1, list.arg_vector + list.arg_count};
 }

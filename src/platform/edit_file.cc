@@ -7,30 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/io.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::string_view edit_suffix = ".json";
-
-template <typename F>
-auto retry(F call) {
-  for (;;) {
-    auto r = call();
-    if (r != -1 || errno != EINTR) return r;
-  }
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n =
-        retry([&] { return write(fd, bytes.data(), bytes.size()); });
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 // A regular file of this user that not everyone may write. Another user
 // cannot make a file this user owns; an editor may leave the group bits
@@ -47,22 +30,6 @@ bool is_own_directory(const struct stat& st) {
   return S_ISDIR(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
          ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ||
           (st.st_mode & S_ISVTX) != 0);
-}
-
-int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = retry([&] { return read(fd, chunk, sizeof chunk); });
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    const auto got = static_cast<std::size_t>(n);
-    if (text.size() + got > limit) {
-      text.append(chunk, limit - text.size());
-      too_big = true;
-      return 0;
-    }
-    text.append(chunk, got);
-  }
 }
 
 // The directory with its links resolved, where neither it nor one on the
@@ -103,8 +70,9 @@ int create_edit_file(std::string_view text, std::string& path) {
       mkostemps(path.data(), static_cast<int>(edit_suffix.size()), O_CLOEXEC);
   if (fd == -1) return errno;
   int error = write_all(fd, text);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) error = sync_file(fd);
+  const int closed = close_file(fd);
+  if (error == 0) error = closed;
   if (error != 0) (void)unlink(path.c_str());
   return error;
 }
@@ -121,7 +89,12 @@ int read_edit_file(const std::string& path, std::size_t limit,
   struct stat st;
   int error = fstat(fd, &st) == 0 ? 0 : errno;
   if (error == 0 && !is_private(st)) error = EPERM;
-  if (error == 0) error = read_bounded(fd, limit, text, too_big);
+  // One byte past the limit tells that there is more.
+  if (error == 0) error = read_bounded(fd, limit + 1, text);
+  if (text.size() > limit) {
+    text.resize(limit);
+    too_big = true;
+  }
   (void)close(fd);
   return error;
 }

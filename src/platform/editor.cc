@@ -8,8 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/caught_signals.h"
-#include "platform/held_signals.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -20,58 +19,6 @@ std::string variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
 }
-
-// SIGINT and SIGQUIT, then SIGCHLD.
-constexpr int editor_signals[3] = {SIGINT, SIGQUIT, SIGCHLD};
-
-// For the scope SIGINT and SIGQUIT are ignored, and SIGCHLD has its default
-// action, which waitpid needs (an inherited SIG_IGN would reap the editor
-// unseen). SIGINT and SIGQUIT are let through meanwhile, so that those the
-// terminal sends the editor are dropped, not kept for later by a scope
-// that holds them (held_signals); they are blocked again before their
-// actions come back. The actions and the mask found are kept for the child.
-class editor_signal_actions {
- public:
-  editor_signal_actions() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
-    for (int i = 0; i < 2; ++i)
-      (void)sigaction(editor_signals[i], &action, &old_[i]);
-    action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
-    (void)sigaction(editor_signals[2], &action, &old_[2]);
-    sigset_t ignored;
-    sigemptyset(&ignored);
-    for (int i = 0; i < 2; ++i) sigaddset(&ignored, editor_signals[i]);
-    (void)sigprocmask(SIG_UNBLOCK, &ignored, &found_);
-    child_mask_ = found_;
-    remove_held(child_mask_);
-  }
-  editor_signal_actions(const editor_signal_actions&) = delete;
-  editor_signal_actions& operator=(const editor_signal_actions&) = delete;
-  ~editor_signal_actions() {
-    sigset_t reblock;
-    sigemptyset(&reblock);
-    for (int i = 0; i < 2; ++i)
-      if (sigismember(&found_, editor_signals[i]) == 1)
-        sigaddset(&reblock, editor_signals[i]);
-    (void)sigprocmask(SIG_BLOCK, &reblock, nullptr);
-    restore();
-  }
-
-  // Safe after fork.
-  void restore() const {
-    for (int i = 0; i < 3; ++i)
-      (void)sigaction(editor_signals[i], &old_[i], nullptr);
-  }
-  // The mask the process had before any of its scopes of signals.
-  const sigset_t& child_mask() const { return child_mask_; }
-
- private:
-  struct sigaction old_[3] = {};
-  sigset_t found_{};
-  sigset_t child_mask_{};
-};
 
 editor_end end_of(int status) {
   if (WIFSIGNALED(status)) return {editor_end::kind::killed, WTERMSIG(status)};
@@ -130,7 +77,7 @@ editor_end run_editor(const std::string& command, const std::string& path) {
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  const editor_signal_actions actions;
+  const editor_signals actions;
   // SIGCHLD ends the wait as the two others do; it is not an interruption.
   caught_signals caught({SIGTERM, SIGHUP, SIGCHLD});
   const pid_t pid = fork();

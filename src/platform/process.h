@@ -16,10 +16,6 @@ void write_stderr_raw(std::string_view bytes);
 // Ends the process at once with the status, without running exit handlers.
 [[noreturn]] void exit_now(int status);
 
-// Ends the process by `signal` as its default action would, whatever
-// action and mask it has now; exits with 128 + `signal` should it survive.
-[[noreturn]] void end_by_signal(int signal);
-
 // The running program's full path, or "" when it cannot be told.
 std::string program_path();
 

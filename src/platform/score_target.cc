@@ -1,29 +1,469 @@
 #include "platform/score_target.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "platform/file_attributes.h"
-#include "platform/file_copy.h"
-#include "platform/held_signals.h"
-#include "platform/in_place.h"
-#include "platform/io_calls.h"
-#include "platform/target_lock.h"
-#include "platform/target_path.h"
-#include "platform/temporary_file.h"
+#include "platform/io.h"
+#include "platform/replacement.h"
+#include "platform/signals.h"
 
 namespace platform {
 
 namespace {
+
+// Who holds a lock.
+
+// Which locks are looked for: flock(2) ones, or fcntl(2) ones (POSIX and
+// OFD locks).
+enum class lock_family { flock, fcntl };
+
+// The first process listed holding a lock of `family` on the file that `fd`
+// reads; a holder with pid 0 where none is listed or /proc cannot tell.
+lock_holder find_lock_holder(int fd, lock_family family);
+
+// The name of `uid` in /etc/passwd, read directly (no name service), or
+// empty where it is not there.
+std::string user_name(uid_t uid);
+
+// The whole of a small system file, read at most to a bound: "" where it
+// cannot be read.
+std::string system_file(const char* path) {
+  constexpr std::size_t most = std::size_t{4} << 20;
+  std::string text;
+  const int fd = retry([&] { return open(path, O_RDONLY | O_CLOEXEC); });
+  if (fd == -1) return text;
+  if (read_bounded(fd, most, text) != 0) text.clear();
+  (void)close(fd);
+  return text;
+}
+
+// The next line of `text` from `at` on, without its end; `at` moves past it.
+std::string_view next_line(std::string_view text, std::size_t& at) {
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  const std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
+
+// The next word of `line`, blanks before it passed over.
+std::string_view next_word(std::string_view& line) {
+  const std::size_t start =
+      std::min(line.find_first_not_of(" \t"), line.size());
+  line.remove_prefix(start);
+  const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+  const std::string_view word = line.substr(0, end);
+  line.remove_prefix(end);
+  return word;
+}
+
+// A number in `base` that is all of `text`.
+bool parse_number(std::string_view text, int base, unsigned long& value) {
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return error == std::errc{} && end == text.data() + text.size() &&
+         !text.empty();
+}
+
+// One line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:01:5678 0 EOF",
+// or, for one waiting, "1: -> FLOCK ...". True for a lock held on the file.
+bool holds(std::string_view line, const struct stat& st, lock_family family,
+           pid_t& pid) {
+  if (next_word(line).empty()) return false;  // the number
+  const std::string_view kind = next_word(line);
+  if (kind.empty() || kind == "->") return false;
+  next_word(line);  // ADVISORY or MANDATORY
+  next_word(line);  // READ or WRITE
+  const std::string_view id = next_word(line);
+  const std::string_view file = next_word(line);
+  if (file.empty()) return false;
+  const bool wanted = family == lock_family::flock
+                          ? kind == "FLOCK"
+                          : kind == "POSIX" || kind == "OFDLCK";
+  if (!wanted) return false;
+  // MAJOR:MINOR:INODE, the device numbers in hexadecimal.
+  const std::size_t first = file.find(':');
+  const std::size_t second = file.find(':', first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos)
+    return false;
+  unsigned long major_number = 0;
+  unsigned long minor_number = 0;
+  unsigned long inode = 0;
+  if (!parse_number(file.substr(0, first), 16, major_number) ||
+      !parse_number(file.substr(first + 1, second - first - 1), 16,
+                    minor_number) ||
+      !parse_number(file.substr(second + 1), 10, inode))
+    return false;
+  if (major_number != major(st.st_dev) || minor_number != minor(st.st_dev) ||
+      inode != st.st_ino)
+    return false;
+  unsigned long process = 0;
+  pid = parse_number(id, 10, process) && process > 0 &&
+                process <= static_cast<unsigned long>(INT_MAX)
+            ? static_cast<pid_t>(process)
+            : 0;
+  return true;
+}
+
+lock_holder find_lock_holder(int fd, lock_family family) {
+  lock_holder holder;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return holder;
+  const std::string locks = system_file("/proc/locks");
+  for (std::size_t at = 0; at < locks.size();) {
+    pid_t pid = 0;
+    if (holds(next_line(locks, at), st, family, pid) && pid != 0) {
+      holder.pid = pid;
+      break;
+    }
+  }
+  if (holder.pid == 0) return holder;
+  // The owner of /proc/PID is the process's user.
+  struct stat process {};
+  if (stat(("/proc/" + std::to_string(holder.pid)).c_str(), &process) != 0)
+    return holder;
+  holder.uid_known = true;
+  holder.uid = process.st_uid;
+  holder.user = user_name(holder.uid);
+  return holder;
+}
+
+std::string user_name(uid_t uid) {
+  const std::string passwd = system_file("/etc/passwd");
+  const std::string id = std::to_string(uid);
+  // name:password:uid:...
+  for (std::size_t at = 0; at < passwd.size();) {
+    const std::string_view line = next_line(passwd, at);
+    const std::size_t first = line.find(':');
+    if (first == std::string::npos || first == 0) continue;
+    const std::size_t second = line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::size_t third = line.find(':', second + 1);
+    if (third == std::string::npos) continue;
+    if (line.substr(second + 1, third - second - 1) == id)
+      return std::string(line.substr(0, first));
+  }
+  return {};
+}
+
+// The way to the file.
+
+// Finding the file a run writes: the directory that holds it, held open,
+// and its name there.
+struct target_place {
+  int dir_fd = -1;                 // the directory that holds the file, or -1
+  std::string name;                // the file's name in it
+  std::string reached;             // the path the chain of links ends at
+  std::vector<std::string> links;  // the text of each link followed, in order
+};
+
+// What open_target returns where `only` does not allow the way the name
+// now leads.
+inline constexpr int route_changed = -2;
+
+// Opens the file at `path`, following a chain of symbolic links to it link
+// by link, read-only and without blocking (a FIFO opens at once), never
+// through a link planted at the last moment. Returns 0 with `fd` set; ENOENT
+// with `fd` -1 when nothing has the name, `place.dir_fd` then being the
+// directory where it would be created (-1 when that is missing too); any
+// other errno with nothing open.
+// With `only`, the links an earlier open followed, a link is followed only
+// where that open followed one with the same text, and the chain must end
+// where that one ended (as many links): otherwise route_changed, with
+// nothing open.
+int open_target(const std::string& path, target_place& place, int& fd,
+                const std::vector<std::string>* only = nullptr);
+
+constexpr int max_links = 40;  // as the kernel follows at most
+
+// The directory part of a path ("." when it has none) and the last name
+// ("." when the path ends in a slash, so that it opens as the directory).
+std::pair<std::string, std::string> split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  std::string name = path.substr(slash + 1);
+  if (name.empty()) name = ".";
+  return {slash == 0 ? "/" : path.substr(0, slash), name};
+}
+
+// Only looked up in, never listed: a directory one may search but not read
+// (mode 0300, a 1733 drop box) holds a target as well as any.
+int open_directory(int from, const std::string& path) {
+  return retry([&] {
+    return openat(from, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  });
+}
+
+std::string joined(const std::string& base, const std::string& link) {
+  if (link.front() == '/') return link;
+  const std::size_t slash = base.rfind('/');
+  if (slash == std::string::npos) return link;
+  return base.substr(0, slash + 1) + link;
+}
+
+// Whether fs.protected_symlinks is on; where it cannot be told, it is.
+bool symlinks_protected() {
+  const int fd = retry([] {
+    return open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+  });
+  if (fd == -1) return true;
+  char setting = '1';
+  const ssize_t n = retry([&] { return read(fd, &setting, 1); });
+  (void)close(fd);
+  return n != 1 || setting != '0';
+}
+
+// The kernel follows a link in a sticky directory that all may write only
+// where the link is the process's or the directory's: following by hand
+// must not let another user there steer a run where the kernel would not.
+int may_follow(int dir_fd, const struct stat& link) {
+  if (link.st_uid == geteuid()) return 0;
+  struct stat dir {};
+  if (fstat(dir_fd, &dir) != 0) return errno;
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  if ((dir.st_mode & shared) != shared || dir.st_uid == link.st_uid) return 0;
+  return symlinks_protected() ? EACCES : 0;
+}
+
+// The text of the symbolic link `name` in the directory, its owner and text
+// read through one descriptor; EINVAL when it is no link (any more).
+int read_link(int dir_fd, const std::string& name, std::string& text) {
+  const int fd = retry([&] {
+    return openat(dir_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  });
+  if (fd == -1) return errno;
+  struct stat st {};
+  int error = fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0) error = S_ISLNK(st.st_mode) ? may_follow(dir_fd, st) : EINVAL;
+  char buffer[PATH_MAX];
+  const ssize_t n = error == 0 ? readlinkat(fd, "", buffer, sizeof buffer) : 0;
+  if (n < 0) error = errno;
+  (void)close(fd);
+  if (error != 0) return error;
+  if (static_cast<std::size_t>(n) == sizeof buffer || n == 0)
+    return ENAMETOOLONG;
+  text.assign(buffer, static_cast<std::size_t>(n));
+  return 0;
+}
+
+// Where the chain ended: where the earlier one did, or route_changed with
+// nothing left open.
+int ended(int result, target_place& place, int& fd,
+          const std::vector<std::string>* only) {
+  if (only == nullptr || place.links.size() == only->size()) return result;
+  if (fd != -1) (void)close(fd);
+  fd = -1;
+  if (place.dir_fd != -1) (void)close(place.dir_fd);
+  place.dir_fd = -1;
+  return route_changed;
+}
+
+int open_target(const std::string& path, target_place& place, int& fd,
+                const std::vector<std::string>* only) {
+  fd = -1;
+  const auto [directory, first] = split(path);
+  std::string name = first;
+  place.reached = path;
+  place.links.clear();
+  // An empty path names no file, and none can be made under it: as one in a
+  // directory that is not there.
+  place.dir_fd = path.empty() ? -1 : open_directory(AT_FDCWD, directory);
+  if (path.empty()) return ENOENT;
+  if (place.dir_fd == -1) return errno;
+  for (int links = 0;;) {
+    place.name = name;
+    fd = retry([&] {
+      return openat(place.dir_fd, place.name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    });
+    if (fd != -1) return ended(0, place, fd, only);
+    int error = errno;
+    if (error == ENOENT) return ended(ENOENT, place, fd, only);
+    std::string text;
+    // O_NOFOLLOW refuses a symbolic link with ELOOP: follow it by hand.
+    if (error == ELOOP) {
+      error = ++links > max_links ? ELOOP : read_link(place.dir_fd, name, text);
+      if (error == EINVAL) continue;  // no longer a link: open it again
+      // Not the link the earlier open followed at this step.
+      if (error == 0 && only != nullptr &&
+          (place.links.size() >= only->size() ||
+           (*only)[place.links.size()] != text))
+        error = route_changed;
+      if (error == 0) place.links.push_back(text);
+    }
+    if (error == 0) {
+      const auto [next_directory, next_name] = split(text);
+      const int next = open_directory(
+          next_directory.front() == '/' ? AT_FDCWD : place.dir_fd,
+          next_directory);
+      error = next == -1 ? errno : 0;
+      (void)close(place.dir_fd);
+      place.dir_fd = next;
+      place.reached = joined(place.reached, text);
+      name = next_name;
+      if (error == 0) continue;
+      // a link into a missing directory
+      if (error == ENOENT) return ended(ENOENT, place, fd, only);
+    }
+    if (place.dir_fd != -1) (void)close(place.dir_fd);
+    place.dir_fd = -1;
+    return error;
+  }
+}
+
+// The lock.
+
+// Taking turns at writing one file, with locks on the file itself, so that
+// every name that reaches it (hard links in other directories too) takes
+// the same one. The kernel drops them when the descriptor is closed or the
+// process ends, however it ends: a killed run blocks no one, and no lock
+// file is left behind.
+//
+// A run that may write the file takes an open file description write lock
+// (F_OFD_SETLK) through a descriptor open for writing: only those who may
+// write the file can take it, and one who may only read it holds writers
+// off only with an fcntl read lock of its own (not with flock(1), nor by
+// reading). Linux has no lock that a reader cannot hold off but a lock file,
+// which a killed run would leave behind. A run that may replace the file but
+// not write it (one its owner made read-only; one on overlayfs, where a
+// descriptor open for writing copies it up before anything is decided) takes
+// an exclusive flock(2) on the descriptor read, which keeps such runs
+// apart, and an OFD read lock, which keeps it apart from the first kind.
+enum class lock_outcome {
+  locked,
+  unsupported,  // the file system cannot lock: no lock, go on without
+  timed_out,    // another held it until the wait was over
+  failed,       // errno tells why
+};
+
+// Waits for locks with one deadline, however many it tries.
+class lock_waiter {
+ public:
+  // `on_wait` is called once, when a wait has gone on for about a second,
+  // with the lock's holder as far as it can be told.
+  lock_waiter(int wait_seconds,
+              std::function<void(const lock_holder&)> on_wait);
+
+  // Takes the lock on the file that `read_fd` reads, through `write_fd`
+  // where that is open for writing it (else -1), trying again every few
+  // milliseconds until the deadline; with a wait of 0 it tries once. A
+  // signal held meanwhile (held_signals) ends the wait: failed, errno EINTR.
+  // Where a lock cannot be taken for another reason than its holder, what
+  // can be is, and the outcome is `unsupported`.
+  lock_outcome lock(int read_fd, int write_fd);
+
+ private:
+  bool expired() const;
+  lock_outcome take(int fd, lock_family family, short type);
+
+  timespec start_{};
+  int wait_seconds_;
+  std::function<void(const lock_holder&)> on_wait_;
+  bool told_ = false;
+};
+
+constexpr long poll_nanoseconds = 10'000'000;  // 10 ms
+constexpr double seconds_before_note = 1.0;
+
+timespec monotonic_now() {
+  timespec t{};
+  (void)clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+double seconds_since(const timespec& start) {
+  const timespec t = monotonic_now();
+  return static_cast<double>(t.tv_sec - start.tv_sec) +
+         static_cast<double>(t.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+void sleep_a_poll() {
+  timespec pause{0, poll_nanoseconds};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+// One try: 0, or the errno.
+int try_lock(int fd, lock_family family, short type) {
+  if (family == lock_family::flock)
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  struct flock whole {};
+  whole.l_type = type;
+  whole.l_whence = SEEK_SET;  // from 0 to the end, however long
+  return fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 0 : errno;
+}
+
+bool held_by_another(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN || error == EACCES ||
+         error == EINTR;
+}
+
+// NFS, for one, may refuse a lock for the descriptor's mode (EBADF) or
+// have none (ENOLCK); EINVAL: a kernel without OFD locks.
+bool cannot_lock(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL ||
+         error == EBADF;
+}
+
+lock_waiter::lock_waiter(int wait_seconds,
+                         std::function<void(const lock_holder&)> on_wait)
+    : start_(monotonic_now()),
+      wait_seconds_(wait_seconds),
+      on_wait_(std::move(on_wait)) {}
+
+bool lock_waiter::expired() const {
+  return seconds_since(start_) >= wait_seconds_;
+}
+
+lock_outcome lock_waiter::take(int fd, lock_family family, short type) {
+  for (;;) {
+    const int error = try_lock(fd, family, type);
+    if (error == 0) return lock_outcome::locked;
+    if (cannot_lock(error)) return lock_outcome::unsupported;
+    if (!held_by_another(error)) {
+      errno = error;
+      return lock_outcome::failed;
+    }
+    if (expired()) return lock_outcome::timed_out;
+    if (held_signal_pending()) {
+      errno = EINTR;
+      return lock_outcome::failed;
+    }
+    if (!told_ && seconds_since(start_) >= seconds_before_note) {
+      told_ = true;
+      if (on_wait_) on_wait_(find_lock_holder(fd, family));
+    }
+    sleep_a_poll();
+  }
+}
+
+lock_outcome lock_waiter::lock(int read_fd, int write_fd) {
+  if (write_fd != -1) return take(write_fd, lock_family::fcntl, F_WRLCK);
+  const lock_outcome apart = take(read_fd, lock_family::flock, F_WRLCK);
+  if (apart != lock_outcome::locked && apart != lock_outcome::unsupported)
+    return apart;
+  const lock_outcome read = take(read_fd, lock_family::fcntl, F_RDLCK);
+  return read == lock_outcome::locked ? apart : read;
+}
+
+// The target.
 
 // Another run may rename a new file over the name while this one waits for
 // the old file's lock; then it starts over, but not for ever.
@@ -198,7 +638,7 @@ posix_score_target::attempt posix_score_target::try_take(
   if (name == name_changed) return attempt::again;
   error_ = name != 0 ? name : find_mount_point();
   if (error_ != 0) return attempt::done;
-  error_ = pread_full(fd_, prefix, 0, length);
+  error_ = read_full(fd_, prefix, length, 0);
   if (error_ == 0) state = target_state::read;
   head_.assign(prefix.begin(), prefix.begin() + static_cast<long>(length));
   return attempt::done;
@@ -256,7 +696,7 @@ int posix_score_target::digest(sha256_digest& digest) {
   std::array<std::uint8_t, 65536> block{};
   for (off_t offset = 0;;) {
     std::size_t length = 0;
-    const int step = pread_full(fd_, block, offset, length);
+    const int step = read_full(fd_, block, length, offset);
     if (step != 0) return step;
     sum.add(std::span(block.data(), length));
     if (length < block.size()) break;
@@ -291,7 +731,8 @@ int posix_score_target::copy_writable() {
 int posix_score_target::keep_copy(std::string& copy_path) {
   copy_path.clear();
   if (fd_ == -1) return EBADF;
-  return copy_file_beside(fd_, read_, place_, copy_path);
+  return copy_file_beside(fd_, read_, place_.dir_fd, place_.name,
+                          place_.reached, copy_path);
 }
 
 replace_result posix_score_target::replace(
@@ -323,7 +764,7 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
     return fail(missing_error_ != 0 ? missing_error_ : EBADF);
   temporary_file file;
   int step = file.create(place_.dir_fd, new_file_mode);
-  if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
+  if (step == 0) step = write_all(file.fd(), bytes, 0);
   if (step == 0) step = sync_file(file.fd());
   if (step != 0) return fail(step);
   // What took the name meanwhile is never replaced: a regular file is taken
@@ -348,7 +789,7 @@ int posix_score_target::by_rename(std::span<const std::uint8_t> bytes) {
   int step = file.create(place_.dir_fd, 0600);
   // A file that may be written in a directory that may not.
   if (step == EACCES || step == EPERM) return write_in_place;
-  if (step == 0) step = pwrite_all(file.fd(), bytes, 0);
+  if (step == 0) step = write_all(file.fd(), bytes, 0);
   if (step == 0) step = copy_attributes(fd_, read_, file.fd());
   if (step == attributes_refused) return write_in_place;
   if (step == 0) step = sync_file(file.fd());
@@ -387,7 +828,7 @@ int posix_score_target::follow_copy_up(int written_fd) {
   if (!on_overlay(fd_)) return name_changed;
   std::vector<std::uint8_t> head(head_.size());
   std::size_t got = 0;
-  if (const int read = pread_full(written_fd, head, 0, got); read != 0)
+  if (const int read = read_full(written_fd, head, got, 0); read != 0)
     return read;
   if (now.st_size != read_.st_size ||
       now.st_mtim.tv_sec != read_.st_mtim.tv_sec ||

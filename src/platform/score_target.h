@@ -1,7 +1,10 @@
 // The one file a run writes: a merge's target, an import's or an edit's.
-// It is opened once, and what is replaced is what was read.
+// It is opened once, through the directory that holds it, locked, and
+// what is replaced is what was read (platform/replacement.h replaces it).
 #ifndef TARVO_PLATFORM_SCORE_TARGET_H
 #define TARVO_PLATFORM_SCORE_TARGET_H
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +17,16 @@
 
 #include "platform/sha256.h"
 
-#include "platform/lock_holder.h"
-
 namespace platform {
+
+// Who holds a lock on a file, as /proc/locks tells it: the process, where a
+// lock of its kind lists one (an OFD lock lists none), and its user.
+struct lock_holder {
+  pid_t pid = 0;  // 0 where no process can be told
+  bool uid_known = false;
+  uid_t uid = 0;
+  std::string user;  // its name in /etc/passwd, or empty
+};
 
 // What taking the target found.
 enum class target_state {
@@ -85,7 +95,7 @@ class score_target {
 
   // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
   // NAME.bak.1, ...), with the target's owner, group, mode and extended
-  // attributes, or as much of them as can be given (platform/file_copy.h),
+  // attributes, or as much of them as can be given (platform/replacement.h),
   // copied in blocks. `copy_path` gets the copy's name, also
   // when making it failed, and stays empty when reading the target failed.
   // 0 or the errno.

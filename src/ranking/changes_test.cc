@@ -4,15 +4,12 @@
 
 #include <string>
 
+#include "run_tarvo.h"
+
 namespace {
 
 score_entry make(const std::string& name, int score) {
-  score_entry e = empty_entry;
-  e.name.fill('\0');
-  std::copy(name.begin(), name.end(), e.name.begin());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = 60;
-  return e;
+  return entry(name, score, 60, field_text(empty_entry.date));
 }
 
 score_book empty_book() {

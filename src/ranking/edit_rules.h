@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ranking/json_import.h"
+#include "ranking/import_problem.h"
 
 // The faults of the edited text against the text the edit began with: a
 // changed `path` or `status` of the file, a `title` that is not the one of

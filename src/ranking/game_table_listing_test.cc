@@ -5,19 +5,10 @@
 #include <cstring>
 
 #include "ranking/play_time.h"
+#include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
 namespace {
-
-score_entry make_entry(std::string_view name, int score, int time,
-                       std::string_view date = "'26/12/20") {
-  score_entry e{};
-  std::memcpy(e.name.data(), name.data(), name.size());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::memcpy(e.date.data(), date.data(), date.size());
-  return e;
-}
 
 std::string line_of(int rank, const score_entry& e) {
   text_buffer out;
@@ -33,28 +24,28 @@ struct line_case {
 
 TEST(EntryLine, Columns) {
   const line_case cases[] = {
-      {1, make_entry("abc", 0, 0),
+      {1, entry("abc", 0, 0),
        "  1   abc                0  00:00:00  '26/12/20\n"},
-      {9, make_entry("abc", 7, 3661),
+      {9, entry("abc", 7, 3661),
        "  9   abc                7  01:01:01  '26/12/20\n"},
-      {10, make_entry("abcdefghijklmnop", 42, 3661 + 86400),
+      {10, entry("abcdefghijklmnop", 42, 3661 + 86400),
        " 10   abcdefghijklmnop  42  01:01:01  '26/12/20\n"},
-      {2, make_entry("x", 105, 86399),
+      {2, entry("x", 105, 86399),
        "  2   x                105  23:59:59  '26/12/20\n"},
-      {3, make_entry("x", 999, 86400),
+      {3, entry("x", 999, 86400),
        "  3   x                999  00:00:00  '26/12/20\n"},
       // Outside 0-999 the number keeps its last digit in column 25 and uses
       // column 22; wider numbers widen the line.
-      {4, make_entry("x", 1000, 0),
+      {4, entry("x", 1000, 0),
        "  4   x               1000  00:00:00  '26/12/20\n"},
-      {4, make_entry("x", -5, 0),
+      {4, entry("x", -5, 0),
        "  4   x                 -5  00:00:00  '26/12/20\n"},
-      {4, make_entry("x", -32768, 0),
+      {4, entry("x", -32768, 0),
        "  4   x               -32768  00:00:00  '26/12/20\n"},
       // A short date is padded; control bytes show as "?".
-      {5, make_entry("a\x1b[2J", 1, 0, "'26\0"),
+      {5, entry("a\x1b[2J", 1, 0, "'26\0"),
        "  5   a?[2J              1  00:00:00  '26      \n"},
-      {6, make_entry("\x7f", 1, 0, "\t26/12/20"),
+      {6, entry("\x7f", 1, 0, "\t26/12/20"),
        "  6   ?                  1  00:00:00  ?26/12/20\n"},
   };
   for (const line_case& c : cases) EXPECT_EQ(line_of(c.rank, c.entry), c.line);
@@ -70,7 +61,7 @@ TEST(EntryLine, EmptyEntryAndShiftJisNames) {
   // 16 bytes of Shift-JIS fill the name columns exactly.
   const std::string_view eight_kanji =
       "\x8e\x52\x93\x63\x91\xbe\x98\x59\x8e\x52\x93\x63\x91\xbe\x98\x59";
-  EXPECT_EQ(line_of(1, make_entry(eight_kanji, 1, 0)).substr(6, 17),
+  EXPECT_EQ(line_of(1, entry(eight_kanji, 1, 0)).substr(6, 17),
             std::string(eight_kanji) + " ");
 }
 
@@ -89,7 +80,7 @@ TEST(PlayTime, Format) {
 TEST(GameTable, HeadingAndTenLines) {
   score_book book;
   fill_with_empty(book);
-  book[6][9] = make_entry("last", 3, 4);
+  book[6][9] = entry("last", 3, 4);
   text_buffer out;
   print_game_table(out, book, 7);
   std::string expected = "------------------------------------------------\n<";

@@ -8,20 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ranking/import_problem.h"
 #include "score/score_entry.h"
 #include "text/message.h"
-
-// One fault of a document: where it is, "LINE:COLUMN" (1-based, the column
-// in characters, a byte order mark not counted), and what it is, a message
-// in the user's language, beginning with its path in the document where
-// that helps
-// ("files[0].games[2].ranking[3].name: ..."). The run shows it as
-// "tarvo: DOC:WHERE: WHAT", or "tarvo: DOC: WHAT" where `where` is empty:
-// the document as a whole, and the line that counts the faults not shown.
-struct import_problem {
-  std::string where;
-  message what;
-};
 
 struct import_result {
   // The target's book with the document's games put in; meaningful only

@@ -47,15 +47,15 @@ score_book odd_book() {
       std::string_view("\0junk", 5),          // an empty stored name
   };
   for (int k = 0; k < 9; ++k)
-    book[0][k] = raw(names[k], 900 - 10 * k, 100, "'26/12/20");
-  book[1][0] = raw("x", 32767, 0, "\x8e");
-  book[1][1] = raw("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
-  book[1][2] = raw("z", -32768, 7, "123456789");
+    book[0][k] = entry(names[k], 900 - 10 * k, 100, "'26/12/20");
+  book[1][0] = entry("x", 32767, 0, "\x8e");
+  book[1][1] = entry("y", 5, 16777215, std::string_view("'2\0\xb1\x85\x40", 6));
+  book[1][2] = entry("z", -32768, 7, "123456789");
   // Ties keep their order; an entry that shows like the empty one and
   // differs after its terminator is not the empty entry.
-  book[2][0] = raw("t", 10, 10, "a");
-  book[2][1] = raw("u", 10, 10, "b");
-  book[2][2] = raw("t", 10, 10, "a");
+  book[2][0] = entry("t", 10, 10, "a");
+  book[2][1] = entry("u", 10, 10, "b");
+  book[2][2] = entry("t", 10, 10, "a");
   for (int g = 3; g < 7; ++g) book[g] = sample_book("p")[g];
   return book;
 }
@@ -96,13 +96,13 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
         {"name": "a\u007fb", "score": 4, "seconds": 1, "date": ""}]}]}]})";
   const import_result r = import_document(doc, target, 0);
   ASSERT_EQ(problems_of(r), "");
-  EXPECT_TRUE(r.book[3][0] ==
-              raw("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5, 1, "'26/12/20"));
-  EXPECT_TRUE(r.book[3][1] == raw("\xf0\x40\x5c", 5, 1, "x"));
+  EXPECT_TRUE(r.book[3][0] == entry("\xb1\xb2\x8eR\x93\x63\x83\xb6\x84\x77", 5,
+                                    1, "'26/12/20"));
+  EXPECT_TRUE(r.book[3][1] == entry("\xf0\x40\x5c", 5, 1, "x"));
   // DEL, which the export shows, comes back, escaped or raw (the date).
-  EXPECT_TRUE(r.book[3][2] == raw("a\x7f"
-                                  "b",
-                                  4, 1, "\x7f"));
+  EXPECT_TRUE(r.book[3][2] == entry("a\x7f"
+                                    "b",
+                                    4, 1, "\x7f"));
   EXPECT_TRUE(r.book[3][3] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
 }
@@ -168,7 +168,7 @@ TEST_F(Edits, EntriesRemovedAddedAndGamesEmptied) {
   for (int k = 0; k < 8; ++k) EXPECT_TRUE(r.book[0][k] == book[0][k + 2]);
   EXPECT_TRUE(r.book[0][8] == empty_entry && r.book[0][9] == empty_entry);
   for (int k = 0; k < 9; ++k) EXPECT_TRUE(r.book[2][k] == book[2][k]);
-  EXPECT_TRUE(r.book[2][9] == raw("new", 1, 2, "d"));
+  EXPECT_TRUE(r.book[2][9] == entry("new", 1, 2, "d"));
   for (const score_entry& e : r.book[4]) EXPECT_TRUE(e == empty_entry);
   EXPECT_TRUE(r.book[6] == book[6]);
 }

@@ -14,8 +14,8 @@ using merged_list = std::array<score_entry, list_size>;
 std::string_view name_of(const score_entry& e) { return field_text(e.name); }
 
 bool same_result(const score_entry& w, const score_entry& a) {
-  return w.time == a.time && name_of(w) == name_of(a) &&
-         field_text(w.date) == field_text(a.date);
+  return w.time == a.time && same_field(w.name, a.name) &&
+         same_field(w.date, a.date);
 }
 
 void remove(score_entry& e) { e.name[0] = '\0'; }

@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "run_tarvo.h"
 #include "text/sjis_texts.h"
 
 namespace {
-
-score_entry make_entry(std::string_view name, int score, int time = 100,
-                       std::string_view date = "'26/12/20") {
-  score_entry e{};
-  std::memcpy(e.name.data(), name.data(), name.size());
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::memcpy(e.date.data(), date.data(), date.size());
-  return e;
-}
 
 // Up to ten entries, the rest empty_entry.
 game_table table(std::vector<score_entry> entries) {
@@ -37,12 +28,12 @@ game_table merged(const game_table& working, game_table accumulated,
 game_table ranked_table(const std::string& prefix) {
   std::vector<score_entry> v;
   for (int r = 0; r < 10; ++r)
-    v.push_back(make_entry(prefix + std::to_string(r), 500 - r * 10));
+    v.push_back(entry(prefix + std::to_string(r), 500 - r * 10));
   return table(v);
 }
 
-const score_entry X = make_entry("X", 50);
-const score_entry Y = make_entry("Y", 50);
+const score_entry X = entry("X", 50);
+const score_entry Y = entry("Y", 50);
 
 struct merge_case {
   const char* what;
@@ -54,12 +45,12 @@ struct merge_case {
 
 TEST(MergeGame, Cases) {
   const game_table full = ranked_table("p");
-  const score_entry a100 = make_entry("a", 50, 100);
-  const score_entry b90 = make_entry("b", 50, 90);
-  const score_entry w_same = make_entry("w", 50, 100);
-  const score_entry old_date = make_entry("s", 50, 100, "'25/01/01");
-  const score_entry new_date = make_entry("s", 50, 100, "'26/01/01");
-  score_entry no_name = make_entry("", 60);
+  const score_entry a100 = entry("a", 50, 100);
+  const score_entry b90 = entry("b", 50, 90);
+  const score_entry w_same = entry("w", 50, 100);
+  const score_entry old_date = entry("s", 50, 100, "'25/01/01");
+  const score_entry new_date = entry("s", 50, 100, "'26/01/01");
+  score_entry no_name = entry("", 60);
 
   const merge_case cases[] = {
       {"an identical copy comes back unchanged", full, full, 1, full},
@@ -74,9 +65,8 @@ TEST(MergeGame, Cases) {
       {"the same result on another date is kept twice", table({new_date}),
        table({old_date}), 1, table({old_date, new_date})},
       {"higher score first from either side",
-       table({make_entry("w", 70), make_entry("w2", 10)}),
-       table({make_entry("a", 40)}), 1,
-       table({make_entry("w", 70), make_entry("a", 40), make_entry("w2", 10)})},
+       table({entry("w", 70), entry("w2", 10)}), table({entry("a", 40)}), 1,
+       table({entry("w", 70), entry("a", 40), entry("w2", 10)})},
       {"an entry with an empty name is dropped", table({no_name}), table({X}),
        1, table({X})},
   };
@@ -97,8 +87,8 @@ TEST(MergeGame, DropNoNameClearsTablesOfOnlyNoName) {
   std::vector<score_entry> w;
   std::vector<score_entry> a;
   for (int r = 0; r < 10; ++r) {
-    w.push_back(make_entry(texts::no_name.sjis, 500 - r, 10));
-    a.push_back(make_entry(texts::no_name.sjis, 500 - r, 20));
+    w.push_back(entry(texts::no_name.sjis, 500 - r, 10));
+    a.push_back(entry(texts::no_name.sjis, 500 - r, 20));
   }
   game_table expected;
   expected.fill(empty_entry);
@@ -111,12 +101,12 @@ TEST(MergeGame, OnePerNameKeepsEachPlayersBest) {
   std::vector<score_entry> w;
   std::vector<score_entry> a;
   for (int r = 0; r < 6; ++r) {
-    w.push_back(make_entry("hero", 900 - 2 * r));
-    a.push_back(make_entry("hero", 899 - 2 * r));
+    w.push_back(entry("hero", 900 - 2 * r));
+    a.push_back(entry("hero", 899 - 2 * r));
   }
   for (int r = 0; r < 2; ++r) {
-    w.push_back(make_entry("w" + std::to_string(r), 500 - r));
-    a.push_back(make_entry("a" + std::to_string(r), 400 - r));
+    w.push_back(entry("w" + std::to_string(r), 500 - r));
+    a.push_back(entry("a" + std::to_string(r), 400 - r));
   }
   a.push_back(empty_entry);
   w.push_back(empty_entry);
@@ -142,7 +132,7 @@ namespace {
 // Two files synced both ways, round after round, hold the same tied
 // results in another order: they stay X, Z.
 TEST(MergeGame, SyncingBothWaysBreedsNoCopies) {
-  const score_entry Z = make_entry("Z", 50);
+  const score_entry Z = entry("Z", 50);
   game_table one = table({X, Z});
   game_table two = table({Z, X});
   for (int round = 0; round < 3; ++round) {

@@ -1,9 +1,8 @@
 #include "ranking/unchanged.h"
 
 bool same_entry(const score_entry& a, const score_entry& b) {
-  return a.score == b.score && a.time == b.time &&
-         field_text(a.name) == field_text(b.name) &&
-         field_text(a.date) == field_text(b.date);
+  return a.score == b.score && a.time == b.time && same_field(a.name, b.name) &&
+         same_field(a.date, b.date);
 }
 
 bool holds_target_unchanged(const score_book& target,

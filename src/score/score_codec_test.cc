@@ -5,25 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "run_tarvo.h"
 #include "score/record.h"
 
 namespace {
-
-score_entry make_entry(const char* name, int score, int time,
-                       const char* date = "'26/12/20") {
-  score_entry e{};
-  std::memcpy(e.name.data(), name, std::strlen(name));
-  e.score = static_cast<std::int16_t>(score);
-  e.time = time;
-  std::memcpy(e.date.data(), date, std::strlen(date));
-  return e;
-}
 
 score_book distinct_book() {
   score_book book;
   for (int g = 0; g < game_count; ++g)
     for (int r = 0; r < rank_count; ++r)
-      book[g][r] = make_entry("player", 100 * g + r, 1000 * r + g);
+      book[g][r] = entry("player", 100 * g + r, 1000 * r + g);
   return book;
 }
 
@@ -35,7 +26,7 @@ std::vector<std::uint8_t> encoded(const score_book& book) {
 
 TEST(Record, MatchesTheFileLayout) {
   // Stored bytes worked out by hand from the layout and the chain.
-  const score_entry e = make_entry("AB", 0x0102, 0x030405, "'26/12/20");
+  const score_entry e = entry("AB", 0x0102, 0x030405, "'26/12/20");
   record plain{};
   plain[0] = 0x5a;
   plain[1] = 'A';
@@ -62,13 +53,13 @@ TEST(Codec, RoundTripsEveryScoreAndEveryTimeBelow2To24) {
   key_stream keys;
   int wrong_scores = 0;
   for (int score = -32768; score <= 32767; ++score) {
-    const score_entry e = make_entry("x", score, 0);
+    const score_entry e = entry("x", score, 0);
     wrong_scores += entry_from_record(unscramble_record(
                         scramble_record(plain_record(e, keys.next())))) != e;
   }
   EXPECT_EQ(wrong_scores, 0);
   int wrong_times = 0;
-  score_entry e = make_entry("x", 1, 0);
+  score_entry e = entry("x", 1, 0);
   for (int time = 0; time < (1 << 24); ++time) {
     e.time = time;
     const record plain = plain_record(e, keys.next());
@@ -80,7 +71,7 @@ TEST(Codec, RoundTripsEveryScoreAndEveryTimeBelow2To24) {
 }
 
 TEST(Codec, TimesFrom2To24LoseTheirUpperBits) {
-  const score_entry e = make_entry("x", 1, (1 << 24) + 5);
+  const score_entry e = entry("x", 1, (1 << 24) + 5);
   EXPECT_EQ(entry_from_record(plain_record(e, 0)).time, 5);
 }
 
@@ -88,7 +79,7 @@ TEST(Codec, BookRoundTripKeepsEveryByteOfNamesAndDates) {
   score_book book = distinct_book();
   // A 16-byte name has no terminator in the record; bytes after a
   // terminator are stored as they are.
-  book[0][0] = make_entry("ABCDEFGHIJKLMNOP", 5, 6);
+  book[0][0] = entry("ABCDEFGHIJKLMNOP", 5, 6);
   book[1][1].name[3] = '\0';
   book[1][1].name[9] = 'z';
   score_book back;
@@ -122,7 +113,7 @@ TEST(Codec, ShortFilesAreClassifiedAndKeepWhatWasRead) {
   };
   for (const length_case& c : cases) {
     score_book back;
-    back[0][0] = make_entry("stale", 1, 1);
+    back[0][0] = entry("stale", 1, 1);
     EXPECT_EQ(decode_score_book(std::span(bytes.data(), c.length), back),
               c.status)
         << c.length;
@@ -150,7 +141,7 @@ TEST(Codec, BadChecksumInFirstRecordIsNotAScoreFileLaterIsDamaged) {
 }
 
 TEST(Codec, AnyKeyByteDecodes) {
-  const score_entry e = make_entry("k", 7, 8);
+  const score_entry e = entry("k", 7, 8);
   for (int key = 0; key < 256; ++key) {
     const record plain = plain_record(e, static_cast<std::uint8_t>(key));
     const record back = unscramble_record(scramble_record(plain));

@@ -37,6 +37,18 @@ constexpr std::string_view field_text(const std::array<char, N>& field) {
   return {field.data(), n};
 }
 
+// Whether two NUL-terminated fields hold the same text, up to their
+// terminators: field_text(a) == field_text(b), without measuring either.
+template <std::size_t N>
+constexpr bool same_field(const std::array<char, N>& a,
+                          const std::array<char, N>& b) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == '\0') return true;
+  }
+  return true;
+}
+
 namespace detail {
 constexpr score_entry make_empty_entry() {
   score_entry e{};

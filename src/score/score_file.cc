@@ -2,14 +2,13 @@
 
 #include <span>
 
-#include "platform/file_io.h"
 #include "score/score_codec.h"
 
-load_status load_score_file(const std::string& path, score_book& book,
-                            int* error, read_extent* extent) {
+load_status load_score_file(platform::disk& disk, const std::string& path,
+                            score_book& book, int* error, read_extent* extent) {
   score_file_bytes bytes;
   std::size_t length = 0;
-  const int failure = platform::read_file_prefix(path, bytes, length);
+  const int failure = disk.read_prefix(path, bytes, length);
   if (error != nullptr) *error = failure;
   if (extent != nullptr) *extent = {};
   if (failure != 0) {

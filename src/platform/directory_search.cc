@@ -1,4 +1,4 @@
-#include "platform/dir_search.h"
+#include "platform/directory_search.h"
 
 #include <fnmatch.h>
 #include <sys/stat.h>

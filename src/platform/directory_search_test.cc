@@ -1,4 +1,4 @@
-#include "platform/dir_search.h"
+#include "platform/directory_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
