@@ -36,7 +36,8 @@ class console {
   shown_names* names() { return names_.get(); }
 
   // Appends one of the program's texts in the console's form.
-  console& put(const texts::sjis_text& t) {
+  // The two below are inlined always: a listing is many short pieces.
+  [[gnu::always_inline]] console& put(const texts::sjis_text& t) {
     text.append(form_ == text_form::sjis ? t.sjis : t.japanese);
     return *this;
   }
@@ -45,7 +46,7 @@ class console {
   // The message as put() would append it.
   std::string shown(const message& m) const;
   // Appends ASCII, which reads the same in either form.
-  console& put(std::string_view ascii) {
+  [[gnu::always_inline]] console& put(std::string_view ascii) {
     text.append(ascii);
     return *this;
   }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -36,12 +37,15 @@ locale_variables read_locale_variables() {
   constexpr std::string_view names[] = {
       "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LANG=", "LANGUAGE="};
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    if (entry.size() < 5 || (entry[0] != 'L')) continue;  // most are not
+    const char* entry = *e;
+    // LC_... and LANG...: most variables are neither, and none is measured.
+    if (entry[0] != 'L' || (entry[1] != 'C' && entry[1] != 'A')) continue;
     for (std::size_t i = 0; i < std::size(names); ++i) {
-      if (v.seen[i] || !entry.starts_with(names[i])) continue;
+      if (v.seen[i] ||
+          std::strncmp(entry, names[i].data(), names[i].size()) != 0)
+        continue;
       v.seen[i] = true;
-      *slots[i] = entry.substr(names[i].size());
+      *slots[i] = entry + names[i].size();
     }
   }
   return v;
