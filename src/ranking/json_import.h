@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ranking/import_faults.h"
 #include "score/score_entry.h"
 
 // One fault of a document: where it is, "LINE:COLUMN" (1-based, the column
@@ -29,6 +30,12 @@ struct import_result {
   // tells how many more there are.
   std::vector<import_problem> problems;
 };
+
+// The faults of the document `text` as problems, by place, each with its
+// line and column (found in one pass over the text), and then the count of
+// those not kept.
+std::vector<import_problem> problems_of(std::string_view text,
+                                        fault_list&& faults);
 
 // A longer document is refused before it is parsed.
 inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
