@@ -7,6 +7,7 @@
 
 #include "ranking/import_fields.h"
 #include "ranking/import_shape.h"
+#include "ranking/json_reader.h"
 #include "text/exported_text.h"
 
 namespace {
@@ -131,22 +132,9 @@ std::vector<import_problem> problems_of(std::string_view text,
                                         fault_list&& faults) {
   const std::size_t found = faults.found();
   std::vector<import_problem> out;
-  std::size_t line = 1;
-  std::size_t column = 1;
-  std::size_t i = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
-  for (fault_list::fault& f : std::move(faults).by_place()) {
-    for (; i < f.at && i < text.size(); ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      if (b == '\n') {
-        ++line;
-        column = 1;
-      } else if ((b & 0xc0) != 0x80) {
-        ++column;
-      }
-    }
-    out.push_back({std::to_string(line) + ":" + std::to_string(column),
-                   std::move(f.what)});
-  }
+  text_places places(text);
+  for (fault_list::fault& f : std::move(faults).by_place())
+    out.push_back({places.at(f.at), std::move(f.what)});
   if (found > out.size())
     out.push_back({"", "and " + std::to_string(found - out.size()) + " more"});
   return out;

@@ -260,6 +260,11 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "4:1: a NUL byte, which a JSON text cannot hold\n"},
       {"]}]}]}", "]}]}]} junk",
        "3:108: text after the document's value: the bare word \"junk\"\n"},
+      // Lines end at LF, CR LF and a CR alone.
+      {"]}]}]}", "]}]}]}\r\n junk",
+       "4:2: text after the document's value: the bare word \"junk\"\n"},
+      {"]}]}]}", "]}]}]}\r junk",
+       "4:2: text after the document's value: the bare word \"junk\"\n"},
       {"\"seconds\"", "\"sc\\u006fre\": 1, \"seconds\"",
        "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
        "twice\n"},

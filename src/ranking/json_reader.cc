@@ -441,19 +441,28 @@ std::optional<json_syntax_fault> read_json(std::string_view text,
   return reader(text, handler).run();
 }
 
-std::string line_and_column(std::string_view text, std::size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  std::size_t i = text.starts_with(byte_order_mark) && offset >= 3 ? 3 : 0;
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (; i < offset; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\n') {
-      ++line;
-      column = 1;
+text_places::text_places(std::string_view text)
+    : text_(text), next_(text.starts_with(byte_order_mark) ? 3 : 0) {}
+
+std::string text_places::at(std::size_t offset) {
+  if (offset > text_.size()) offset = text_.size();
+  if (offset < next_) {  // an earlier place: counted again from the start
+    *this = text_places(text_);
+    if (offset < next_) offset = next_;
+  }
+  for (; next_ < offset; ++next_) {
+    const auto b = static_cast<unsigned char>(text_[next_]);
+    if (b == '\n' || (b == '\r' && (next_ + 1 == text_.size() ||
+                                    text_[next_ + 1] != '\n'))) {
+      ++line_;
+      column_ = 1;
     } else if ((b & 0xc0) != 0x80) {
-      ++column;
+      ++column_;
     }
   }
-  return std::to_string(line) + ":" + std::to_string(column);
+  return std::to_string(line_) + ":" + std::to_string(column_);
+}
+
+std::string line_and_column(std::string_view text, std::size_t offset) {
+  return text_places(text).at(offset);
 }

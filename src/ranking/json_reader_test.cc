@@ -304,6 +304,12 @@ TEST(JsonReader, LinesAndColumnsCountCharacters) {
       {"a\nb", 2, "2:1"},
       {"a\r\nb", 3, "2:1"},
       {"a\r\nb", 1, "1:2"},
+      // A CR alone ends a line too, as it does in the editors that show
+      // such a text.
+      {"a\rb", 2, "2:1"},
+      {"a\r\rb", 3, "3:1"},
+      {"a\n\rb", 3, "3:1"},
+      {"a\r", 2, "2:1"},
       {"\n\n\n", 3, "4:1"},
       // Each character one column, however many bytes it is.
       {"\xc3\xa9x", 2, "1:2"},
