@@ -77,10 +77,11 @@ class reader {
   bool literal();
   bool member_key();
   bool after_value(bool& more);
+  std::optional<json_syntax_fault> read();
 
   std::string_view text_;
   json_handler& handler_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;  // where reading is, or stopped at a fault
   std::vector<open_container> open_;
   std::string decoded_;  // a string with escapes, as it reads
   std::optional<json_syntax_fault> fault_;
@@ -281,6 +282,7 @@ bool reader::literal() {
          static_cast<unsigned char>(text_[end]) < 0x80)
     ++end;
   const std::string_view word = text_.substr(start, end - start);
+  pos_ = end;
   json_scalar v;
   if (word == "true" || word == "false") {
     v.type = json_scalar::kind::boolean;
@@ -291,7 +293,6 @@ bool reader::literal() {
                             "double quotes, and only true, false and null "
                             "are bare words");
   }
-  pos_ = end;
   handler_.scalar(v, start);
   return true;
 }
@@ -401,7 +402,22 @@ bool reader::after_value(bool& more) {
   return true;
 }
 
+// A NUL that cut short the token at fault (an escape, a number, a bare
+// word) is that fault, at its own place: editors hardly show it.
 std::optional<json_syntax_fault> reader::run() {
+  std::optional<json_syntax_fault> f = read();
+  if (f) {
+    const std::size_t nul = text_.find('\0', f->at);
+    if (nul <= pos_ && nul != f->at) {
+      pos_ = nul;
+      unexpected({});
+      return fault_;
+    }
+  }
+  return f;
+}
+
+std::optional<json_syntax_fault> reader::read() {
   if (text_.starts_with(byte_order_mark)) pos_ = byte_order_mark.size();
   for (;;) {
     const std::size_t depth = open_.size();

@@ -68,8 +68,8 @@ TEST(JsonReader, TakesEveryTextTheStandardAllows) {
       {"[-0,0.5,1e5,1E+5,1e-5,-0.0e-0,10,1e400,-1234.5678e+90]",
        "[ n:-0 n:0.5 n:1e5 n:1E+5 n:1e-5 n:-0.0e-0 n:10 n:1e400 "
        "n:-1234.5678e+90 ]"},
-      {"[" + std::string(1000, '9') + "]", "[ n:" + std::string(1000, '9') +
-                                               " ]"},
+      {"[" + std::string(1000, '9') + "]",
+       "[ n:" + std::string(1000, '9') + " ]"},
       {"[true,false,null]", "[ true false null ]"},
       // Duplicate keys are JSON; the shapes that read them refuse them.
       {R"({"a":1,"a":2})", "{ k:a n:1 k:a n:2 }"},
@@ -162,6 +162,15 @@ TEST(JsonReader, RefusesEveryOtherTextWhereItGoesWrong) {
       {"[1,\0]"s, 3},
       {"[\"a\0\"]"s, 3},
       {"{\"a\"\0:1}"s, 4},
+      // Also where it cuts an escape, a number or a bare word short.
+      {"[\"\\\0\"]"s, 3},
+      {"[\"\\u00\0\"]"s, 6},
+      {"[\"\\ud83d\0\"]"s, 8},
+      {"[\"\\ud83d\\u\0\"]"s, 10},
+      {"[tr\0ue]"s, 3},
+      {"[-\0]"s, 2},
+      {"[1.\0]"s, 3},
+      {"[1e\0]"s, 3},
       // Strings.
       {"\"", 0},
       {"[\"abc", 1},
@@ -263,12 +272,18 @@ TEST(JsonReader, RefusesEveryOtherTextWhereItGoesWrong) {
        max_json_depth * 5},
       {std::string(1 << 20, '['), max_json_depth},
   };
+  trace nothing;
+  const std::string nul_fault = read_json("\0"s, nothing)->what;
   for (const refused& c : cases) {
     trace t;
     const std::optional<json_syntax_fault> f = read_json(c.text, t);
     ASSERT_TRUE(f) << c.text << " told " << t.out;
     EXPECT_EQ(f->at, c.at) << c.text << ": " << f->what;
     EXPECT_FALSE(f->what.empty());
+    // A fault at a NUL is told as the NUL, whatever it cuts short.
+    if (f->at < c.text.size() && c.text[f->at] == '\0') {
+      EXPECT_EQ(f->what, nul_fault) << c.text;
+    }
   }
 }
 
