@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 namespace platform {
 
@@ -49,19 +50,24 @@ bool is_own_directory(const struct stat& st) {
           (st.st_mode & S_ISVTX) != 0);
 }
 
+// Memory that runs out is ENOMEM, as a read's own failure is its errno.
 int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
   char chunk[65536];
-  for (;;) {
-    const ssize_t n = retry([&] { return read(fd, chunk, sizeof chunk); });
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    const auto got = static_cast<std::size_t>(n);
-    if (text.size() + got > limit) {
-      text.append(chunk, limit - text.size());
-      too_big = true;
-      return 0;
+  try {
+    for (;;) {
+      const ssize_t n = retry([&] { return read(fd, chunk, sizeof chunk); });
+      if (n < 0) return errno;
+      if (n == 0) return 0;
+      const auto got = static_cast<std::size_t>(n);
+      if (text.size() + got > limit) {
+        text.append(chunk, limit - text.size());
+        too_big = true;
+        return 0;
+      }
+      text.append(chunk, got);
     }
-    text.append(chunk, got);
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
   }
 }
 

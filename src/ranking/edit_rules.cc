@@ -1,5 +1,6 @@
 #include "ranking/edit_rules.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -243,9 +244,13 @@ class rules {
 
 std::vector<import_problem> derived_key_changes(std::string_view began,
                                                 std::string_view edited) {
-  const std::optional<seen_document> was = seen_in(began);
-  if (!was) return {};
-  const std::optional<seen_document> is = seen_in(edited);
-  if (!is) return {};
-  return rules(*was, *is, edited).check();
+  try {
+    const std::optional<seen_document> was = seen_in(began);
+    if (!was) return {};
+    const std::optional<seen_document> is = seen_in(edited);
+    if (!is) return {};
+    return rules(*was, *is, edited).check();
+  } catch (const std::bad_alloc&) {
+    return {out_of_memory_problem()};
+  }
 }

@@ -140,6 +140,10 @@ std::vector<import_problem> problems_of(std::string_view text,
   return out;
 }
 
+import_problem out_of_memory_problem() {
+  return {"", "out of memory while reading it"};
+}
+
 import_result import_document(std::string_view text, const score_book& target,
                               int game) {
   import_result result{target, {}};
@@ -153,7 +157,7 @@ import_result import_document(std::string_view text, const score_book& target,
   } catch (const std::bad_alloc&) {
     result.book = target;
     result.problems.clear();
-    result.problems.push_back({"", "out of memory while reading it"});
+    result.problems.push_back(out_of_memory_problem());
   }
   return result;
 }

@@ -37,6 +37,9 @@ struct import_result {
 std::vector<import_problem> problems_of(std::string_view text,
                                         fault_list&& faults);
 
+// What a check of a document tells when memory runs out.
+import_problem out_of_memory_problem();
+
 // A longer document is refused before it is parsed.
 inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
 
