@@ -52,8 +52,8 @@ bool is_own_directory(const struct stat& st) {
 
 // Memory that runs out is ENOMEM, as a read's own failure is its errno.
 int read_bounded(int fd, std::size_t limit, std::string& text, bool& too_big) {
-  char chunk[65536];
   try {
+    char chunk[65536];
     for (;;) {
       const ssize_t n = retry([&] { return read(fd, chunk, sizeof chunk); });
       if (n < 0) return errno;
