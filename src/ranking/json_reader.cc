@@ -263,8 +263,10 @@ bool reader::number() {
     if (!at_end() && (current() == '+' || current() == '-')) ++pos_;
     if (!digits()) return fault(start, "an exponent has digits in JSON");
   }
+  // A letter or digit run on makes the whole a bare word; a character
+  // beyond ASCII is told where it stands, after the number.
   if (!at_end() && is_word_char(current()) && current() != '-' &&
-      current() != '+') {
+      current() != '+' && static_cast<unsigned char>(current()) < 0x80) {
     pos_ = start;
     return unexpected("a value");
   }
