@@ -1,9 +1,13 @@
 #include "ranking/edit_rules.h"
 
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ranking/import_faults.h"
+#include "ranking/json_import.h"
 #include "ranking/json_reader.h"
 #include "text/sjis_texts.h"
 #include "text/tarvo_texts.h"
@@ -184,14 +188,15 @@ class rules {
         !same_value(began_.status, edited_.status))
       fault(*edited_.status, file + ".status", texts::status_follows);
     for (const seen_game& game : edited_.games) check_game(game);
-    return problems_;
+    return problems_of(text_, std::move(faults_));
   }
 
  private:
+  // Kept as the import keeps its faults: the first hundred by place.
   void fault(const seen_value& at, const std::string& path,
              std::string_view what) {
-    problems_.push_back(
-        {line_and_column(text_, at.at), path + ": " + std::string(what)});
+    faults_.add(at.at, faults_.wanted(at.at) ? path + ": " + std::string(what)
+                                             : std::string());
   }
 
   const seen_game* began_game(int number) const {
@@ -233,16 +238,20 @@ class rules {
   const seen_document& began_;
   const seen_document& edited_;
   std::string_view text_;
-  std::vector<import_problem> problems_;
+  fault_list faults_;
 };
 
 }  // namespace
 
 std::vector<import_problem> derived_key_changes(std::string_view began,
                                                 std::string_view edited) {
-  const std::optional<seen_document> was = seen_in(began);
-  if (!was) return {};
-  const std::optional<seen_document> is = seen_in(edited);
-  if (!is) return {};
-  return rules(*was, *is, edited).check();
+  try {
+    const std::optional<seen_document> was = seen_in(began);
+    if (!was) return {};
+    const std::optional<seen_document> is = seen_in(edited);
+    if (!is) return {};
+    return rules(*was, *is, edited).check();
+  } catch (const std::bad_alloc&) {
+    return {out_of_memory_problem()};
+  }
 }
