@@ -620,6 +620,42 @@ TEST_F(Edit, ASignalWhileAWrongTextIsCheckedKeepsTheEdit) {
   }
 }
 
+// Memory that runs out anywhere between the editor's end and the question
+// (reading the text back, the import, the rules of the edit) is a reason
+// line: the run ends with the edit kept and named, never by an exception.
+// A text of ten thousand empty entries under another rank passes the
+// import and costs the rules most.
+TEST_F(Edit, MemoryThatRunsOutKeepsTheEditAndSaysWhere) {
+  if (sanitized) GTEST_SKIP() << "the sanitizers' memory is not the program's";
+  std::string doc =
+      "{\"files\": [{\"path\": \"new.scr\", \"status\": \"missing\", "
+      "\"games\": [{\"game\": 1, \"ranking\": [";
+  for (int k = 0; k < 10000; ++k)
+    doc += std::string(k == 0 ? "" : ",") + "\n{\"rank\": 99, \"name\": \"" +
+           std::string(texts::nobody.japanese) +
+           "\", \"score\": 0, \"seconds\": 86399, \"date\": \"'00/00/00\"}";
+  doc += "]}]}]}\n";
+  ASSERT_LT(doc.size(), std::size_t{1} << 20);
+  dir.write("edited.json", doc);
+  const std::string write = editor("write", "cp edited.json \"$1\"");
+  for (int kib = 4096; kib <= 12288; kib += 512) {
+    SCOPED_TRACE(kib);
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "-n1", "new.scr"},
+                  {"prlimit", "--as=" + std::to_string(kib * 1024), "--"}, "",
+                  env(write));
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    const std::string file = kept_file();
+    EXPECT_NE(r.err.find("tarvo: your edit is kept in " + file + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(file), doc);
+    EXPECT_FALSE(dir.exists("new.scr"));
+    if (!file.empty()) unlink(file.c_str());
+  }
+}
+
 TEST_F(Edit, RefusedWithWhatItDoesNotGoWith) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{

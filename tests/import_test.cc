@@ -18,6 +18,7 @@
 namespace {
 
 using strings = std::vector<std::string>;
+using namespace std::string_literals;
 
 const std::string updated = std::string(texts::updating.sjis) + "\n";
 const std::string done = std::string(texts::done.sjis) + "\n";
@@ -354,6 +355,64 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   r = run_tarvo(dir.path(), {"--import", "none.json", "t.scr"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tarvo: none.json: No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("t.scr"), file);
+}
+
+// A text that is no JSON is told once, at the line and column an editor
+// shows it at, and writes nothing: lines ended by CR LF or a CR alone, a
+// byte order mark, characters of three bytes before the place.
+TEST_F(Import, AFaultOfTheTextIsToldWhereItIs) {
+  const std::string head =
+      "{\"files\": [{\"games\": [{\"game\": 1, \"ranking\": [";
+  const std::string entry =
+      " {\"name\": \"ボブ\", \"score\": 1, \"seconds\": 1, \"date\": \"d\"}";
+  const std::string tail = "]}]}]}";
+  struct text_case {
+    std::string from, to;  // in the entry
+    std::string line_end;
+    std::string err;  // after "tarvo: d.json:"
+  };
+  const text_case cases[] = {
+      {"1,", "01,", "\r\n", "2:26: a number has no leading zero in JSON\n"},
+      {"1,", "01,", "\r", "2:26: a number has no leading zero in JSON\n"},
+      {"1,", "01,", "\n\n", "3:26: a number has no leading zero in JSON\n"},
+      {"ボブ", "ボ\0ブ"s, "\r\n",
+       "2:13: a NUL byte, which a JSON text cannot hold\n"},
+      {"ボブ", "ボ\xc0\xafブ", "\n", "2:13: the byte \\xC0 is not UTF-8\n"},
+      {"ボブ", "ボ\xed\xa0\x80ブ", "\n", "2:13: the byte \\xED is not UTF-8\n"},
+      {"ボブ", "\\ud800ブ", "\n",
+       "2:12: \\ud800 is the first half of a surrogate pair, without the "
+       "second\n"},
+      {"\"d\"}", "\"d\"},", "\r\n",
+       "2:55: a trailing comma: no value follows it\n"},
+      {"\"seconds\": 1", "\"seconds\": tru", "\n",
+       "2:40: \"tru\" is no value of JSON: a text is written in double "
+       "quotes, and only true, false and null are bare words\n"},
+  };
+  const std::string file = dir.read("t.scr");
+  for (const text_case& c : cases) {
+    std::string e = entry;
+    e.replace(e.find(c.from), c.from.size(), c.to);
+    const std::string doc =
+        "\xef\xbb\xbf" + head + c.line_end + e + c.line_end + tail;
+    dir.write("d.json", doc);
+    SCOPED_TRACE(doc);
+    for (const char* target : {"t.scr", "new.scr"}) {
+      const run_result r = run_tarvo(dir.path(), {"--import", "d.json", target},
+                                     {}, "", {{"LC_ALL", "C.UTF-8"}});
+      EXPECT_EQ(r.err, "tarvo: d.json:" + c.err);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(dir.read("t.scr"), file);
+      EXPECT_EQ(dir.names(), (strings{"d.json", "t.scr"}));
+    }
+  }
+  // Nested past the limit: a fault, not a crash.
+  const std::string deep = "{\"files\": [{\"games\": []}], \"x\": ";
+  dir.write("d.json", deep + std::string(1000, '[') + "}");
+  const run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
+  EXPECT_EQ(r.err, "tarvo: d.json:1:" + std::to_string(deep.size() + 64) +
+                       ": objects and arrays nest more than 64 deep\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("t.scr"), file);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_tarvo.h"
@@ -99,30 +100,34 @@ TEST(Memory, PeakUnder16MiBForADocumentOfAMillionFaults) {
 }
 
 // The keys of an object are kept while it is open, to tell one given twice:
-// 1 MiB of the shortest distinct keys is the most there can be.
+// 1 MiB of the shortest distinct keys is the most there can be, and keys
+// written with an escape, which are kept as copies, cost the most.
 TEST(Memory, PeakUnder16MiBForAnObjectOfAllTheKeysAMebibyteHolds) {
   if (sanitized) GTEST_SKIP() << "the sanitizers' memory is not the program's";
   scratch_dir dir;
   const std::string digits =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string doc = R"({"files": [{"games": []}], "x": {)";
-  for (std::size_t k = 0;; ++k) {
-    std::string key;
-    for (std::size_t n = k; key.empty() || n > 0; n /= digits.size())
-      key += digits[n % digits.size()];
-    const std::string member = "\"" + key + "\":0,";
-    if (doc.size() + member.size() + 2 > 1024 * 1024) break;
-    doc += member;
+  for (const std::string_view escape : {"", "\\/"}) {
+    std::string doc = R"({"files": [{"games": []}], "x": {)";
+    for (std::size_t k = 0;; ++k) {
+      std::string key;
+      for (std::size_t n = k; key.empty() || n > 0; n /= digits.size())
+        key += digits[n % digits.size()];
+      const std::string member = "\"" + std::string(escape) + key + "\":0,";
+      if (doc.size() + member.size() + 2 > 1024 * 1024) break;
+      doc += member;
+    }
+    doc.back() = '}';
+    doc += "}";
+    dir.write("d.json", doc);
+    dir.write("t.scr", score_file_bytes_of(sample_book("t")));
+    const run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.max_rss_kib, limit_kib);
+    std::printf("an object of %zu kilobytes of keys%s: peak %ld KiB\n",
+                doc.size() / 1024, escape.empty() ? "" : " with escapes",
+                r.max_rss_kib);
   }
-  doc.back() = '}';
-  doc += "}";
-  dir.write("d.json", doc);
-  dir.write("t.scr", score_file_bytes_of(sample_book("t")));
-  const run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_LT(r.max_rss_kib, limit_kib);
-  std::printf("an object of %zu kilobytes of keys: peak %ld KiB\n",
-              doc.size() / 1024, r.max_rss_kib);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/change_lines.h"
 
+#include <cstring>
 #include <vector>
 
 #include "app/normalize_path.h"
@@ -15,9 +16,11 @@ void print_changes(console& out, std::span<const ranking_change> changes,
   std::vector<std::string> shown(paths.size());
   text_buffer scratch;
   for (const ranking_change& c : changes) {
-    const char head[] = {c.enters ? '+' : '-', ' ',
-                         static_cast<char>('0' + c.game), '\0'};
-    out.put(std::string_view(head, 3));
+    char* head = out.text.room(3);
+    head[0] = c.enters ? '+' : '-';
+    head[1] = ' ';
+    head[2] = static_cast<char>('0' + c.game);
+    out.text.commit(head + 3);
     if (out.names() == nullptr)
       append_entry_line(out.text, c.place, c.entry);
     else
@@ -32,9 +35,16 @@ void print_changes(console& out, std::span<const ranking_change> changes,
                           out.form());
         path = scratch.view();
       }
-      out.put("  ").put(path);
+      // "  PATH\n", written at once: a change list is mostly these.
+      char* at = out.text.room(path.size() + 3);
+      at[0] = ' ';
+      at[1] = ' ';
+      std::memcpy(at + 2, path.data(), path.size());
+      at[path.size() + 2] = '\n';
+      out.text.commit(at + path.size() + 3);
+    } else {
+      out.text.push_back('\n');
     }
-    out.put("\n");
     out.flush();
   }
 }

@@ -82,4 +82,8 @@ class console {
 inline constexpr std::string_view equals_rule =
     "================================================\n";
 
+// The rule and the bracket that open a file's banner, written at once.
+inline constexpr std::string_view banner_start =
+    "================================================\n[";
+
 #endif

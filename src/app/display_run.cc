@@ -11,9 +11,13 @@ namespace {
 
 // What follows the path on the banner line; true when the file is shown.
 bool put_status(console& out, load_status status) {
-  out.put("]")
-      .put(status_note(status, texts::not_score_file_display))
-      .put("\n");
+  const texts::sjis_text note =
+      status_note(status, texts::not_score_file_display);
+  // A file read whole has no note: its banner ends at once.
+  if (note.sjis.empty())
+    out.put("]\n");
+  else
+    out.put("]").put(note).put("\n");
   return status == load_status::ok || status == load_status::old_version;
 }
 
@@ -33,7 +37,7 @@ int run_display(platform::disk& disk, const run_settings& settings,
                 score_book& working_book, console& out, console& err) {
   bool all_shown = true;
   for (const std::string& path : settings.files) {
-    out.put(equals_rule).put("[").put_path(path);
+    out.put(banner_start).put_path(path);
     int error = 0;
     read_extent extent;
     const load_status status =

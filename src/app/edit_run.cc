@@ -348,7 +348,8 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   if (error != 0) {
     note_failure(out_, err_, file_, error);
     say_about(target_path_, nothing_written());
-    return {cycle_end::unread, 0, {}};
+    // Memory that ran out leaves the file the editor saved as it was.
+    return {error == ENOMEM ? cycle_end::kept : cycle_end::unread, 0, {}};
   }
   if (edited == text_) return {cycle_end::unchanged, 0, {}};
   if (emptied(edited)) return {cycle_end::cancelled, 0, {}};

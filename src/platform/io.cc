@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -61,27 +62,34 @@ int read_full(int fd, std::span<std::uint8_t> buffer, std::size_t& length,
 }
 
 int read_bounded(int fd, std::size_t most, std::string& bytes) {
-  bytes.clear();
-  // Room for all of it at once: no byte is copied as it grows.
-  bytes.reserve(most);
-  std::size_t length = 0;
-  while (length < most) {
-    bytes.resize(std::min(most, std::max<std::size_t>(2 * length, 65536)));
-    std::size_t got = 0;
-    const int error =
-        read_full(fd,
-                  {reinterpret_cast<std::uint8_t*>(bytes.data()) + length,
-                   bytes.size() - length},
-                  got);
-    length += got;
-    if (error != 0) {
-      bytes.clear();
-      return error;
+  // Memory that runs out is ENOMEM, as a read's own failure is its errno.
+  try {
+    bytes.clear();
+    // Room for all of it at once: no byte is copied as it grows.
+    bytes.reserve(most);
+    std::size_t length = 0;
+    while (length < most) {
+      bytes.resize(std::min(most, std::max<std::size_t>(2 * length, 65536)));
+      std::size_t got = 0;
+      const int error =
+          read_full(fd,
+                    {reinterpret_cast<std::uint8_t*>(bytes.data()) + length,
+                     bytes.size() - length},
+                    got);
+      length += got;
+      if (error != 0) {
+        bytes.clear();
+        return error;
+      }
+      if (length < bytes.size()) break;  // the end
     }
-    if (length < bytes.size()) break;  // the end
+    bytes.resize(length);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return ENOMEM;
   }
-  bytes.resize(length);
-  return 0;
 }
 
 int sync_file(int fd) {

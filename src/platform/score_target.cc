@@ -46,7 +46,7 @@ std::string user_name(uid_t uid);
 // The whole of a small system file, read at most to a bound: "" where it
 // cannot be read.
 std::string system_file(const char* path) {
-  constexpr std::size_t most = std::size_t{4} << 20;
+  constexpr std::size_t most = std::size_t{1} << 20;
   std::string text;
   const int fd = retry([&] { return open(path, O_RDONLY | O_CLOEXEC); });
   if (fd == -1) return text;

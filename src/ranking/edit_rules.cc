@@ -1,9 +1,13 @@
 #include "ranking/edit_rules.h"
 
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ranking/import_faults.h"
+#include "ranking/json_import.h"
 #include "ranking/json_reader.h"
 #include "text/sjis_texts.h"
 
@@ -185,13 +189,14 @@ class rules {
       fault(*edited_.status, file + ".status",
             tr("follows what reading the file found; leave status alone"));
     for (const seen_game& game : edited_.games) check_game(game);
-    return problems_;
+    return problems_of(text_, std::move(faults_));
   }
 
  private:
+  // Kept as the import keeps its faults: the first hundred by place.
   void fault(const seen_value& at, const std::string& path, message what) {
-    problems_.push_back(
-        {line_and_column(text_, at.at), at_place(path, std::move(what))});
+    faults_.add(at.at, faults_.wanted(at.at) ? at_place(path, std::move(what))
+                                             : message());
   }
 
   const seen_game* began_game(int number) const {
@@ -237,16 +242,20 @@ class rules {
   const seen_document& began_;
   const seen_document& edited_;
   std::string_view text_;
-  std::vector<import_problem> problems_;
+  fault_list faults_;
 };
 
 }  // namespace
 
 std::vector<import_problem> derived_key_changes(std::string_view began,
                                                 std::string_view edited) {
-  const std::optional<seen_document> was = seen_in(began);
-  if (!was) return {};
-  const std::optional<seen_document> is = seen_in(edited);
-  if (!is) return {};
-  return rules(*was, *is, edited).check();
+  try {
+    const std::optional<seen_document> was = seen_in(began);
+    if (!was) return {};
+    const std::optional<seen_document> is = seen_in(edited);
+    if (!is) return {};
+    return rules(*was, *is, edited).check();
+  } catch (const std::bad_alloc&) {
+    return {out_of_memory_problem()};
+  }
 }

@@ -13,7 +13,8 @@
 // its game, and an entry still as it began (name, score, seconds and date)
 // under another `rank` than it had. A key left out is no fault, nor is the
 // rank of an entry that is new or changed. Nothing is told of a text that
-// does not parse: the import tells that.
+// does not parse: the import tells that. It throws nothing: memory that
+// runs out is a problem too.
 std::vector<import_problem> derived_key_changes(std::string_view began,
                                                 std::string_view edited);
 

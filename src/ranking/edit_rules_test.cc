@@ -88,4 +88,28 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   EXPECT_EQ(rank[0].where, line_and_column(edited, at));
 }
 
+// An edited text can repeat an entry as often as it likes: its faults are
+// told as the import tells them, the first hundred by place, then a count.
+TEST(EditRules, AtMostAHundredFaultsThenHowManyMore) {
+  const std::string began = began_text();
+  const std::size_t at = began.find("{\"rank\": 1, \"name\": \"a\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = began.find('}', at) + 1;
+  const std::string moved =
+      replaced(began.substr(at, end - at), "\"rank\": 1", "\"rank\": 2");
+  std::string copies;
+  for (int k = 0; k < 150; ++k) copies += "\n" + moved + ",";
+  std::string edited = began;
+  edited.replace(at, end - at + 1, copies);
+  const std::vector<import_problem> faults = derived_key_changes(began, edited);
+  ASSERT_EQ(faults.size(), 101u);
+  std::size_t rank = at;
+  for (std::size_t k = 0; k < 100; ++k) {
+    rank = edited.find("2, \"name\": \"a\"", rank + 1);
+    EXPECT_EQ(faults[k].where, line_and_column(edited, rank)) << k;
+  }
+  EXPECT_EQ(faults[100].where, "");
+  EXPECT_EQ(message_text(faults[100].what), "and 50 more");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ranking/import_fields.h"
 #include "ranking/import_shape.h"
+#include "ranking/json_reader.h"
 #include "text/exported_text.h"
 
 namespace {
@@ -101,36 +102,6 @@ bool place_game(const document_game& game, const game_table& target,
   return fine;
 }
 
-// The faults as problems: each with its line and column, found in one
-// pass over the text, and the count of those not kept.
-std::vector<import_problem> problems_of(std::string_view text,
-                                        fault_list&& faults) {
-  const std::size_t found = faults.found();
-  std::vector<import_problem> out;
-  std::size_t line = 1;
-  std::size_t column = 1;
-  std::size_t i = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
-  for (fault_list::fault& f : std::move(faults).by_place()) {
-    for (; i < f.at && i < text.size(); ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      if (b == '\n') {
-        ++line;
-        column = 1;
-      } else if ((b & 0xc0) != 0x80) {
-        ++column;
-      }
-    }
-    out.push_back({std::to_string(line) + ":" + std::to_string(column),
-                   std::move(f.what)});
-  }
-  if (found > out.size())
-    // TRANSLATORS: after the first 100 faults of a document.
-    out.push_back(
-        {"", tr("and {count} more")
-                 .with("count", static_cast<long long>(found - out.size()))});
-  return out;
-}
-
 void import_into(std::string_view text, int game, import_result& result) {
   fault_list faults;
   const document_games doc = read_document_games(text, faults);
@@ -158,6 +129,25 @@ void import_into(std::string_view text, int game, import_result& result) {
 
 }  // namespace
 
+std::vector<import_problem> problems_of(std::string_view text,
+                                        fault_list&& faults) {
+  const std::size_t found = faults.found();
+  std::vector<import_problem> out;
+  text_places places(text);
+  for (fault_list::fault& f : std::move(faults).by_place())
+    out.push_back({places.at(f.at), std::move(f.what)});
+  if (found > out.size())
+    // TRANSLATORS: after the first 100 faults of a document.
+    out.push_back(
+        {"", tr("and {count} more")
+                 .with("count", static_cast<long long>(found - out.size()))});
+  return out;
+}
+
+import_problem out_of_memory_problem() {
+  return {"", tr("out of memory while reading it")};
+}
+
 import_result import_document(std::string_view text, const score_book& target,
                               int game) {
   import_result result{target, {}};
@@ -172,7 +162,7 @@ import_result import_document(std::string_view text, const score_book& target,
   } catch (const std::bad_alloc&) {
     result.book = target;
     result.problems.clear();
-    result.problems.push_back({"", tr("out of memory while reading it")});
+    result.problems.push_back(out_of_memory_problem());
   }
   return result;
 }

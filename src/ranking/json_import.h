@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ranking/import_problem.h"
+#include "ranking/import_faults.h"
 #include "score/score_entry.h"
 #include "text/message.h"
 
@@ -20,6 +21,15 @@ struct import_result {
   // tells how many more there are.
   std::vector<import_problem> problems;
 };
+
+// The faults of the document `text` as problems, by place, each with its
+// line and column (found in one pass over the text), and then the count of
+// those not kept.
+std::vector<import_problem> problems_of(std::string_view text,
+                                        fault_list&& faults);
+
+// What a check of a document tells when memory runs out.
+import_problem out_of_memory_problem();
 
 // A longer document is refused before it is parsed.
 inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;

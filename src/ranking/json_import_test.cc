@@ -261,6 +261,11 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "4:1: a NUL byte, which a JSON text cannot hold\n"},
       {"]}]}]}", "]}]}]} junk",
        "3:108: text after the document's value: the bare word \"junk\"\n"},
+      // Lines end at LF, CR LF and a CR alone.
+      {"]}]}]}", "]}]}]}\r\n junk",
+       "4:2: text after the document's value: the bare word \"junk\"\n"},
+      {"]}]}]}", "]}]}]}\r junk",
+       "4:2: text after the document's value: the bare word \"junk\"\n"},
       {"\"seconds\"", "\"sc\\u006fre\": 1, \"seconds\"",
        "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
        "twice\n"},
@@ -313,6 +318,15 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"500", "500.0", ""},
       {"500", "5e2", ""},
       {"500", "50000e-2", ""},
+      {"500", "5E+2", ""},
+      {"500", "0.0005e6", ""},
+      {"500", "-0", ""},
+      {"500", "0e99999999999999999999", ""},
+      {"500", "1e-400",
+       "3:41: files[0].games[0].ranking[0].score: is 1e-400, not an integer\n"},
+      {"500", "5e99999999999999999999",
+       "3:41: files[0].games[0].ranking[0].score: is 5e99999999999999999999; "
+       "a score is -32768 to 32767\n"},
       {"500", "500.5",
        "3:41: files[0].games[0].ranking[0].score: is 500.5, not an integer\n"},
       {"500", "1e400",

@@ -79,10 +79,11 @@ class reader {
   bool literal();
   bool member_key();
   bool after_value(bool& more);
+  std::optional<json_syntax_fault> read();
 
   std::string_view text_;
   json_handler& handler_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;  // where reading is, or stopped at a fault
   std::vector<open_container> open_;
   std::string decoded_;  // a string with escapes, as it reads
   std::optional<json_syntax_fault> fault_;
@@ -274,8 +275,10 @@ bool reader::number() {
     if (!at_end() && (current() == '+' || current() == '-')) ++pos_;
     if (!digits()) return fault(start, tr("an exponent has digits in JSON"));
   }
+  // A letter or digit run on makes the whole a bare word; a character
+  // beyond ASCII is told where it stands, after the number.
   if (!at_end() && is_word_char(current()) && current() != '-' &&
-      current() != '+') {
+      current() != '+' && static_cast<unsigned char>(current()) < 0x80) {
     pos_ = start;
     return unexpected(tr("a value"));
   }
@@ -293,6 +296,7 @@ bool reader::literal() {
          static_cast<unsigned char>(text_[end]) < 0x80)
     ++end;
   const std::string_view word = text_.substr(start, end - start);
+  pos_ = end;
   json_scalar v;
   if (word == "true" || word == "false") {
     v.type = json_scalar::kind::boolean;
@@ -303,7 +307,6 @@ bool reader::literal() {
                            "bare words")
                             .with("word", quoted_start(word)));
   }
-  pos_ = end;
   handler_.scalar(v, start);
   return true;
 }
@@ -418,7 +421,22 @@ bool reader::after_value(bool& more) {
   return true;
 }
 
+// A NUL that cut short the token at fault (an escape, a number, a bare
+// word) is that fault, at its own place: editors hardly show it.
 std::optional<json_syntax_fault> reader::run() {
+  std::optional<json_syntax_fault> f = read();
+  if (f) {
+    const std::size_t nul = text_.find('\0', f->at);
+    if (nul <= pos_ && nul != f->at) {
+      pos_ = nul;
+      unexpected({});
+      return fault_;
+    }
+  }
+  return f;
+}
+
+std::optional<json_syntax_fault> reader::read() {
   if (text_.starts_with(byte_order_mark)) pos_ = byte_order_mark.size();
   for (;;) {
     const std::size_t depth = open_.size();
@@ -457,19 +475,28 @@ std::optional<json_syntax_fault> read_json(std::string_view text,
   return reader(text, handler).run();
 }
 
-std::string line_and_column(std::string_view text, std::size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  std::size_t i = text.starts_with(byte_order_mark) && offset >= 3 ? 3 : 0;
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (; i < offset; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\n') {
-      ++line;
-      column = 1;
+text_places::text_places(std::string_view text)
+    : text_(text), next_(text.starts_with(byte_order_mark) ? 3 : 0) {}
+
+std::string text_places::at(std::size_t offset) {
+  if (offset > text_.size()) offset = text_.size();
+  if (offset < next_) {  // an earlier place: counted again from the start
+    *this = text_places(text_);
+    if (offset < next_) offset = next_;
+  }
+  for (; next_ < offset; ++next_) {
+    const auto b = static_cast<unsigned char>(text_[next_]);
+    if (b == '\n' || (b == '\r' && (next_ + 1 == text_.size() ||
+                                    text_[next_ + 1] != '\n'))) {
+      ++line_;
+      column_ = 1;
     } else if ((b & 0xc0) != 0x80) {
-      ++column;
+      ++column_;
     }
   }
-  return std::to_string(line) + ":" + std::to_string(column);
+  return std::to_string(line_) + ":" + std::to_string(column_);
+}
+
+std::string line_and_column(std::string_view text, std::size_t offset) {
+  return text_places(text).at(offset);
 }

@@ -50,8 +50,24 @@ inline constexpr std::size_t max_json_depth = 64;
 std::optional<json_syntax_fault> read_json(std::string_view text,
                                            json_handler& handler);
 
-// "LINE:COLUMN" of the byte at `offset`, both from 1, the column counted in
-// characters; a byte order mark is not counted.
+// Lines and columns along a text, both from 1, the column counted in
+// characters; a byte order mark is not counted. A line ends at LF, CR LF
+// or a CR alone, as editors take them.
+class text_places {
+ public:
+  explicit text_places(std::string_view text);
+  // "LINE:COLUMN" of the byte at `offset`; offsets asked in increasing
+  // order cost one pass over the text in all.
+  std::string at(std::size_t offset);
+
+ private:
+  std::string_view text_;
+  std::size_t next_ = 0;  // the first byte not yet counted
+  std::size_t line_ = 1;
+  std::size_t column_ = 1;
+};
+
+// "LINE:COLUMN" of the byte at `offset`.
 std::string line_and_column(std::string_view text, std::size_t offset);
 
 #endif

@@ -7,7 +7,9 @@
 #include <string_view>
 
 // The UTF-8 text between double quotes, with the quote and the backslash
-// escaped, and each control character (C0, DEL, C1) as \u00XX.
+// escaped, and each control character (C0, DEL, C1) as \u00XX, as is each
+// character a terminal shows as nothing or that turns the text around it
+// (U+200B, U+202E, U+FEFF, U+2028...).
 std::string quoted_text(std::string_view utf8);
 
 // The same, but a text of more than 40 characters cut there, with "..."
