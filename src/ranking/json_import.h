@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ranking/import_problem.h"
 #include "ranking/import_faults.h"
+#include "ranking/import_problem.h"
 #include "score/score_entry.h"
 #include "text/message.h"
 

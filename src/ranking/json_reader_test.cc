@@ -100,7 +100,8 @@ TEST(JsonReader, TakesEveryTextTheStandardAllows) {
   for (const accepted& c : cases) {
     trace t;
     const std::optional<json_syntax_fault> f = read_json(c.text, t);
-    EXPECT_FALSE(f) << c.text << " at " << f->at << ": " << message_text(f->what);
+    EXPECT_FALSE(f) << c.text << " at " << f->at << ": "
+                    << message_text(f->what);
     EXPECT_EQ(t.out, c.told) << c.text;
   }
 }
