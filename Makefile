@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps build program release test demo examples asan-test fuzz fuzz-build seeds cp932-table install deb lint bench clean
+.PHONY: all deps test-deps build program release test demo examples asan-test fuzz fuzz-build seeds cp932-table strerror-table po install deb lint bench clean
 
 all: build
 
@@ -84,6 +84,21 @@ fuzz: fuzz-build
 cp932-table: build
 	./$(BUILD)/make_cp932_table > src/text/cp932_table.inc
 	./$(BUILD)/make_cp932_encode_table > src/text/cp932_encode_table.inc
+
+# Remakes the Japanese system error texts the program carries from glibc's
+# own catalog (Debian's libc-l10n).
+strerror-table: build
+	./$(BUILD)/make_strerror_table /usr/share/locale/ja/LC_MESSAGES/libc.mo \
+		> src/text/system_error_ja.inc
+
+# Brings po/ja.po up to date with the messages of the sources: new ones
+# come in untranslated (or fuzzy, from a like one), gone ones are kept as
+# obsolete. Then translate, and check with msgfmt --check.
+po:
+	mkdir -p $(BUILD)
+	tools/extract_messages $(BUILD)/tarvo.pot
+	msgmerge --quiet --update --backup=none po/ja.po $(BUILD)/tarvo.pot
+	msgfmt --check --statistics -o /dev/null po/ja.po
 
 # Remakes the committed seed corpus.
 seeds: build

@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   } else {
     FUZZ_CHECK(r.problems.size() <= 101);
     for (const import_problem& p : r.problems)
-      FUZZ_CHECK(!p.what.empty() && p.what.size() < 4096);
+      FUZZ_CHECK(!p.what.empty() && message_text(p.what).size() < 4096);
   }
   return 0;
 }

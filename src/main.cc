@@ -2,8 +2,9 @@
 // objects live here and are handed to the entry.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "app/console.h"
 #include "app/entry.h"
 #include "app/exit_status.h"
 #include "app/options.h"
@@ -12,6 +13,7 @@
 #include "platform/directory_search.h"
 #include "platform/locale.h"
 #include "platform/process.h"
+#include "text/system_error.h"
 
 namespace {
 
@@ -24,7 +26,9 @@ arg_list build_arguments(int argc, char** argv, text_form form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const text_form form = platform::text_form_of_environment();
+  const platform::locale_choice locale = platform::locale_of_environment();
+  const text_form form = locale.form;
+  const language lang = locale.lang;
   const arg_list args = build_arguments(argc, argv, form);
   // The expansion could not build the list: the run ends before it starts.
   if (args.failure != nullptr) {
@@ -35,17 +39,20 @@ int main(int argc, char** argv) {
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
-  int status =
-      program_entry(args.arg_count, args.arg_vector, args.from_pattern.data(),
-                    settings, working_book, accumulator, stdout, stderr, form);
+  int status = program_entry(args.arg_count, args.arg_vector,
+                             args.from_pattern.data(), settings, working_book,
+                             accumulator, stdout, stderr, form, lang);
   // The run wrote out and flushed standard output and told a failure; what
   // is left is the close.
   errno = 0;
   if (std::fclose(stdout) != 0 && status != status_failed) {
     // Standard error is all there is to tell it on.
-    (void)std::fprintf(
-        stderr, "%.*s%s\n", static_cast<int>(write_error_text.size()),
-        write_error_text.data(), std::strerror(errno != 0 ? errno : EIO));
+    const int error = errno != 0 ? errno : EIO;
+    console err(stderr, form, lang);
+    err.put("tarvo: ")
+        .put(write_error_text(std::string(system_error_text(error, lang))))
+        .put("\n");
+    err.finish();
     status = status_failed;
   }
   return status;

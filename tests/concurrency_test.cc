@@ -217,7 +217,8 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   const std::string before = dir.read("t.scr");
   const pid_t holder = hold_lock(dir.file("t.scr"));
   const std::string gave_up =
-      "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n";
+      "tarvo: t.scr: waited, but the other write did not end, so nothing was "
+      "written\n";
   const std::string aborted = "t.scr" + std::string(texts::aborted.sjis) + "\n";
   for (const char* wait : {"--wait=1", "--wait=0"}) {
     run_result r;
@@ -238,7 +239,8 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   // The note names the path as given, in its own case.
   ASSERT_EQ(link(dir.file("t.scr").c_str(), dir.file("T.scr").c_str()), 0);
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "T.scr", "s.scr"}).err,
-            "tarvo: T.scr: " + std::string(texts::lock_wait_over.sjis) + "\n");
+            "tarvo: T.scr: waited, but the other write did not end, so "
+            "nothing was written\n");
   ASSERT_EQ(unlink(dir.file("T.scr").c_str()), 0);
 
   // By default it waits, says so after about a second, and goes on once
@@ -249,11 +251,9 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   int wstatus = 0;
   EXPECT_EQ(waitpid(waiting.pid, &wstatus, WNOHANG), 0) << "did not wait";
   EXPECT_EQ(error_output_so_far(waiting),
-            "tarvo: ./t.scr: " + std::string(texts::waiting_for_lock.sjis) +
-                std::string(texts::lock_holder_process.sjis) +
-                std::to_string(holder) +
-                std::string(texts::lock_holder_user.sjis) + "root" +
-                std::string(texts::lock_holder_end.sjis) + "\n");
+            "tarvo: ./t.scr: waiting for another write (merge, import or "
+            "edit) or a read to release the lock (process " +
+                std::to_string(holder) + ", user root)\n");
   ASSERT_EQ(kill(holder, SIGKILL), 0);
   ASSERT_EQ(waitpid(holder, &wstatus, 0), holder);
   run_result r;
@@ -299,7 +299,8 @@ TEST(Concurrency, WhereTheTargetCannotBeLockedTheMergeGoesOn) {
                    std::string("inject=flock,fcntl:error=") + error});
     EXPECT_EQ(r.status, 0) << error;
     EXPECT_EQ(r.err,
-              "tarvo: t.scr: " + std::string(texts::cannot_lock.sjis) + "\n")
+              "tarvo: t.scr: cannot lock the file (not kept apart from other "
+              "merges at the same time)\n")
         << error;
     EXPECT_TRUE(r.out.ends_with(std::string(texts::done.sjis) + "\n"));
     EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));

@@ -281,6 +281,51 @@ TEST_F(Edit, AWrongTextIsEditedAgainWhenTheTerminalSaysSo) {
   EXPECT_EQ(target()[0][9], entry("a0", 555, 100));
 }
 
+// In Japanese the question is Japanese, and はい and いいえ answer it as
+// well as y and n, in the terminal's form.
+TEST_F(Edit, TheQuestionAndItsAnswersInJapanese) {
+  const std::string script = editor(
+      "twice.sh",
+      "n=$(cat count 2>/dev/null || echo 0); echo $((n + 1)) > count\n"
+      "if [ \"$n\" = 0 ]; then sed -i 's/\"score\": 900/\"score\": 9x00/' "
+      "\"$1\"\n"
+      "else sed -i 's/\"score\": 9x00/\"score\": 555/' \"$1\"; fi");
+  const std::string question = "もう一度編集しますか？ [はい(Y)/いいえ(n)] ";
+  const std::string sjis_question = iconv_bytes(question, "UTF-8", "CP932");
+  const struct {
+    const char* locale;
+    std::string typed;
+    bool again;
+  } cases[] = {
+      {"ja_JP.UTF-8", "はい\n", true},
+      {"ja_JP.UTF-8", "いいえ\n", false},
+      {"ja_JP.UTF-8", "y\n", true},
+      {"ja_JP.UTF-8", "n\n", false},
+      {"ja_JP.SJIS", iconv_bytes("はい\n", "UTF-8", "CP932"), true},
+      {"ja_JP.SJIS", iconv_bytes("いいえ\n", "UTF-8", "CP932"), false},
+      // The Japanese words in the other form are no answer: asked again,
+      // until the end of the input (Ctrl-D).
+      {"ja_JP.SJIS", "はい\n\x04", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    dir.write("count", "0\n");
+    dir.write("t.scr", score_file_bytes_of(a));
+    for (const std::string& name : tmp.names())
+      ASSERT_EQ(std::remove(tmp.file(name).c_str()), 0);
+    environment e = env(script);
+    e.front() = {"LANG", c.locale};
+    std::string shown;
+    const run_result r =
+        run_with_terminal(dir.path(), {"--edit", "t.scr"}, e, c.typed, shown);
+    const bool utf8 = std::string(c.locale).ends_with("UTF-8");
+    EXPECT_NE(shown.find(utf8 ? question : sjis_question), std::string::npos)
+        << shown;
+    EXPECT_EQ(r.status, c.again ? 0 : 1) << r.err;
+    EXPECT_EQ(target()[0][9] == entry("a0", 555, 100), c.again);
+  }
+}
+
 TEST_F(Edit, AMergeWhileTheEditorRunsIsKept) {
   const run_result r = edit(editor("merge.sh",
                                    "\"$TARVO\" -m t.scr b.scr > /dev/null\n"
@@ -416,9 +461,8 @@ TEST_F(Edit, TheCopyOfADamagedTargetIsNamedWhereItIsBesideTheLinksEnd) {
             "tarvo: link.scr: damaged; the text holds what could be read, and "
             "the file will be kept as real/t.scr.bak... when the edit is "
             "saved\n"
-            "tarvo: link.scr: " +
-                std::string(texts::copy_kept_before.sjis) + " real/t.scr.bak " +
-                std::string(texts::copy_kept_after.sjis) + "\n");
+            "tarvo: link.scr: damaged, so the original file is kept as "
+            "real/t.scr.bak\n");
   EXPECT_EQ(dir.read("real/t.scr.bak"), bytes);
 }
 

@@ -117,10 +117,10 @@ TEST_F(Files, ADamagedTargetIsKeptBeforeItIsRewritten) {
 
   const run_result r = run_tarvo(dir.path(), {"-m", "link.scr"});
   EXPECT_EQ(r.status, 3);  // written, the damage left out
-  EXPECT_EQ(
-      r.err,
-      lost + "tarvo: link.scr: " + std::string(texts::copy_kept_before.sjis) +
-          " d.scr.bak.1 " + std::string(texts::copy_kept_after.sjis) + "\n");
+  EXPECT_EQ(r.err,
+            lost +
+                "tarvo: link.scr: damaged, so the original file is kept as "
+                "d.scr.bak.1\n");
   EXPECT_EQ(dir.read("d.scr.bak.1"), damaged);
   EXPECT_EQ(stat_of(dir.file("d.scr.bak.1")).st_mode & 07777, 0640u);
   EXPECT_EQ(dir.read("d.scr.bak"), "someone's own");

@@ -441,9 +441,10 @@ TEST_F(Import, RefusedCommandLinesReadNothing) {
     // An --import that cannot be read is shown the way to the help, as an
     // option tarvo does not know.
     const bool slip = std::string(why).starts_with("needs");
-    EXPECT_EQ(r.err, "tarvo: --import " + std::string(why) + "\n" +
-                         (slip ? std::string(try_help_text) + usage_text()
-                               : std::string()));
+    EXPECT_EQ(r.err,
+              "tarvo: --import " + std::string(why) + "\n" +
+                  (slip ? (message_text(try_help_text()) + "\n") + usage_text()
+                        : std::string()));
     EXPECT_EQ(r.status, 2);
   }
   EXPECT_EQ(dir.read("t.scr"), file);

@@ -269,7 +269,7 @@ TEST_F(Json, HelpAndVersionOnStandardOutput) {
   r = run_tarvo(dir.path(), {"--jsonx", "a.scr"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tarvo: unknown option --jsonx\n" +
-                       std::string(try_help_text) + usage_text());
+                       (message_text(try_help_text()) + "\n") + usage_text());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(run_tarvo(dir.path(), {"--help"}, {}, "/dev/full").status, 1);
   // A trailing "--" ends the options; only no file at all is the usage case.
@@ -460,7 +460,8 @@ TEST_F(MergeJson, AMergeThatWritesTellsWhatItDid) {
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(held, F_SETLK, &whole), 0);
-  const std::string waited(texts::lock_wait_over.japanese);
+  const std::string waited =
+      "waited, but the other write did not end, so nothing was written";
   const struct {
     const char* target;
     std::string flat;

@@ -114,8 +114,9 @@ TEST_F(Mounts, AnOverlayLowerTargetWithASecondNameIsWrittenAndTheNamesPart) {
     GTEST_SKIP() << "no overlayfs: " << errno;
   const run_result r = run_tarvo(dir.path(), {"-m", "merged/t.scr", "s.scr"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "tarvo: merged/t.scr: " +
-                       std::string(texts::names_parted.sjis) + "\n");
+  EXPECT_EQ(r.err,
+            "tarvo: merged/t.scr: a file of an overlay's lower layer, so its "
+            "other names keep the old file, now a file of its own\n");
   EXPECT_TRUE(r.out.ends_with(std::string(texts::done.sjis) + "\n"));
   const std::string now = dir.read("merged/t.scr");
   EXPECT_EQ(first_name(now), "new");

@@ -102,8 +102,9 @@ class OtherUser : public ::testing::Test {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
         << r.out;
-    EXPECT_EQ(r.err, "tarvo: shared/t.scr: " +
-                         std::string(texts::target_changed.sjis) + "\n");
+    EXPECT_EQ(r.err,
+              "tarvo: shared/t.scr: the file changed after it was read, so "
+              "nothing was written\n");
     EXPECT_EQ(dir.read("victim.txt"), victim);
   }
 
@@ -282,9 +283,9 @@ TEST_F(OtherUser, AnEditSavesOnlyIntoTheFileItOpened) {
         << r.out;
     const std::vector<std::string> kept = tmp.names();
     ASSERT_EQ(kept.size(), 1u) << r.err;
-    EXPECT_EQ(r.err, "tarvo: " + path + ": " +
-                         std::string(texts::target_changed.sjis) +
-                         "\ntarvo: your edit is kept in " +
+    EXPECT_EQ(r.err, "tarvo: " + path +
+                         ": the file changed after it was read, so nothing "
+                         "was written\ntarvo: your edit is kept in " +
                          tmp.file(kept.front()) + "\n");
     EXPECT_FALSE(dir.exists("root/made.scr"));
     EXPECT_EQ(dir.read("root/copy.scr"), target);
@@ -374,12 +375,11 @@ TEST_F(OtherUser, AReaderHoldsWritersUpOnlyWithAnFcntlReadLock) {
     EXPECT_EQ(r.out, "shared/t.scr" + std::string(texts::aborted.sjis) + "\n");
     EXPECT_EQ(
         r.err,
-        "tarvo: shared/t.scr: " + std::string(texts::waiting_for_lock.sjis) +
-            std::string(texts::lock_holder_process.sjis) +
-            std::to_string(reader) + std::string(texts::lock_holder_user.sjis) +
-            user->pw_name + std::string(texts::lock_holder_end.sjis) +
-            "\ntarvo: shared/t.scr: " +
-            std::string(texts::lock_wait_over.sjis) + "\n");
+        "tarvo: shared/t.scr: waiting for another write (merge, import or "
+        "edit) or a read to release the lock (process " +
+            std::to_string(reader) + ", user " + user->pw_name +
+            ")\ntarvo: shared/t.scr: waited, but the other write did not "
+            "end, so nothing was written\n");
     EXPECT_TRUE(dir.read("shared/t.scr") == target);
   }
 }

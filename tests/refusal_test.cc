@@ -158,8 +158,9 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
       EXPECT_EQ(r.out, "") << what;
       EXPECT_EQ(first_line(r.err), c.line) << what;
       const std::string rest = r.err.substr(r.err.find('\n') + 1);
-      EXPECT_EQ(rest, c.slip ? std::string(try_help_text) + usage_text()
-                             : std::string())
+      EXPECT_EQ(rest,
+                c.slip ? (message_text(try_help_text()) + "\n") + usage_text()
+                       : std::string())
           << what;
       EXPECT_EQ(files(), before) << what;
     }

@@ -119,7 +119,9 @@ pid_t exec_tarvo(const std::string& cwd, const std::vector<std::string>& args,
     // terminal it is given as standard input.
     if (setsid() == -1) _exit(126);
     if (isatty(0) == 1 && ioctl(0, TIOCSCTTY, 0) != 0) _exit(126);
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+    for (const char* name :
+         {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE"})
+      unsetenv(name);
     for (const auto& [name, value] : env) {
       if (!value.empty())
         setenv(name.c_str(), value.c_str(), 1);

@@ -1,6 +1,6 @@
 #include "app/change_lines.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "app/normalize_path.h"
@@ -39,7 +39,7 @@ void print_changes(console& out, std::span<const ranking_change> changes,
       char* at = out.text.room(path.size() + 3);
       at[0] = ' ';
       at[1] = ' ';
-      std::memcpy(at + 2, path.data(), path.size());
+      std::copy(path.begin(), path.end(), at + 2);
       at[path.size() + 2] = '\n';
       out.text.commit(at + path.size() + 3);
     } else {

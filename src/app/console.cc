@@ -15,6 +15,29 @@ console& console::put_path(std::string_view path) {
   return *this;
 }
 
+namespace {
+
+void append_in(text_buffer& out, const message& m, language lang,
+               text_form form) {
+  append_message(out, m, lang, form, append_safe_path,
+                 [](text_buffer& to, std::string_view path, text_form f) {
+                   append_shown_path(to, path, f);
+                 });
+}
+
+}  // namespace
+
+console& console::put(const message& m) {
+  append_in(text, m, language_, form_);
+  return *this;
+}
+
+std::string console::shown(const message& m) const {
+  text_buffer out;
+  append_in(out, m, language_, form_);
+  return std::string(out.view());
+}
+
 console& console::put_raw_path(std::string_view path) {
   append_safe_path(text, path, form_);
   return *this;

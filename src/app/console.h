@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "text/language.h"
+#include "text/message.h"
 #include "text/shown_names.h"
 #include "text/sjis_texts.h"
 #include "text/text_buffer.h"
@@ -13,29 +16,37 @@
 // The runs build their lines in `text` and hand them to the stream in large
 // pieces, since a listing is many short lines; a failed write is remembered,
 // so that the run can tell. The console writes the program's texts in the
-// form of the run. A console without a stream takes what it is given and
-// drops it: the lines of a run that tells its end another way.
+// form of the run, and its messages in the user's language. A console
+// without a stream takes what it is given and drops it: the lines of a run
+// that tells its end another way.
 class console {
  public:
-  console(std::FILE* stream, text_form form)
+  console(std::FILE* stream, text_form form, language lang = language::english)
       : stream_(stream),
         form_(form),
+        language_(lang),
         names_(form == text_form::utf8 ? std::make_unique<shown_names>()
                                        : nullptr) {}
 
   text_buffer text;
 
   text_form form() const { return form_; }
+  language lang() const { return language_; }
   // The names already shown in UTF-8; null in Shift-JIS.
   shown_names* names() { return names_.get(); }
 
   // Appends one of the program's texts in the console's form.
-  console& put(const texts::sjis_text& t) {
+  // The two below are inlined always: a listing is many short pieces.
+  [[gnu::always_inline]] console& put(const texts::sjis_text& t) {
     text.append(form_ == text_form::sjis ? t.sjis : t.japanese);
     return *this;
   }
+  // Appends a message in the console's language and form (text/message.h).
+  console& put(const message& m);
+  // The message as put() would append it.
+  std::string shown(const message& m) const;
   // Appends ASCII, which reads the same in either form.
-  console& put(std::string_view ascii) {
+  [[gnu::always_inline]] console& put(std::string_view ascii) {
     text.append(ascii);
     return *this;
   }
@@ -62,6 +73,7 @@ class console {
 
   std::FILE* stream_;
   text_form form_;
+  language language_;
   std::unique_ptr<shown_names> names_;
   bool failed_ = false;
   int error_ = 0;

@@ -12,8 +12,7 @@ void note_document_problems(console& out, console& err, const std::string& path,
       append_shown_message(err.text, p.where, err.form());
       err.put(": ");
     }
-    append_shown_message(err.text, p.what, err.form());
-    err.put("\n");
+    err.put(p.what).put("\n");
     err.flush();
   }
   err.write_through();

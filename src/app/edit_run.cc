@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,11 +23,12 @@
 #include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/json_string.h"
-#include "text/shown_message.h"
 #include "text/sjis_texts.h"
-#include "text/tarvo_texts.h"
+#include "text/system_error.h"
 
 namespace {
+
+message nothing_written() { return tr("nothing written"); }
 
 // One take of the target: what was there, and the book it gives.
 struct target_take {
@@ -130,8 +132,11 @@ class edit_run {
  private:
   bool take_first();
   void refuse(const target_take& t);
-  void say(std::string_view what);
-  void say_about(const std::string& path, std::string_view what);
+  void say(const message& what);
+  void say_about(const std::string& path, const message& what);
+  bool answer_is(std::string_view answer,
+                 std::initializer_list<std::string_view> ascii,
+                 const message& word) const;
   void say_kept();
   void say_how_to_apply();
   bool writable(platform::score_target& target, bool damaged);
@@ -158,12 +163,12 @@ class edit_run {
   bool written_ = false;  // the target, by save()
 };
 
-void edit_run::say(std::string_view what) {
+void edit_run::say(const message& what) {
   out_.write_out();
   err_.put("tarvo: ").put(what).put("\n").write_out();
 }
 
-void edit_run::say_about(const std::string& path, std::string_view what) {
+void edit_run::say_about(const std::string& path, const message& what) {
   out_.write_out();
   err_.put("tarvo: ").put_raw_path(path).put(": ").put(what).put("\n");
   err_.write_out();
@@ -171,18 +176,20 @@ void edit_run::say_about(const std::string& path, std::string_view what) {
 
 void edit_run::say_kept() {
   out_.write_out();
-  err_.put("tarvo: ").put(texts::edit_kept).put_raw_path(file_).put("\n");
+  err_.put("tarvo: ")
+      .put(tr("your edit is kept in {file}").with_path("file", file_))
+      .put("\n");
   err_.write_out();
 }
 
 // The command that applies the kept edit once it is right.
 void edit_run::say_how_to_apply() {
+  const std::string command =
+      "tarvo --import " + shell_path(file_) + " " + shell_path(target_path_);
   err_.put("tarvo: ")
-      .put(texts::edit_how_to_apply)
-      .put("tarvo --import ")
-      .put_raw_path(shell_path(file_))
-      .put(" ")
-      .put_raw_path(shell_path(target_path_))
+      .put(tr("once it is right, this replaces the games it lists: "
+              "{command}")
+               .with_path("command", command))
       .put("\n")
       .write_out();
 }
@@ -200,7 +207,7 @@ void edit_run::refuse(const target_take& t) {
       break;
     case platform::target_state::lock_timeout:
       out_.put_path(target_path_).put(texts::aborted).put("\n");
-      note_about(out_, err_, target_path_, texts::lock_wait_over);
+      note_about(out_, err_, target_path_, lock_wait_over());
       break;
     default:
       report_target(target_path_, load_status::cannot_open, t.error, out_,
@@ -227,10 +234,12 @@ bool edit_run::take_first() {
   if (first_.status == load_status::damaged) {
     out_.write_out();
     err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
-    err_.put(texts::edit_damaged_before);
     // Beside the file the links lead to.
-    err_.put_raw_path(route_.reached).put(texts::edit_damaged_after).put("\n");
-    err_.write_out();
+    // TRANSLATORS: {copy} is the file's name and ".bak...".
+    err_.put(tr("damaged; the text holds what could be read, and the file "
+                "will be kept as {copy} when the edit is saved")
+                 .with_path("copy", route_.reached + ".bak..."));
+    err_.put("\n").write_out();
   }
   return true;
 }
@@ -250,6 +259,15 @@ bool edit_run::writable(platform::score_target& target, bool damaged) {
   return false;
 }
 
+// Whether the answer is one of the ASCII words ("y", "Yes") or the word in
+// the user's language, in the form of the terminal ("はい").
+bool edit_run::answer_is(std::string_view answer,
+                         std::initializer_list<std::string_view> ascii,
+                         const message& word) const {
+  if (std::find(ascii.begin(), ascii.end(), answer) != ascii.end()) return true;
+  return err_.lang() != language::english && answer == err_.shown(word);
+}
+
 // Asks whether to edit the wrong text again; an empty answer is yes, and
 // an answer that is neither is asked again.
 bool edit_run::edit_again(int& signal) {
@@ -257,16 +275,18 @@ bool edit_run::edit_again(int& signal) {
     out_.finish();
     err_.finish();
     std::string line;
+    // TRANSLATORS: an empty answer is yes; the answers taken are y, yes, n
+    // and no, and the translations of "yes" and "no" below.
     const platform::answer_read read =
-        session_.ask(texts::edit_again, line, signal);
+        session_.ask(err_.shown(tr("Edit again? [Y/n] ")), line, signal);
     if (read != platform::answer_read::line) return false;
     line.erase(0, line.find_first_not_of(" \t\r"));
     line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line.empty() || line == "y" || line == "Y" || line == "yes" ||
-        line == "Yes")
+    // TRANSLATORS: the answer yes to "Edit again?".
+    if (line.empty() || answer_is(line, {"y", "Y", "yes", "Yes"}, tr("yes")))
       return true;
-    if (line == "n" || line == "N" || line == "no" || line == "No")
-      return false;
+    // TRANSLATORS: the answer no to "Edit again?".
+    if (answer_is(line, {"n", "N", "no", "No"}, tr("no"))) return false;
   }
 }
 
@@ -302,28 +322,32 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   if (end.how == kind::interrupted)
     return {cycle_end::interrupted, end.value, {}};
   if (end.how != kind::exited || end.value != 0) {
-    std::string why =
-        end.how == kind::exited
-            ? std::string(texts::editor_exit_status) + std::to_string(end.value)
-        : end.how == kind::killed
-            ? std::string(texts::editor_signal) + std::to_string(end.value)
-            : std::string(std::strerror(end.value));
+    message why = end.how == kind::exited
+                      ? tr("exit status {status}").with("status", end.value)
+                  : end.how == kind::killed
+                      ? tr("signal {signal}").with("signal", end.value)
+                      : untranslated(std::string(
+                            system_error_text(end.value, err_.lang())));
     std::string edited;
     if (crashed(end) && session_.read_back(file_, edited) == 0 &&
         edited != text_ && !emptied(edited)) {
+      // TRANSLATORS: {why} is "exit status N", "signal N" or why the
+      // editor could not be run; the edit it saved is kept.
       say_about(target_path_,
-                std::string(texts::editor_failed_before) + why + ")");
+                tr("the editor failed ({why})").with("why", std::move(why)));
       return {cycle_end::kept, 0, {}};
     }
-    say_about(target_path_, std::string(texts::editor_failed_before) + why +
-                                std::string(texts::editor_failed_after));
+    // TRANSLATORS: {why} is "exit status N", "signal N" or why the editor
+    // could not be run.
+    say_about(target_path_, tr("the editor failed ({why}); nothing written")
+                                .with("why", std::move(why)));
     return {cycle_end::failed, 0, {}};
   }
   std::string edited;
   const int error = session_.read_back(file_, edited);
   if (error != 0) {
     note_failure(out_, err_, file_, error);
-    say_about(target_path_, texts::edit_nothing_written);
+    say_about(target_path_, nothing_written());
     // Memory that ran out leaves the file the editor saved as it was.
     return {error == ENOMEM ? cycle_end::kept : cycle_end::unread, 0, {}};
   }
@@ -364,7 +388,9 @@ int edit_run::refuse_moved() {
       target_path_, first_.missing() ? load_status::cannot_open : first_.status,
       first_.missing() ? ENOENT : 0, out_, err_);
   out_.put(texts::cannot_write).put("\n");
-  note_about(out_, err_, target_path_, texts::target_changed);
+  note_about(out_, err_, target_path_,
+             tr("the file changed after it was read, so nothing was "
+                "written"));
   say_kept();
   return finish(1);
 }
@@ -381,13 +407,16 @@ std::string entry_text(const score_entry& e) {
 }
 
 void edit_run::say_lost(const std::vector<lost_entry>& lost) {
-  say_about(target_path_, texts::edit_conflict);
+  say_about(target_path_,
+            tr("changed since the edit began, and the other run changed or "
+               "removed entries you changed or removed; nothing written"));
   for (const lost_entry& l : lost) {
-    err_.put("tarvo: ").put_raw_path(target_path_);
-    err_.put(": ").put(texts::edit_entry_game).put(std::to_string(l.game));
-    err_.put(": ");
-    append_shown_message(err_.text, entry_text(l.entry), err_.form());
-    err_.put(": ").put(texts::edit_entry_lost).put("\n");
+    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+    // TRANSLATORS: {entry} is the entry as JSON shows it.
+    err_.put(tr("game {game}: {entry}: changed or removed by the other run")
+                 .with("game", l.game)
+                 .with("entry", entry_text(l.entry)));
+    err_.put("\n");
   }
   err_.write_out();
 }
@@ -411,7 +440,7 @@ int edit_run::save(const score_book& book) {
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
-    say_about(target_path_, texts::edit_nothing_written);
+    say_about(target_path_, nothing_written());
     say_kept();
     return finish(1);
   }
@@ -436,9 +465,13 @@ int edit_run::save(const score_book& book) {
       say_lost(merged.lost);
       return save_failed();
     }
-    say_about(target_path_, std::string(texts::edit_merged_before) +
-                                std::to_string(merged.from_other) +
-                                std::string(texts::edit_merged_after));
+    // TRANSLATORS: {count} entries of the newer file came from the other
+    // run.
+    say_about(target_path_,
+              tr("changed since the edit began; your changes went into the "
+                 "newer file, {count} of whose entries came from the other "
+                 "run")
+                  .with("count", static_cast<long long>(merged.from_other)));
     result = merged.book;
     as_taken = &again;
   }
@@ -470,7 +503,9 @@ int edit_run::run() {
   text_ = edit_text(target_path_, first_, settings_.game);
   const int error = session_.create(text_, file_);
   if (error != 0) {
-    say(std::string(texts::edit_file_failed) + std::strerror(error));
+    say(tr("cannot make a file for the edit: {reason}")
+            .with("reason",
+                  std::string(system_error_text(error, err_.lang()))));
     return finish(1);
   }
   // The save holds them again, by its own rules, within this scope.
@@ -481,12 +516,12 @@ int edit_run::run() {
       return save(result.book);
     case cycle_end::unchanged:
       (void)session_.remove(file_);
-      say_about(target_path_, texts::edit_no_changes);
+      say_about(target_path_, tr("no changes"));
       if (settings_.changes) print_changes(out_, {}, {});
       return finish(0);
     case cycle_end::cancelled:
       (void)session_.remove(file_);
-      say_about(target_path_, texts::edit_cancelled);
+      say_about(target_path_, tr("edit cancelled"));
       return finish(0);
     case cycle_end::failed:
       (void)session_.remove(file_);
@@ -499,7 +534,7 @@ int edit_run::run() {
       say_how_to_apply();
       return finish(1);
     case cycle_end::interrupted:
-      say_about(target_path_, texts::edit_nothing_written);
+      say_about(target_path_, nothing_written());
       say_kept();
       finish(1);
       session_.end_by(result.signal);

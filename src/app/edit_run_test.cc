@@ -85,8 +85,10 @@ class fake_session final : public edit_session {
     game_imported = game;
     import_result r{target, {}};
     if (text.find("WRONG") != std::string_view::npos)
-      r.problems = {{"2:5", "files[0].games[0].ranking[0].score: not a number"},
-                    {"3:7", "a trailing comma"}};
+      r.problems = {
+          {"2:5", untranslated("files[0].games[0].ranking[0].score: not a "
+                               "number")},
+          {"3:7", untranslated("a trailing comma")}};
     const std::size_t at = text.find("NAME=");
     if (at != std::string_view::npos) {
       const std::string_view name = text.substr(at + 5);
@@ -402,9 +404,8 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   EXPECT_EQ(o.err,
             "tarvo: t.scr: damaged; the text holds what could be read, and "
             "the file will be kept as t.scr.bak... when the edit is saved\n"
-            "tarvo: t.scr: " +
-                std::string(texts::copy_kept_before.sjis) + " t.scr.bak " +
-                std::string(texts::copy_kept_after.sjis) + "\n");
+            "tarvo: t.scr: damaged, so the original file is kept as "
+            "t.scr.bak\n");
   EXPECT_EQ(o.out,
             updated + std::string(texts::bad_content.sjis) + "\n" + done);
   EXPECT_EQ(s.fs.writes(),
@@ -444,7 +445,8 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
       {platform::target_state::lock_timeout,
        {},
        aborted + "\n",
-       "tarvo: t.scr: " + std::string(texts::lock_wait_over.sjis) + "\n"},
+       "tarvo: t.scr: waited, but the other write did not end, so nothing "
+       "was written\n"},
       // Read, or missing, but not to be written.
       {platform::target_state::read, score_file_bytes_of(sample()),
        aborted + "\n",

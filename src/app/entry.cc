@@ -19,9 +19,9 @@ namespace {
 
 // A command line refused: the line that names why, and for an option that
 // cannot be read the way to the help and the usage text.
-int refuse(console& messages, std::string_view line, bool slip) {
-  messages.put(line);
-  if (slip) messages.put(try_help_text).put(usage_text());
+int refuse(console& messages, const message& line, bool slip) {
+  messages.put("tarvo: ").put(line).put("\n");
+  if (slip) messages.put(try_help_text()).put("\n").put(usage_text());
   messages.finish();
   return status_refused;
 }
@@ -34,11 +34,12 @@ int run(const run_settings& settings, score_book& working_book,
 int program_entry(int arg_count, const char* const* arg_vector,
                   const bool* from_pattern, run_settings& settings,
                   score_book& working_book, score_book& accumulator,
-                  std::FILE* out, std::FILE* err, text_form form) {
+                  std::FILE* out, std::FILE* err, text_form form,
+                  language lang) {
   const std::span<const char* const> args(
       arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
-  console messages(err, form);
-  console listing(out, form);
+  console messages(err, form, lang);
+  console listing(out, form, lang);
   const std::span<const bool> names(from_pattern + 1, args.size());
   const parse_outcome outcome =
       parse_options(args, settings, names, platform::identify_file);
@@ -48,18 +49,17 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.finish();
       return status_done;
     case parse_outcome::help:
-      listing.put(help_text(form));
+      listing.put(help_text(form, lang));
       return end_run(listing, messages, status_done);
     case parse_outcome::version:
-      listing.put(version_text);
+      listing.put(version_line).put(version_text()).put("\n");
       return end_run(listing, messages, status_done);
     case parse_outcome::slip:
-      messages.put("tarvo: ").put_raw_path(settings.slip).put("\n");
-      return refuse(messages, "", true);
+      return refuse(messages, settings.slip, true);
     case parse_outcome::edit_refused:
-      return refuse(messages, edit_refused_text, false);
+      return refuse(messages, edit_refused_text(), false);
     case parse_outcome::changes_alone:
-      return refuse(messages, changes_alone_text, false);
+      return refuse(messages, changes_alone_text(), false);
     case parse_outcome::import_twice:
     case parse_outcome::import_with_merge:
     case parse_outcome::import_with_json:
@@ -68,9 +68,10 @@ int program_entry(int arg_count, const char* const* arg_vector,
     case parse_outcome::run_notice:
       messages.put(texts::too_many_files).put("\n");
       if (settings.left_out != 0)
-        messages.put(left_out_before(settings.left_out))
-            .put_raw_path(settings.first_left_out)
-            .put(left_out_after(settings.mode_flags != 0));
+        messages.put("tarvo: ")
+            .put(left_out_text(settings.left_out, settings.first_left_out,
+                               settings.mode_flags != 0))
+            .put("\n");
       messages.finish();
       break;
     case parse_outcome::run:

@@ -18,7 +18,7 @@ void append_target(text_buffer& sources, const std::string& path,
     append_json_missing_target(sources, path);
   else if (taken.status == load_status::damaged)
     append_json_source(sources, true, path, taken.status,
-                       loss_reason(path, taken.extent, true));
+                       message_text(loss_reason(path, taken.extent, true)));
   else
     append_json_source(sources, true, path, taken.status, taken.reason);
 }
@@ -40,12 +40,12 @@ int run_merge_json(platform::disk& disk, const run_settings& settings,
   if (!refused) {
     for (std::size_t i = 1; i < settings.files.size(); ++i) {
       const merged_file& file = outcome.sources[i - 1];
-      append_json_source(sources, false, settings.files[i], file.status,
-                         file.status == load_status::cannot_open
-                             ? std::strerror(file.error)
-                         : file.status == load_status::damaged
-                             ? loss_reason(settings.files[i], file.extent, true)
-                             : "");
+      append_json_source(
+          sources, false, settings.files[i], file.status,
+          file.status == load_status::cannot_open ? std::strerror(file.error)
+          : file.status == load_status::damaged
+              ? message_text(loss_reason(settings.files[i], file.extent, true))
+              : "");
     }
   }
   out.put(json_document_start);

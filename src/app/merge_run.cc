@@ -44,7 +44,7 @@ bool merge_file(const run_settings& settings, const std::string& path,
   if (file.status == load_status::cannot_open)
     note_failure(out, err, path, file.error);
   if (file.status == load_status::damaged)
-    note_text(out, err, path, loss_reason(path, file.extent, true));
+    note_about(out, err, path, loss_reason(path, file.extent, true));
   out.flush();
   if (!is_merged(file.status)) return false;
   merge_books(file.book, accumulator, settings.game, settings.mode_flags);

@@ -11,28 +11,30 @@
 // output holds is written out and flushed first, so that a note comes after
 // what was said of the file there, on a terminal and in one file alike.
 
-// Why the system failed on the file: its text for the errno value. The path
-// is shown as given, made safe.
+// Why the system failed on the file: its text for the errno value, in the
+// console's language. The path is shown as given, made safe.
 void note_failure(console& out, console& err, const std::string& path,
                   int error);
 
-// One of the program's texts about the file, shown as the runs show it.
+// One of the program's messages about the file; the path as given, made
+// safe.
 void note_about(console& out, console& err, const std::string& path,
-                const texts::sjis_text& text);
+                const message& text);
+
+// That the wait for the file's lock was given up.
+message lock_wait_over();
 
 // That a run waits for the file's lock, and who holds it where that can be
 // told: the process and its user's name, or uid.
 void note_waiting(console& out, console& err, const std::string& path,
                   const platform::lock_holder& holder);
+
 // What a damaged file lost (read_loss), and what the run did with it: a
 // display shows none of it, and tells how to see what was read; a merge
-// merges what was read. The path is as given; ASCII but for it.
-std::string loss_reason(const std::string& path, const read_extent& extent,
-                        bool merged);
-
-// A text about the file that holds the path as given (loss_reason).
-void note_text(console& out, console& err, const std::string& path,
-               const std::string& text);
+// merges what was read. A note says it in the user's language, a JSON
+// document in English (message_text).
+message loss_reason(const std::string& path, const read_extent& extent,
+                    bool merged);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,

@@ -12,40 +12,46 @@
 #include <utility>
 #include <vector>
 
+#include "text/catalog.h"
 #include "text/sjis_texts.h"
 
 const std::array<option_spec, 10> option_list = {{
     {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
-     "-m\tmerge every file into the first, the target, keeping the best "
-     "ten\n"
-     "-mn\tmerge, dropping every entry under the games' anonymous name\n"
-     "-mu\tmerge, keeping only each player's best entry\n"
-     "-mt\tmerge, but print the result instead of writing it (a dry run)\n"},
+     tr_noop(
+         "-m\tmerge every file into the first, the target, keeping the best "
+         "ten\n"
+         "-mn\tmerge, dropping every entry under the games' anonymous name\n"
+         "-mu\tmerge, keeping only each player's best entry\n"
+         "-mt\tmerge, but print the result instead of writing it (a dry "
+         "run)\n")},
     {option_kind::game, "-n", "", "[-n{1-7}]", "-n1 -n2 -n3 -n4 -n5 -n6 -n7",
-     "-n0, -n8, -n\tall seven games\n"},
+     tr_noop("-n0, -n8, -n\tall seven games\n")},
     {option_kind::json, "--json", "", "[--json]", "--json",
-     "--json\tprint the files, or the result of a merge, as one JSON "
-     "document\n"},
+     tr_noop("--json\tprint the files, or the result of a merge, as one JSON "
+             "document\n")},
     {option_kind::changes, "--changes", "", "[--changes]", "--changes",
-     "--changes\tafter a merge, --import or --edit, list the entries that "
-     "enter or leave\n"},
+     tr_noop(
+         "--changes\tafter a merge, --import or --edit, list the entries that "
+         "enter or leave\n")},
     {option_kind::import, "--import --import=", "DOC", "[--import DOC]",
      "--import",
-     "--import DOC\twrite the rankings of a JSON document (- for standard "
-     "input) into the one SCOREFILE\n"
-     "--import=DOC\tthe same\n"},
+     tr_noop(
+         "--import DOC\twrite the rankings of a JSON document (- for standard "
+         "input) into the one SCOREFILE\n"
+         "--import=DOC\tthe same\n")},
     {option_kind::edit, "--edit", "", "[--edit]", "--edit",
-     "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR, "
-     "editor or vi\n"},
+     tr_noop(
+         "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR, "
+         "editor or vi\n")},
     {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
-     "--wait=SECONDS\thow long a write waits for another run's lock "
-     "(default 60; 0: not at all)\n"},
+     tr_noop("--wait=SECONDS\thow long a write waits for another run's lock "
+             "(default 60; 0: not at all)\n")},
     {option_kind::help, "-h --help", "", "", "-h --help",
-     "-h, --help\tprint this help and exit\n"},
+     tr_noop("-h, --help\tprint this help and exit\n")},
     {option_kind::version, "--version", "", "", "--version",
-     "--version\tprint the version and exit\n"},
+     tr_noop("--version\tprint the version and exit\n")},
     {option_kind::end, "--", "", "[--]", "--",
-     "--\tend the options: every argument after it is a file\n"},
+     tr_noop("--\tend the options: every argument after it is a file\n")},
 }};
 
 namespace {
@@ -80,25 +86,28 @@ void append_help_lines(std::string& text, std::string_view lines) {
   }
 }
 
-constexpr std::string_view help_end =
-    "\n"
-    "Examples:\n"
-    "  tarvo -m mine.scr laptop.scr\n"
-    "      merge laptop.scr into mine.scr, the best ten of each game\n"
-    "  tarvo -mt --json mine.scr laptop.scr\n"
-    "      the same merge as a JSON document, writing nothing (a dry run)\n"
-    "\n"
-    "The manual: man tarvo\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the run did all it was asked\n"
-    "  1  the run failed: nothing written, a file not shown, or standard "
-    "output\n"
-    "     not written\n"
-    "  2  the command line was refused: nothing read or written\n"
-    "  3  a merge, import or edit did the rest, but left a file out or read "
-    "one\n"
-    "     only in part\n";
+message help_end() {
+  // TRANSLATORS: the end of --help; keep the commands as they are.
+  return tr(
+      "\n"
+      "Examples:\n"
+      "  tarvo -m mine.scr laptop.scr\n"
+      "      merge laptop.scr into mine.scr, the best ten of each game\n"
+      "  tarvo -mt --json mine.scr laptop.scr\n"
+      "      the same merge as a JSON document, writing nothing (a dry run)\n"
+      "\n"
+      "The manual: man tarvo\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the run did all it was asked\n"
+      "  1  the run failed: nothing written, a file not shown, or standard "
+      "output\n"
+      "     not written\n"
+      "  2  the command line was refused: nothing read or written\n"
+      "  3  a merge, import or edit did the rest, but left a file out or read "
+      "one\n"
+      "     only in part\n");
+}
 
 }  // namespace
 
@@ -108,66 +117,89 @@ const std::string& usage_text() {
   return text;
 }
 
-std::string help_text(text_form form) {
+// Made in UTF-8, then shown in the form, as every message is.
+std::string help_text(text_form form, language lang) {
   std::string text = usage_line() + "\n";
   for (const option_spec& o : option_list) {
     if (o.kind == option_kind::game) {
-      for (int g = 1; g <= game_count; ++g) {
-        const texts::sjis_text& name = texts::game_names[g - 1];
-        append_help_line(text, "-n" + std::to_string(g),
-                         std::string("only ").append(form == text_form::sjis
-                                                         ? name.sjis
-                                                         : name.japanese));
-      }
+      for (int g = 1; g <= game_count; ++g)
+        append_help_line(
+            text, "-n" + std::to_string(g),
+            message_text(
+                tr("only {game}")
+                    .with("game",
+                          std::string(texts::game_names[g - 1].japanese)),
+                lang));
     }
-    append_help_lines(text, o.help);
+    // TRANSLATORS: the lines of --help are "OPTION<tab>what it does"; keep
+    // OPTION and the tab.
+    append_help_lines(text, translation(o.help, lang));
   }
-  return text.append(help_end);
+  text += message_text(help_end(), lang);
+  return words_in_form(text, form);
 }
 
-const std::string_view try_help_text = "Try 'tarvo --help'.\n";
+message try_help_text() { return tr("Try 'tarvo --help'."); }
 
-const std::string_view version_text =
-    "tarvo 1.40\n"
-    "shows, merges and repairs the score files of seven solitaire games\n";
+const std::string_view version_line = "tarvo 1.40\n";
 
-const std::string_view changes_alone_text =
-    "tarvo: --changes lists what -m, --import or --edit changes; it does not "
-    "go with a display\n";
+message version_text() {
+  return tr(
+      "shows, merges and repairs the score files of seven solitaire "
+      "games");
+}
 
-const std::string_view edit_refused_text =
-    "tarvo: --edit takes one score file, without -m, --json or --import\n";
+message changes_alone_text() {
+  return tr(
+      "--changes lists what -m, --import or --edit changes; it does not "
+      "go with a display");
+}
 
-std::string_view import_refusal_text(parse_outcome outcome) {
+message edit_refused_text() {
+  return tr("--edit takes one score file, without -m, --json or --import");
+}
+
+message import_refusal_text(parse_outcome outcome) {
   switch (outcome) {
     case parse_outcome::import_twice:
-      return "tarvo: --import is given twice; it reads one document\n";
+      return tr("--import is given twice; it reads one document");
     case parse_outcome::import_with_merge:
-      return "tarvo: --import writes the document's rankings; it does not go "
-             "with -m\n";
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with -m");
     case parse_outcome::import_with_json:
-      return "tarvo: --import writes the document's rankings; it does not go "
-             "with --json\n";
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with --json");
     case parse_outcome::import_one_file:
-      return "tarvo: --import writes one score file: give exactly one\n";
+      return tr("--import writes one score file: give exactly one");
     default:
-      return "";
+      return {};
   }
 }
 
-std::string left_out_before(std::size_t count) {
-  return "tarvo: " + std::to_string(count) +
-         (count == 1 ? " file left out, from " : " files left out, from ");
+message left_out_text(std::size_t count, const std::string& first, bool merge) {
+  // TRANSLATORS: more than 32 files were given; {path} is the first of
+  // those left out.
+  message m =
+      count == 1
+          ? (merge ? tr("{count} file left out, from {path} on; merge them in "
+                        "a second run")
+                   : tr("{count} file left out, from {path} on; show them in "
+                        "a second run"))
+          : (merge ? tr("{count} files left out, from {path} on; merge them "
+                        "in a second run")
+                   : tr("{count} files left out, from {path} on; show them "
+                        "in a second run"));
+  return m.with("count", static_cast<long long>(count))
+      .with_path("path", first);
 }
 
-std::string_view left_out_after(bool merge) {
-  return merge ? " on; merge them in a second run\n"
-               : " on; show them in a second run\n";
+message target_written_text() { return tr("written"); }
+message target_not_written_text() { return tr("nothing written"); }
+message write_error_text(std::string reason) {
+  return tr("write error: {reason}").with("reason", std::move(reason));
 }
-
-const std::string_view target_written_text = ": written\n";
-const std::string_view target_not_written_text = ": nothing written\n";
-const std::string_view write_error_text = "tarvo: write error: ";
 
 namespace {
 
@@ -253,14 +285,13 @@ std::uint16_t merge_flags(std::string_view letters) {
 
 // Why -m with other letters is refused; a letter beside t on the keyboard
 // was most likely meant as t.
-std::string merge_slip(std::string_view text, std::size_t at) {
+message merge_slip(std::string_view text, std::size_t at) {
   const std::string_view letters = text.substr(2);
   // A byte beyond ASCII is part of a character: the rest is named.
   const std::string_view letter = static_cast<unsigned char>(letters[at]) < 0x80
                                       ? letters.substr(at, 1)
                                       : letters.substr(at);
-  std::string why = std::string(text) + ": -m takes the letters n, u and t, " +
-                    "not \"" + std::string(letter) + "\"";
+  const std::string quoted = "\"" + std::string(letter) + "\"";
   const char c = ascii_lower(letters[at]);
   const bool has_t = letters.find_first_of("tT") != std::string_view::npos;
   if ((c == 'r' || c == 'y' || c == 'f' || c == 'g') && !has_t) {
@@ -268,24 +299,34 @@ std::string merge_slip(std::string_view text, std::size_t at) {
     meant[2 + at] = 't';
     if (wrong_merge_letter(std::string_view(meant).substr(2)) ==
         std::string_view::npos)
-      why += "; did you mean " + meant + "?";
+      return tr("{given}: -m takes the letters n, u and t, not {letter}; did "
+                "you mean {meant}?")
+          .with_path("given", std::string(text))
+          .with_path("letter", quoted)
+          .with_path("meant", meant);
   }
-  return why;
+  return tr("{given}: -m takes the letters n, u and t, not {letter}")
+      .with_path("given", std::string(text))
+      .with_path("letter", quoted);
 }
 
 // Why a later -m that drops an earlier one's t is refused: it starts over,
 // and the dry run asked for would write. The form meant has the letters of
 // both.
-std::string dropped_dry_run(std::string_view earlier, std::string_view later) {
+message dropped_dry_run(std::string_view earlier, std::string_view later) {
   std::string meant = "-m";
   for (const std::string_view letters : {earlier.substr(2), later.substr(2)})
     for (const char c : letters)
       if (meant.find(ascii_lower(c), 2) == std::string::npos)
         meant.push_back(ascii_lower(c));
-  return std::string(later) + " after " + std::string(earlier) +
-         ": a later -m starts over and would write what " +
-         std::string(earlier) +
-         " only prints; give the letters in one: " + meant;
+  // TRANSLATORS: {later} and {earlier} are two -m options, {meant} the
+  // one with the letters of both.
+  return tr("{later} after {earlier}: a later -m starts over and would "
+            "write what {earlier} only prints; give the letters in one: "
+            "{meant}")
+      .with_path("later", std::string(later))
+      .with_path("earlier", std::string(earlier))
+      .with_path("meant", meant);
 }
 
 // The right form of a word that spells an option in the wrong case or
@@ -310,7 +351,7 @@ std::string meant_option(std::string_view text) {
 
 // Why an argument that begins with "-" and is no option of the list is
 // refused. `next` is the argument after it, if any.
-std::string unknown_slip(std::string_view text, const char* next) {
+message unknown_slip(std::string_view text, const char* next) {
   const std::string_view name = text.substr(0, text.find('='));
   for (const option_spec& o : option_list) {
     const std::string_view words = o.spellings;
@@ -318,18 +359,22 @@ std::string unknown_slip(std::string_view text, const char* next) {
     if (words == std::string(name) + "=" && name == text) {
       std::string value(o.value);
       if (next != nullptr && *next != '\0' && *next != '-') value = next;
-      return std::string(name) +
-             " takes its value after \"=\": " + std::string(name) + "=" + value;
+      return tr("{option} takes its value after \"=\": {meant}")
+          .with_path("option", std::string(name))
+          .with_path("meant", std::string(name) + "=" + value);
     }
     // A value given to an option that takes none.
     if (name != text && o.value.empty() && find_option(name) == &o &&
         o.kind != option_kind::merge && o.kind != option_kind::game)
-      return std::string(text) + ": " + std::string(name) + " takes no value";
+      return tr("{given}: {option} takes no value")
+          .with_path("given", std::string(text))
+          .with_path("option", std::string(name));
   }
-  std::string why = "unknown option " + std::string(text);
   if (const std::string meant = meant_option(text); !meant.empty())
-    why += "; did you mean " + meant + "?";
-  return why;
+    return tr("unknown option {given}; did you mean {meant}?")
+        .with_path("given", std::string(text))
+        .with_path("meant", meant);
+  return tr("unknown option {given}").with_path("given", std::string(text));
 }
 
 // Blanks, a sign and digits up to the first non-digit, as atoi reads them;
@@ -377,7 +422,7 @@ bool take_import(std::span<const char* const> args, std::size_t& i,
   return first;
 }
 
-parse_outcome slip(run_settings& settings, std::string why) {
+parse_outcome slip(run_settings& settings, message why) {
   settings.slip = std::move(why);
   return parse_outcome::slip;
 }
@@ -387,9 +432,8 @@ parse_outcome slip(run_settings& settings, std::string why) {
 parse_outcome check_import(run_settings& settings, bool twice) {
   if (twice) return parse_outcome::import_twice;
   if (settings.import_path.empty())
-    return slip(settings,
-                "--import needs a document: --import DOC, - for standard "
-                "input");
+    return slip(settings, tr("--import needs a document: --import DOC, - for "
+                             "standard input"));
   if (settings.mode_flags != 0) return parse_outcome::import_with_merge;
   if (settings.json) return parse_outcome::import_with_json;
   if (settings.files.size() != 1) return parse_outcome::import_one_file;
@@ -455,10 +499,11 @@ parse_outcome parse_options(std::span<const char* const> args,
         // -n 2 would list a file named 2 and show every game.
         if (text.size() == 2 && next != nullptr && !a_name(i + 1) &&
             one_digit(next))
-          return slip(settings, "-n " + std::string(next) +
-                                    ": the game goes in the same word: "
-                                    "write -n" +
-                                    next);
+          return slip(settings,
+                      tr("{given}: the game goes in the same word: write "
+                         "{meant}")
+                          .with_path("given", "-n " + std::string(next))
+                          .with_path("meant", "-n" + std::string(next)));
         settings.game = game_number(text.substr(2));
         break;
       case option_kind::json:
@@ -476,9 +521,9 @@ parse_outcome parse_options(std::span<const char* const> args,
       case option_kind::wait:
         if (!wait_seconds(text.substr(7), settings.wait_seconds))
           return slip(settings,
-                      std::string(text) +
-                          ": --wait= takes a whole number of seconds, such "
-                          "as --wait=60");
+                      tr("{given}: --wait= takes a whole number of seconds, "
+                         "such as --wait=60")
+                          .with_path("given", std::string(text)));
         break;
       case option_kind::help:
         return parse_outcome::help;

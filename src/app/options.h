@@ -10,6 +10,8 @@
 
 #include "app/run_settings.h"
 #include "platform/io.h"
+#include "text/language.h"
+#include "text/message.h"
 #include "text/text_form.h"
 
 enum class parse_outcome {
@@ -53,7 +55,7 @@ struct option_spec {
   std::string_view usage;    // its part of the usage line, or ""
   std::string_view offered;  // the words completion offers, blank-separated
   // Its lines in --help, each "OPTION\tWHAT\n" (those of -n are made from
-  // the games' names).
+  // the games' names), in English: the catalog has them in Japanese.
   std::string_view help;
 };
 
@@ -62,37 +64,36 @@ extern const std::array<option_spec, 10> option_list;
 // The two lines of the usage text, each ending in CR LF.
 const std::string& usage_text();
 
-// What --help prints, in `form`: the usage line, a line for each option,
-// two examples, where the manual is and the exit statuses, each line ending
-// in LF.
-std::string help_text(text_form form);
+// What --help prints, in `form` and `lang`: the usage line, a line for each
+// option, two examples, where the manual is and the exit statuses, each
+// line ending in LF.
+std::string help_text(text_form form, language lang = language::english);
 
-// What follows the line that names a refused option, before the usage text.
-extern const std::string_view try_help_text;
+// The line that follows the one that names a refused option, before the
+// usage text.
+message try_help_text();
 
-// What --version prints.
-extern const std::string_view version_text;
+// What --version prints: the version line, then what tarvo does.
+extern const std::string_view version_line;
+message version_text();
 
-// What a --changes with nothing to change is refused with.
-extern const std::string_view changes_alone_text;
-
-// What --edit is refused with when it does not go with the rest.
-extern const std::string_view edit_refused_text;
-
-// The line an --import that is refused is answered with.
-std::string_view import_refusal_text(parse_outcome outcome);
+// The refusals of a command line, each a line after "tarvo: ": a --changes
+// with nothing to change, an --edit that does not go with the rest, and an
+// --import that is refused.
+message changes_alone_text();
+message edit_refused_text();
+message import_refusal_text(parse_outcome outcome);
 
 // The line after the notice that the list is full, when files were left
-// out: what goes before the first of them (as given, shown safe), and
-// after it.
-std::string left_out_before(std::size_t count);
-std::string_view left_out_after(bool merge);
+// out: how many, and the first of them (as given, shown safe).
+message left_out_text(std::size_t count, const std::string& first, bool merge);
 
 // The end of a run whose standard output could not be written: whether its
-// target was written, then the error.
-extern const std::string_view target_written_text;
-extern const std::string_view target_not_written_text;
-extern const std::string_view write_error_text;  // "tarvo: write error: "
+// target was written, after "tarvo: TARGET: ", then "tarvo: " and the
+// error.
+message target_written_text();
+message target_not_written_text();
+message write_error_text(std::string reason);
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

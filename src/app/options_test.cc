@@ -400,9 +400,10 @@ TEST(ParseOptions, Import) {
   for (const auto& [args, outcome] : refused) {
     const parsed p = parse(args);
     EXPECT_EQ(p.outcome, outcome) << args.front();
-    const std::string text = outcome == parse_outcome::slip
-                                 ? "tarvo: " + p.settings.slip + "\n"
-                                 : std::string(import_refusal_text(outcome));
+    const std::string text =
+        outcome == parse_outcome::slip
+            ? "tarvo: " + message_text(p.settings.slip) + "\n"
+            : "tarvo: " + message_text(import_refusal_text(outcome)) + "\n";
     EXPECT_TRUE(text.starts_with("tarvo: --import ") && text.ends_with("\n") &&
                 std::count(text.begin(), text.end(), '\n') == 1)
         << text;

@@ -1,9 +1,10 @@
 #include "app/run_end.h"
 
-#include <cstring>
+#include <string>
 
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "text/system_error.h"
 
 int end_run(console& out, console& err, int status, const std::string* target,
             bool written) {
@@ -12,9 +13,15 @@ int end_run(console& out, console& err, int status, const std::string* target,
     return status;
   }
   if (target != nullptr)
-    err.put("tarvo: ").put_raw_path(*target).put(
-        written ? target_written_text : target_not_written_text);
-  err.put(write_error_text).put(std::strerror(out.error())).put("\n");
+    err.put("tarvo: ")
+        .put_raw_path(*target)
+        .put(": ")
+        .put(written ? target_written_text() : target_not_written_text())
+        .put("\n");
+  err.put("tarvo: ")
+      .put(write_error_text(
+          std::string(system_error_text(out.error(), err.lang()))))
+      .put("\n");
   err.finish();
   return first_of(status, status_failed);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ranking/merge.h"
+#include "text/message.h"
 
 // Bits of mode_flags besides the merge's filters (ranking/merge.h).
 inline constexpr std::uint16_t merge_run = 1;
@@ -32,7 +33,7 @@ struct run_settings {
   std::string first_left_out;
   // What a refused option is refused with: the line that names it, without
   // "tarvo: " and the line end.
-  std::string slip;
+  message slip;
 };
 
 #endif

@@ -48,10 +48,16 @@ platform::target_options target_options_for(const std::string& path,
     note_waiting(out, err, path, holder);
   };
   options.on_unlocked = [&out, &err, path] {
-    note_about(out, err, path, texts::cannot_lock);
+    // TRANSLATORS: the file system refused the lock; the merge goes on.
+    note_about(out, err, path,
+               tr("cannot lock the file (not kept apart from other merges "
+                  "at the same time)"));
   };
   options.on_names_parted = [&out, &err, path] {
-    note_about(out, err, path, texts::names_parted);
+    // TRANSLATORS: overlayfs copied up a file with several hard links.
+    note_about(out, err, path,
+               tr("a file of an overlay's lower layer, so its other names "
+                  "keep the old file, now a file of its own"));
   };
   return options;
 }
@@ -78,11 +84,11 @@ taken_target take_target(platform::score_target& target,
       fill_with_empty(book);
       target.release();
       out.put_path(path).put(texts::aborted).put("\n");
-      note_about(out, err, path, texts::lock_wait_over);
+      note_about(out, err, path, lock_wait_over());
       return {target_kind::refused,
               load_status::cannot_open,
               {},
-              std::string(texts::lock_wait_over.japanese)};
+              message_text(lock_wait_over())};
     case platform::target_state::not_regular:
     case platform::target_state::cannot_open:
     case platform::target_state::moved:
@@ -178,17 +184,21 @@ bool save_target(platform::score_target& target, const std::string& path,
     if (!rebase || !take_appeared(target, rebase, writing, kind, timed_out))
       break;
     if (kind != target_kind::created)
-      note_about(out, err, path, texts::created_meanwhile);
+      note_about(out, err, path,
+                 tr("another write created this file meanwhile, so it is "
+                    "read again and written into"));
   }
   target.release();
   const bool done = result == platform::replace_result::done;
   out.put(done ? texts::done : texts::cannot_write).put("\n");
   if (timed_out) {
-    note_about(out, err, path, texts::lock_wait_over);
-    if (reason != nullptr) *reason = texts::lock_wait_over.japanese;
+    note_about(out, err, path, lock_wait_over());
+    if (reason != nullptr) *reason = message_text(lock_wait_over());
   } else if (result == platform::replace_result::changed) {
-    note_about(out, err, path, texts::target_changed);
-    if (reason != nullptr) *reason = texts::target_changed.japanese;
+    const message changed =
+        tr("the file changed after it was read, so nothing was written");
+    note_about(out, err, path, changed);
+    if (reason != nullptr) *reason = message_text(changed);
   } else if (!done) {
     note_failure(out, err, failed_path, error);
     if (reason != nullptr) *reason = std::strerror(error);

@@ -26,7 +26,8 @@ struct taken_target {
   target_kind kind = target_kind::refused;
   load_status status = load_status::cannot_open;  // of what was read
   read_extent extent;                             // how far it was read
-  std::string reason;  // the text of the reason line a refusal has, in UTF-8
+  // The text of the reason line a refusal has, as in the C locale.
+  std::string reason;
 };
 
 // The target's line: the path and (新規作成), (更新) with what reading it
@@ -65,8 +66,8 @@ taken_target take_target(platform::score_target& target,
 // save, one after lets it finish and be reported; either ends the process
 // once all of it is written out (or, where the caller holds the signals as
 // well, when its hold ends). True when the new file is in place; `reason`,
-// when given, gets the reason line's text (in UTF-8) otherwise. The games
-// `keep` marks are written as the records read, not anew.
+// when given, gets the reason line's text (as in the C locale) otherwise. The
+// games `keep` marks are written as the records read, not anew.
 //
 // A missing target whose name a regular file took meanwhile (another run
 // created it first) is taken as an existing target, under its lock, and

@@ -44,6 +44,14 @@ class Save : public ::testing::Test {
 
 std::string s(const texts::sjis_text& t) { return std::string(t.sjis); }
 
+// The reason lines, in English as the tests run.
+const std::string wait_over =
+    "waited, but the other write did not end, so nothing was written";
+const std::string changed =
+    "the file changed after it was read, so nothing was written";
+const std::string kept_as_bak =
+    "damaged, so the original file is kept as t.scr.bak";
+
 TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
   key_stream keys;
   const score_file_bytes bytes = encode_score_book(book, keys);
@@ -68,8 +76,7 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
        "t.scr" + s(texts::aborted) + s(texts::cannot_read) +
            "\ntarvo: t.scr: Is a directory\n"},
       {platform::target_state::lock_timeout, "", 0, target_kind::refused,
-       "t.scr" + s(texts::aborted) +
-           "\ntarvo: t.scr: " + s(texts::lock_wait_over) + "\n"},
+       "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + wait_over + "\n"},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
@@ -111,8 +118,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        true,
        {"keep_copy", "replace 2240", "release"},
-       "tarvo: t.scr: " + s(texts::copy_kept_before) + " t.scr.bak " +
-           s(texts::copy_kept_after) + "\n" + done},
+       "tarvo: t.scr: " + kept_as_bak + "\n" + done},
       // A copy that cannot be made is named; nothing is replaced.
       {target_kind::damaged,
        ENOSPC,
@@ -138,7 +144,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        false,
        {"replace 2240", "release"},
-       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
       {target_kind::existing,
        0,
        "",
@@ -176,7 +182,8 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
   const std::string done = s(texts::done) + "\n";
   const std::string cannot = s(texts::cannot_write) + "\n";
   const std::string meanwhile =
-      "tarvo: t.scr: " + s(texts::created_meanwhile) + "\n";
+      "tarvo: t.scr: another write created this file meanwhile, so it is "
+      "read again and written into\n";
   const struct {
     std::vector<std::uint8_t> there;
     platform::target_state state;
@@ -196,26 +203,25 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
        true,
        true,
        {"replace 2240", "take", "keep_copy", "replace 2240", "release"},
-       meanwhile + "tarvo: t.scr: " + s(texts::copy_kept_before) +
-           " t.scr.bak " + s(texts::copy_kept_after) + "\n" + done},
+       meanwhile + "tarvo: t.scr: " + kept_as_bak + "\n" + done},
       {{'n', 'o', 't', '\n'},
        platform::target_state::read,
        true,
        false,
        {"replace 2240", "take", "release"},
-       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
       {{},
        platform::target_state::lock_timeout,
        true,
        false,
        {"replace 2240", "take", "release"},
-       cannot + "tarvo: t.scr: " + s(texts::lock_wait_over) + "\n"},
+       cannot + "tarvo: t.scr: " + wait_over + "\n"},
       {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
        platform::target_state::read,
        false,
        false,
        {"replace 2240", "release"},
-       cannot + "tarvo: t.scr: " + s(texts::target_changed) + "\n"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {

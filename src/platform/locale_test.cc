@@ -53,4 +53,60 @@ TEST(Locale, TheFirstNonEmptyVariableDecides) {
   unsetenv("LANG");
 }
 
+// As GNU gettext chooses: the first non-empty of LC_ALL, LC_MESSAGES and
+// LANG, then LANGUAGE over it but for the C locale.
+TEST(Locale, TheLanguageOfTheMessages) {
+  struct language_case {
+    platform::message_variables
+        variables;  // LC_ALL, LC_MESSAGES, LANG, LANGUAGE
+    language expected;
+  };
+  constexpr language en = language::english;
+  constexpr language ja = language::japanese;
+  const language_case cases[] = {
+      {{"", "", "", ""}, en},
+      {{"", "", "ja_JP.UTF-8", ""}, ja},
+      {{"", "", "ja_JP.eucJP", ""}, ja},
+      {{"", "", "ja_JP.SJIS", ""}, ja},
+      {{"", "", "ja", ""}, ja},
+      {{"", "", "ja_JP@x", ""}, ja},
+      {{"", "", "jam_JM.UTF-8", ""}, en},
+      {{"", "", "en_US.UTF-8", ""}, en},
+      {{"C", "", "ja_JP.UTF-8", ""}, en},
+      {{"", "POSIX", "ja_JP.UTF-8", ""}, en},
+      {{"", "ja_JP.UTF-8", "C", ""}, ja},
+      {{"ja_JP.UTF-8", "en_US.UTF-8", "", ""}, ja},
+      {{"", "", "C.UTF-8", ""}, en},
+      // LANGUAGE, where the locale is not C.
+      {{"", "", "en_US.UTF-8", "ja"}, ja},
+      {{"", "", "ja_JP.UTF-8", "en"}, en},
+      {{"", "", "ja_JP.UTF-8", "en_GB:ja"}, en},
+      {{"", "", "en_US.UTF-8", "fr:de:ja_JP"}, ja},
+      {{"", "", "ja_JP.UTF-8", "fr"}, en},
+      {{"", "", "ja_JP.UTF-8", "C:ja"}, en},
+      {{"", "", "en_US.UTF-8", "::ja"}, ja},
+      {{"", "", "C.UTF-8", "ja"}, ja},
+      {{"", "", "C", "ja"}, en},
+      {{"", "", "", "ja"}, en},
+      {{"POSIX", "", "", "ja"}, en},
+  };
+  for (const language_case& c : cases)
+    EXPECT_EQ(platform::message_language(c.variables), c.expected)
+        << c.variables.lc_all << "|" << c.variables.lc_messages << "|"
+        << c.variables.lang << "|" << c.variables.language_list;
+}
+
+TEST(Locale, TheLanguageComesFromTheEnvironment) {
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  setenv("LANGUAGE", "en", 1);
+  setenv("LC_MESSAGES", "", 1);
+  unsetenv("LC_ALL");
+  EXPECT_EQ(platform::message_language_of_environment(), language::english);
+  unsetenv("LANGUAGE");
+  EXPECT_EQ(platform::message_language_of_environment(), language::japanese);
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(platform::message_language_of_environment(), language::english);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+}
+
 }  // namespace

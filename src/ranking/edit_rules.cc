@@ -10,7 +10,6 @@
 #include "ranking/json_import.h"
 #include "ranking/json_reader.h"
 #include "text/sjis_texts.h"
-#include "text/tarvo_texts.h"
 
 namespace {
 
@@ -183,20 +182,21 @@ class rules {
   std::vector<import_problem> check() {
     const std::string file = "files[0]";
     if (began_.path && edited_.path && !same_value(began_.path, edited_.path))
-      fault(*edited_.path, file + ".path", texts::path_follows);
+      fault(*edited_.path, file + ".path",
+            tr("follows the file edited; leave path alone"));
     if (began_.status && edited_.status &&
         !same_value(began_.status, edited_.status))
-      fault(*edited_.status, file + ".status", texts::status_follows);
+      fault(*edited_.status, file + ".status",
+            tr("follows what reading the file found; leave status alone"));
     for (const seen_game& game : edited_.games) check_game(game);
     return problems_of(text_, std::move(faults_));
   }
 
  private:
   // Kept as the import keeps its faults: the first hundred by place.
-  void fault(const seen_value& at, const std::string& path,
-             std::string_view what) {
-    faults_.add(at.at, faults_.wanted(at.at) ? path + ": " + std::string(what)
-                                             : std::string());
+  void fault(const seen_value& at, const std::string& path, message what) {
+    faults_.add(at.at, faults_.wanted(at.at) ? at_place(path, std::move(what))
+                                             : message());
   }
 
   const seen_game* began_game(int number) const {
@@ -214,7 +214,8 @@ class rules {
         (game.title->container ||
          game.title->type != json_scalar::kind::string ||
          game.title->text != texts::game_names[number - 1].japanese))
-      fault(*game.title, path + ".title", texts::title_follows);
+      fault(*game.title, path + ".title",
+            tr("follows game; change game, or leave title alone"));
     const seen_game* began = began_game(number);
     if (!game.has_ranking || began == nullptr || !began->has_ranking) return;
     for (const seen_entry& entry : game.entries)
@@ -232,7 +233,10 @@ class rules {
       still_there = true;
       if (same_value(was.rank, entry.rank)) return;
     }
-    if (still_there) fault(*entry.rank, path + ".rank", texts::rank_follows);
+    if (still_there)
+      fault(*entry.rank, path + ".rank",
+            tr("follows score and seconds; change those, or leave rank "
+               "alone"));
   }
 
   const seen_document& began_;

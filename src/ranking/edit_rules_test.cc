@@ -68,7 +68,8 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
     std::vector<std::string> where;
     for (const import_problem& p : derived_key_changes(began, edited)) {
       EXPECT_NE(p.where.find(':'), std::string::npos) << p.where;
-      where.push_back(p.what.substr(0, p.what.find(": ")));
+      where.push_back(
+          message_text(p.what).substr(0, message_text(p.what).find(": ")));
     }
     EXPECT_EQ(where, c.where) << c.to;
   }
@@ -76,7 +77,7 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
       derived_key_changes(began, replaced(began, "\"rank\": 2, \"name\": \"b\"",
                                           "\"rank\": 1, \"name\": \"b\""));
   ASSERT_EQ(rank.size(), 1u);
-  EXPECT_EQ(rank[0].what,
+  EXPECT_EQ(message_text(rank[0].what),
             game +
                 ".ranking[1].rank: follows score and seconds; change "
                 "those, or leave rank alone");
@@ -108,7 +109,7 @@ TEST(EditRules, AtMostAHundredFaultsThenHowManyMore) {
     EXPECT_EQ(faults[k].where, line_and_column(edited, rank)) << k;
   }
   EXPECT_EQ(faults[100].where, "");
-  EXPECT_EQ(faults[100].what, "and 50 more");
+  EXPECT_EQ(message_text(faults[100].what), "and 50 more");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/message.h"
+
 inline constexpr std::size_t most_faults = 100;
 
 class fault_list {
@@ -16,7 +18,7 @@ class fault_list {
   struct fault {
     std::size_t at = 0;
     std::size_t order = 0;  // among faults at one place, as found
-    std::string what;
+    message what;
   };
 
   // Whether a fault at `at` would be kept; one that would not need not
@@ -25,7 +27,7 @@ class fault_list {
     return kept_.size() < most_faults || at < kept_.front().at;
   }
 
-  void add(std::size_t at, std::string what) {
+  void add(std::size_t at, message what) {
     ++found_;
     if (!wanted(at)) return;
     kept_.push_back({at, found_, std::move(what)});

@@ -38,15 +38,23 @@ class character_list {
   std::size_t size() const { return first_.size(); }
 
   // "U+0001", "U+0001 and U+001B", "U+0001, ..., U+0008 and more".
-  std::string listed() const {
+  message listed() const {
     const std::size_t shown = std::min(first_.size(), most);
-    std::string out;
-    for (std::size_t i = 0; i < shown; ++i) {
-      if (i > 0) out += i + 1 == shown && !full() ? " and " : ", ";
-      out += code_point(first_[i]);
-    }
-    if (full()) out += " and more";
-    return out;
+    const std::size_t commas = !full() && shown > 1 ? shown - 1 : shown;
+    message out = untranslated(code_point(first_[0]));
+    for (std::size_t i = 1; i < commas; ++i)
+      // TRANSLATORS: a list of characters, one more added.
+      out = tr("{list}, {item}")
+                .with("list", std::move(out))
+                .with("item", code_point(first_[i]));
+    if (full())
+      // TRANSLATORS: a list of characters that goes on.
+      return tr("{list} and more").with("list", std::move(out));
+    if (shown == 1) return out;
+    // TRANSLATORS: a list of characters, its last one added.
+    return tr("{list} and {last}")
+        .with("list", std::move(out))
+        .with("last", code_point(first_[shown - 1]));
   }
 
  private:
@@ -89,24 +97,43 @@ bool store_text(std::string_view text, std::span<char> field, std::size_t most,
     }
   }
   const std::string shown = quoted_start(text);
-  const std::string prefix = where + ": ";
   if (!controls.empty())
-    faults.add(at, prefix + shown + " holds the control character" +
-                       (controls.size() > 1 ? "s " : " ") + controls.listed());
+    faults.add(at,
+               at_place(where, (controls.size() == 1
+                                    ? tr("{text} holds the control character "
+                                         "{characters}")
+                                    : tr("{text} holds the control characters "
+                                         "{characters}"))
+                                   .with("text", shown)
+                                   .with("characters", controls.listed())));
   if (!not_held.empty())
-    faults.add(at, prefix + shown + " holds " + not_held.listed() +
-                       ", which Shift-JIS cannot hold");
+    faults.add(at, at_place(where, tr("{text} holds {characters}, which "
+                                      "Shift-JIS cannot hold")
+                                       .with("text", shown)
+                                       .with("characters", not_held.listed())));
   if (!controls.empty() || !not_held.empty()) return false;
-  const std::string limit = std::to_string(most);
+  const bool name = what == "name";
+  const auto limit = static_cast<long long>(most);
   if (size == 0) {
-    faults.add(at, prefix + "is empty; a " + std::string(what) +
-                       " holds 1 to " + limit + " bytes");
+    faults.add(at,
+               at_place(where, (name ? tr("is empty; a name holds 1 to {most} "
+                                          "bytes")
+                                     : tr("is empty; a date holds 1 to {most} "
+                                          "bytes"))
+                                   .with("most", limit)));
     return false;
   }
   if (size > most) {
-    faults.add(at, prefix + shown + " is " + std::to_string(size) +
-                       " bytes in Shift-JIS; a " + std::string(what) +
-                       " holds at most " + limit);
+    faults.add(at,
+               at_place(where, (name ? tr("{text} is {size} bytes in "
+                                          "Shift-JIS; a name holds at "
+                                          "most {most}")
+                                     : tr("{text} is {size} bytes in "
+                                          "Shift-JIS; a date holds at "
+                                          "most {most}"))
+                                   .with("text", shown)
+                                   .with("size", static_cast<long long>(size))
+                                   .with("most", limit)));
     return false;
   }
   std::copy(bytes, bytes + size, field.begin());

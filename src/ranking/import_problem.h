@@ -4,15 +4,18 @@
 
 #include <string>
 
+#include "text/message.h"
+
 // One fault of a document: where it is, "LINE:COLUMN" (1-based, the column
-// in characters, a byte order mark not counted), and what it is, in plain
-// English, beginning with its path in the document where that helps
+// in characters, a byte order mark not counted), and what it is, a message
+// in the user's language, beginning with its path in the document where
+// that helps
 // ("files[0].games[2].ranking[3].name: ..."). The run shows it as
 // "tarvo: DOC:WHERE: WHAT", or "tarvo: DOC: WHAT" where `where` is empty:
 // the document as a whole, and the line that counts the faults not shown.
 struct import_problem {
   std::string where;
-  std::string what;
+  message what;
 };
 
 #endif

@@ -65,38 +65,43 @@ std::string shown_number(std::string_view text) {
   return std::string(text.substr(0, most)) + "...";
 }
 
-const char* kind_name(value_kind type) {
+message kind_name(value_kind type) {
   switch (type) {
     case value_kind::null:
-      return "null";
+      return untranslated("null");
     case value_kind::boolean:
-      return "true or false";
+      return tr("true or false");
     case value_kind::number:
-      return "an integer";
+      return tr("an integer");
     case value_kind::string:
-      return "a string";
+      return tr("a string");
     case value_kind::array:
-      return "an array";
+      return tr("an array");
     case value_kind::object:
-      return "an object";
+      return tr("an object");
   }
-  return "null";
+  return untranslated("null");
 }
 
 // A value as a message shows it.
-std::string shown(value_kind type, const json_scalar* value) {
+message shown(value_kind type, const json_scalar* value) {
   if (value == nullptr) return kind_name(type);
   switch (value->type) {
     case json_scalar::kind::null:
-      return "null";
+      return untranslated("null");
     case json_scalar::kind::boolean:
-      return value->truth ? "true" : "false";
+      return untranslated(value->truth ? "true" : "false");
     case json_scalar::kind::number:
-      return shown_number(value->text);
+      return untranslated(shown_number(value->text));
     case json_scalar::kind::string:
-      return quoted_start(value->text);
+      return untranslated(quoted_start(value->text));
   }
-  return "null";
+  return untranslated("null");
+}
+
+// A key as a message names it: "name".
+std::string quoted_key(std::string_view key) {
+  return "\"" + std::string(key) + "\"";
 }
 
 // A number's value when it is a whole one, as "5", "5.0" and "5e0" are;
@@ -269,9 +274,9 @@ class shape_reader final : public json_handler {
   }
   std::string here() const { return path(stack_.size() - 1); }
 
-  void fault(std::size_t at, const std::string& where, std::string_view what) {
+  void fault(std::size_t at, const std::string& where, message what) {
     if (faults_.wanted(at))
-      faults_.add(at, where + ": " + std::string(what));
+      faults_.add(at, at_place(where, std::move(what)));
     else
       faults_.add(at, {});
   }
@@ -279,7 +284,12 @@ class shape_reader final : public json_handler {
   void wrong(std::size_t at, const std::string& where, value_kind type,
              const json_scalar* value, value_kind wanted) {
     if (!faults_.wanted(at)) return faults_.add(at, {});
-    fault(at, where, "is " + shown(type, value) + ", not " + kind_name(wanted));
+    // TRANSLATORS: {value} is a JSON value or "an array", "an object";
+    // {kind} is "an integer", "a string" and the like.
+    fault(at, where,
+          tr("is {value}, not {kind}")
+              .with("value", shown(type, value))
+              .with("kind", kind_name(wanted)));
   }
 
   void open(value_kind type, std::size_t at, const json_scalar* value);
@@ -291,7 +301,7 @@ class shape_reader final : public json_handler {
                                       const json_scalar* value,
                                       const std::string& where,
                                       std::int64_t low, std::int64_t high,
-                                      const char* range);
+                                      const message& range);
   void finish_entry();
   void finish_game(const frame& f);
 
@@ -373,7 +383,7 @@ role shape_reader::place(value_kind type, std::size_t at,
         game_.has_number = true;
         game_.number_at = at;
         game_.number = integer(type, at, value, game_.path + ".game", 1,
-                               game_count, "a game is 1 to 7");
+                               game_count, tr("a game is 1 to 7"));
         return role::other;
       }
       if (parent.key != "ranking") return role::other;
@@ -405,7 +415,7 @@ role shape_reader::place(value_kind type, std::size_t at,
 std::optional<std::int64_t> shape_reader::integer(
     value_kind type, std::size_t at, const json_scalar* value,
     const std::string& where, std::int64_t low, std::int64_t high,
-    const char* range) {
+    const message& range) {
   if (type != value_kind::number) {
     wrong(at, where, type, value, value_kind::number);
     return std::nullopt;
@@ -417,7 +427,10 @@ std::optional<std::int64_t> shape_reader::integer(
     return std::nullopt;
   }
   if (w.whole)
-    fault(at, where, "is " + shown_number(value->text) + "; " + range);
+    fault(at, where,
+          tr("is {value}; {range}")
+              .with("value", shown_number(value->text))
+              .with("range", range));
   else
     wrong(at, where, type, value, value_kind::number);
   return std::nullopt;
@@ -457,12 +470,12 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
   } else if (member == "score") {
     s.has_score = true;
     s.score = integer(type, at, value, where, -32768, 32767,
-                      "a score is -32768 to 32767");
+                      tr("a score is -32768 to 32767"));
     if (!s.score) s.whole = false;
   } else if (member == "seconds") {
     s.has_seconds = true;
     s.seconds = integer(type, at, value, where, 0, 16777215,
-                        "seconds are 0 to 16777215");
+                        tr("seconds are 0 to 16777215"));
     if (!s.seconds) s.whole = false;
   } else if (member == "time") {
     bool has = false;
@@ -504,7 +517,8 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;
     if (faults_.wanted(at))
-      fault(at, here(), "the key " + quoted_start(name) + " is given twice");
+      fault(at, here(),
+            tr("the key {key} is given twice").with("key", quoted_start(name)));
     else
       faults_.add(at, {});
     return;
@@ -514,8 +528,8 @@ void shape_reader::key(std::string_view name, std::size_t at) {
     if (name == k) return;
   entry_.whole = false;
   fault(at, path(stack_.size() - 1, key_segment(name, false)),
-        "is no key of an entry, which has name, score, seconds and date, "
-        "and may have rank, time, date_iso and vacant");
+        tr("is no key of an entry, which has name, score, seconds and date, "
+           "and may have rank, time, date_iso and vacant"));
 }
 
 void shape_reader::finish_entry() {
@@ -524,7 +538,7 @@ void shape_reader::finish_entry() {
   auto missing = [&](bool has, const char* key) {
     if (has) return;
     s.whole = false;
-    fault(s.at, where, std::string("has no \"") + key + "\"");
+    fault(s.at, where, tr("has no {key}").with("key", quoted_key(key)));
   };
   missing(s.has_name, "name");
   missing(s.has_score, "score");
@@ -537,9 +551,11 @@ void shape_reader::finish_entry() {
     if (*s.time != hms) {
       s.whole = false;
       fault(s.time_at, where + ".time",
-            "is " + quoted_start(*s.time) + ", but seconds " +
-                std::to_string(*s.seconds) + " is " + quoted_text(hms) +
-                ": change seconds, or drop time");
+            tr("is {value}, but seconds {seconds} is {time}: change "
+               "seconds, or drop time")
+                .with("value", quoted_start(*s.time))
+                .with("seconds", static_cast<long long>(*s.seconds))
+                .with("time", quoted_text(hms)));
     }
   }
   if (!s.date_iso_fine) {
@@ -553,15 +569,18 @@ void shape_reader::finish_entry() {
       const std::string is =
           s.date_iso ? quoted_start(*s.date_iso) : std::string("null");
       const std::string date = quoted_start(s.e.date);
-      std::string what =
-          "is " + is + ", but date " + date + " gives " +
-          (want.empty() ? std::string("null") : quoted_text(want)) +
-          ": change date";
-      if (s.date_iso) {
-        const std::string match = stored_date_of(*s.date_iso);
-        if (!match.empty()) what += " to " + quoted_text(match);
-      }
-      fault(s.date_iso_at, where + ".date_iso", what + ", or drop date_iso");
+      const std::string match =
+          s.date_iso ? stored_date_of(*s.date_iso) : std::string();
+      message what =
+          match.empty()
+              ? tr("is {value}, but date {date} gives {iso}: change date, or "
+                   "drop date_iso")
+              : tr("is {value}, but date {date} gives {iso}: change date to "
+                   "{match}, or drop date_iso")
+                    .with("match", quoted_text(match));
+      what.with("value", is).with("date", date);
+      what.with("iso", want.empty() ? std::string("null") : quoted_text(want));
+      fault(s.date_iso_at, where + ".date_iso", std::move(what));
     }
   }
   document_game& g = game_.game;
@@ -575,8 +594,8 @@ void shape_reader::finish_entry() {
     // mark: it is not dropped in silence.
     if (s.vacant && !s.e.empty) {
       fault(s.vacant_at, where + ".vacant",
-            "is true, but the entry is not the empty one: drop \"vacant\" to "
-            "keep it, or the entry to remove it");
+            tr("is true, but the entry is not the empty one: drop \"vacant\" "
+               "to keep it, or the entry to remove it"));
       s.whole = false;
     }
   }
@@ -601,19 +620,24 @@ void shape_reader::finish_entry() {
 
 void shape_reader::finish_game(const frame& f) {
   game_state& s = game_;
-  if (!s.has_number) fault(f.at, s.path, "has no \"game\"");
-  if (!s.has_ranking) fault(f.at, s.path, "has no \"ranking\"");
+  if (!s.has_number)
+    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("game")));
+  if (!s.has_ranking)
+    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("ranking")));
   if (s.results > rank_count)
     fault(s.eleventh_at, s.path + ".ranking",
-          (s.number ? "game " + std::to_string(*s.number) : std::string("it")) +
-              " has " + std::to_string(s.results) +
-              " results; a ranking holds at most 10");
+          (s.number ? tr("game {game} has {count} results; a ranking holds "
+                         "at most 10")
+                          .with("game", static_cast<long long>(*s.number))
+                    : tr("it has {count} results; a ranking holds at most 10"))
+              .with("count", static_cast<long long>(s.results)));
   if (!s.number) return;
   const auto i = static_cast<std::size_t>(*s.number - 1);
   if (!listed_at_[i].empty()) {
     fault(s.number_at, s.path + ".game",
-          "game " + std::to_string(*s.number) + " is listed twice, also at " +
-              listed_at_[i]);
+          tr("game {game} is listed twice, also at {place}")
+              .with("game", static_cast<long long>(*s.number))
+              .with("place", listed_at_[i]));
     return;
   }
   listed_at_[i] = s.path;
@@ -628,10 +652,14 @@ void shape_reader::end_object(std::size_t) {
   stack_.pop_back();
   switch (f.r) {
     case role::root:
-      if (!has_files_) fault(f.at, "document", "has no \"files\"");
+      if (!has_files_)
+        fault(f.at, "document",
+              tr("has no {key}").with("key", quoted_key("files")));
       break;
     case role::file:
-      if (!has_games_) fault(f.at, "files[0]", "has no \"games\"");
+      if (!has_games_)
+        fault(f.at, "files[0]",
+              tr("has no {key}").with("key", quoted_key("games")));
       break;
     case role::game:
       finish_game(f);
@@ -649,8 +677,8 @@ void shape_reader::end_array(std::size_t) {
   stack_.pop_back();
   if (f.r == role::files && f.count != 1)
     fault(f.at, "files",
-          "holds " + std::to_string(f.count) +
-              " files; a document to import holds exactly one");
+          tr("holds {count} files; a document to import holds exactly one")
+              .with("count", static_cast<long long>(f.count)));
 }
 
 }  // namespace

@@ -114,9 +114,10 @@ void import_into(std::string_view text, int game, import_result& result) {
           doc.games[i]->whole;
   if (game >= 1 && game <= game_count && doc.has_games &&
       !doc.games[static_cast<std::size_t>(game - 1)])
-    faults.add(doc.games_at, "files[0].games: has no game " +
-                                 std::to_string(game) + ", which -n" +
-                                 std::to_string(game) + " selects");
+    faults.add(doc.games_at,
+               at_place("files[0].games",
+                        tr("has no game {game}, which -n{game} selects")
+                            .with("game", game)));
   if (!faults.empty()) {
     result.problems = problems_of(text, std::move(faults));
     return;
@@ -136,12 +137,15 @@ std::vector<import_problem> problems_of(std::string_view text,
   for (fault_list::fault& f : std::move(faults).by_place())
     out.push_back({places.at(f.at), std::move(f.what)});
   if (found > out.size())
-    out.push_back({"", "and " + std::to_string(found - out.size()) + " more"});
+    // TRANSLATORS: after the first 100 faults of a document.
+    out.push_back(
+        {"", tr("and {count} more")
+                 .with("count", static_cast<long long>(found - out.size()))});
   return out;
 }
 
 import_problem out_of_memory_problem() {
-  return {"", "out of memory while reading it"};
+  return {"", tr("out of memory while reading it")};
 }
 
 import_result import_document(std::string_view text, const score_book& target,
@@ -149,7 +153,8 @@ import_result import_document(std::string_view text, const score_book& target,
   import_result result{target, {}};
   if (text.size() > max_document_size) {
     result.problems.push_back(
-        {"", "document: is more than 1 MiB (1,048,576 bytes); not read"});
+        {"", at_place("document",
+                      tr("is more than 1 MiB (1,048,576 bytes); not read"))});
     return result;
   }
   try {

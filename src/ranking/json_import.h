@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ranking/import_problem.h"
 #include "ranking/import_faults.h"
+#include "ranking/import_problem.h"
 #include "score/score_entry.h"
+#include "text/message.h"
 
 struct import_result {
   // The target's book with the document's games put in; meaningful only

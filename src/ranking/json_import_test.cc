@@ -25,7 +25,8 @@ std::string exported(const score_book& book, int game = 0) {
 std::string problems_of(const import_result& r) {
   std::string out;
   for (const import_problem& p : r.problems)
-    out += (p.where.empty() ? "" : p.where + ": ") + p.what + "\n";
+    out +=
+        (p.where.empty() ? "" : p.where + ": ") + message_text(p.what) + "\n";
   return out;
 }
 

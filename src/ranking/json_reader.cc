@@ -8,6 +8,8 @@
 
 namespace {
 
+message nul_byte() { return tr("a NUL byte, which a JSON text cannot hold"); }
+
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
 
 // The bytes a string holds as they are: ASCII but the quote, the backslash
@@ -61,14 +63,14 @@ class reader {
     while (!at_end() && is_blank(current())) ++pos_;
   }
 
-  bool fault(std::size_t at, std::string what) {
+  bool fault(std::size_t at, message what) {
     fault_ = json_syntax_fault{at, std::move(what)};
     return false;
   }
   // What stands at the current place, for a message: a character, the
   // bare word it begins, or the end of the text.
-  std::string found() const;
-  bool unexpected(std::string_view wanted);
+  message found() const;
+  bool unexpected(message wanted);
 
   bool value();
   bool open(char closer);
@@ -87,27 +89,32 @@ class reader {
   std::optional<json_syntax_fault> fault_;
 };
 
-std::string reader::found() const {
-  if (at_end()) return "the end of the text";
+message reader::found() const {
+  if (at_end()) return tr("the end of the text");
   const auto b = static_cast<unsigned char>(current());
-  if (b == 0) return "a NUL byte";
+  if (b == 0) return tr("a NUL byte");
   if (is_word_char(current()) && b < 0x80) {
     std::size_t end = pos_;
     while (end < text_.size() && is_word_char(text_[end]) &&
            static_cast<unsigned char>(text_[end]) < 0x80)
       ++end;
-    return "the bare word " + quoted_start(text_.substr(pos_, end - pos_));
+    return tr("the bare word {word}")
+        .with("word", quoted_start(text_.substr(pos_, end - pos_)));
   }
   const std::size_t n = utf8_sequence_length(text_.substr(pos_));
-  if (n == 0) return "the byte " + hex_byte(b) + ", which is not UTF-8";
-  return quoted_text(text_.substr(pos_, n));
+  if (n == 0)
+    return tr("the byte {byte}, which is not UTF-8").with("byte", hex_byte(b));
+  return untranslated(quoted_text(text_.substr(pos_, n)));
 }
 
 // A fault at the current place, saying what was wanted there.
-bool reader::unexpected(std::string_view wanted) {
-  if (!at_end() && current() == '\0')
-    return fault(pos_, "a NUL byte, which a JSON text cannot hold");
-  return fault(pos_, std::string(wanted) + " should be here, not " + found());
+bool reader::unexpected(message wanted) {
+  if (!at_end() && current() == '\0') return fault(pos_, nul_byte());
+  // TRANSLATORS: {wanted} is "a value", "a colon after the key" and the
+  // like; {found} "the end of the text", a character and the like.
+  return fault(pos_, tr("{wanted} should be here, not {found}")
+                         .with("wanted", std::move(wanted))
+                         .with("found", found()));
 }
 
 bool reader::string(std::string_view& out) {
@@ -117,7 +124,7 @@ bool reader::string(std::string_view& out) {
   decoded_.clear();
   for (;;) {
     if (at_end())
-      return fault(start, "the string that begins here is not closed");
+      return fault(start, tr("the string that begins here is not closed"));
     // Runs of plain characters, ASCII or not, are taken in a tight loop.
     const char* p = text_.data() + pos_;
     const char* const end = text_.data() + text_.size();
@@ -139,25 +146,26 @@ bool reader::string(std::string_view& out) {
     }
     pos_ = static_cast<std::size_t>(p - text_.data());
     if (at_end())
-      return fault(start, "the string that begins here is not closed");
+      return fault(start, tr("the string that begins here is not closed"));
     const auto b = static_cast<unsigned char>(current());
     if (b == '"') break;
-    if (b == 0) return fault(pos_, "a NUL byte, which a JSON text cannot hold");
+    if (b == 0) return fault(pos_, nul_byte());
     if (b == '\n' || b == '\r')
       return fault(start,
-                   "the string that begins here is not closed on its line "
-                   "(a line end within a string is written \\n)");
+                   tr("the string that begins here is not closed on its line "
+                      "(a line end within a string is written \\n)"));
     if (b < 0x20)
-      return fault(pos_,
-                   "a control character within a string is written "
-                   "escaped, as \\u00" +
-                       std::string(1, "0123456789abcdef"[b >> 4]) +
-                       "0123456789abcdef"[b & 0x0f]);
+      return fault(pos_, tr("a control character within a string is written "
+                            "escaped, as {escape}")
+                             .with("escape", std::string("\\u00") +
+                                                 "0123456789abcdef"[b >> 4] +
+                                                 "0123456789abcdef"[b & 0x0f]));
     if (b >= 0x80) {
       const std::size_t n =
           utf8_length_at(text_.data() + pos_, text_.size() - pos_);
       if (n == 0)
-        return fault(pos_, "the byte " + hex_byte(b) + " is not UTF-8");
+        return fault(
+            pos_, tr("the byte {byte} is not UTF-8").with("byte", hex_byte(b)));
       pos_ += n;
       continue;
     }
@@ -166,7 +174,7 @@ bool reader::string(std::string_view& out) {
     decoded_.append(text_.substr(taken, pos_ - taken));
     const std::size_t at = pos_++;
     if (at_end())
-      return fault(start, "the string that begins here is not closed");
+      return fault(start, tr("the string that begins here is not closed"));
     const char e = current();
     ++pos_;
     switch (e) {
@@ -202,18 +210,21 @@ bool reader::string(std::string_view& out) {
         };
         char32_t c = 0;
         if (!four(c))
-          return fault(at, "\\u is followed by four hex digits in JSON");
+          return fault(at, tr("\\u is followed by four hex digits in JSON"));
         if (c >= 0xdc00 && c <= 0xdfff)
-          return fault(at, "\\u" + std::string(text_.substr(at + 2, 4)) +
-                               " is the second half of a surrogate pair, "
-                               "without the first");
+          return fault(at, tr("{escape} is the second half of a surrogate "
+                              "pair, without the first")
+                               .with("escape", "\\u" + std::string(text_.substr(
+                                                           at + 2, 4))));
         if (c >= 0xd800 && c <= 0xdbff) {
           char32_t low = 0;
           if (text_.substr(pos_, 2) != "\\u" || (pos_ += 2, !four(low)) ||
               low < 0xdc00 || low > 0xdfff)
-            return fault(at, "\\u" + std::string(text_.substr(at + 2, 4)) +
-                                 " is the first half of a surrogate pair, "
-                                 "without the second");
+            return fault(
+                at, tr("{escape} is the first half of a surrogate "
+                       "pair, without the second")
+                        .with("escape",
+                              "\\u" + std::string(text_.substr(at + 2, 4))));
           c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
         }
         char bytes[4];
@@ -223,9 +234,10 @@ bool reader::string(std::string_view& out) {
       default:
         --pos_;
         if (e > ' ' && e < 0x7f)
-          return fault(at, std::string("\\") + e + " is no escape of JSON");
-        return fault(at,
-                     "a backslash before " + found() + " is no escape of JSON");
+          return fault(at, tr("{escape} is no escape of JSON")
+                               .with("escape", std::string("\\") + e));
+        return fault(at, tr("a backslash before {found} is no escape of JSON")
+                             .with("found", found()));
     }
     taken = pos_;
   }
@@ -249,26 +261,26 @@ bool reader::number() {
   };
   if (current() == '-') ++pos_;
   if (at_end() || !is_digit(current()))
-    return fault(start, "a minus sign is followed by digits in JSON");
+    return fault(start, tr("a minus sign is followed by digits in JSON"));
   if (current() == '0' && pos_ + 1 < text_.size() && is_digit(text_[pos_ + 1]))
-    return fault(start, "a number has no leading zero in JSON");
+    return fault(start, tr("a number has no leading zero in JSON"));
   digits();
   if (!at_end() && current() == '.') {
     ++pos_;
     if (!digits())
-      return fault(start, "a decimal point is followed by digits in JSON");
+      return fault(start, tr("a decimal point is followed by digits in JSON"));
   }
   if (!at_end() && (current() == 'e' || current() == 'E')) {
     ++pos_;
     if (!at_end() && (current() == '+' || current() == '-')) ++pos_;
-    if (!digits()) return fault(start, "an exponent has digits in JSON");
+    if (!digits()) return fault(start, tr("an exponent has digits in JSON"));
   }
   // A letter or digit run on makes the whole a bare word; a character
   // beyond ASCII is told where it stands, after the number.
   if (!at_end() && is_word_char(current()) && current() != '-' &&
       current() != '+' && static_cast<unsigned char>(current()) < 0x80) {
     pos_ = start;
-    return unexpected("a value");
+    return unexpected(tr("a value"));
   }
   json_scalar v;
   v.type = json_scalar::kind::number;
@@ -290,10 +302,10 @@ bool reader::literal() {
     v.type = json_scalar::kind::boolean;
     v.truth = word == "true";
   } else if (word != "null") {
-    return fault(start, quoted_start(word) +
-                            " is no value of JSON: a text is written in "
-                            "double quotes, and only true, false and null "
-                            "are bare words");
+    return fault(start, tr("{word} is no value of JSON: a text is written in "
+                           "double quotes, and only true, false and null are "
+                           "bare words")
+                            .with("word", quoted_start(word)));
   }
   handler_.scalar(v, start);
   return true;
@@ -301,8 +313,9 @@ bool reader::literal() {
 
 bool reader::open(char closer) {
   if (open_.size() == max_json_depth)
-    return fault(pos_, "objects and arrays nest more than " +
-                           std::to_string(max_json_depth) + " deep");
+    return fault(pos_,
+                 tr("objects and arrays nest more than {depth} deep")
+                     .with("depth", static_cast<long long>(max_json_depth)));
   open_.push_back({closer, pos_});
   if (closer == '}')
     handler_.start_object(pos_);
@@ -316,7 +329,7 @@ bool reader::open(char closer) {
 // or element is left for after_value.
 bool reader::value() {
   blanks();
-  if (at_end()) return fault(pos_, "the text ends where a value should be");
+  if (at_end()) return fault(pos_, tr("the text ends where a value should be"));
   const char c = current();
   if (c == '{' || c == '[') return open(c == '{' ? '}' : ']');
   if (c == '"') {
@@ -331,14 +344,13 @@ bool reader::value() {
   if (c == '-' || is_digit(c)) return number();
   if (c >= 'a' && c <= 'z') return literal();
   if (c == '\'' || c == '/' || c == '}' || c == ']' || c == ',' || c == ':') {
-    const char* why = c == '\''  ? "a string is written in double quotes"
-                      : c == '/' ? "JSON has no comments"
-                                 : nullptr;
-    if (why != nullptr) return fault(pos_, why);
-    return unexpected("a value");
+    if (c == '\'')
+      return fault(pos_, tr("a string is written in double quotes"));
+    if (c == '/') return fault(pos_, tr("JSON has no comments"));
+    return unexpected(tr("a value"));
   }
   if (is_word_char(c) && static_cast<unsigned char>(c) < 0x80) return literal();
-  return unexpected("a value");
+  return unexpected(tr("a value"));
 }
 
 // A key and its colon, the place at the key.
@@ -347,15 +359,16 @@ bool reader::member_key() {
   if (at_end() || current() != '"') {
     if (!at_end() && is_word_char(current()) &&
         static_cast<unsigned char>(current()) < 0x80)
-      return fault(pos_, "a key is written in double quotes");
-    return unexpected("a key in double quotes");
+      return fault(pos_, tr("a key is written in double quotes"));
+    return unexpected(tr("a key in double quotes"));
   }
   const std::size_t at = pos_;
   std::string_view name;
   if (!string(name)) return false;
   handler_.key(name, at);
   blanks();
-  if (at_end() || current() != ':') return unexpected("a colon after the key");
+  if (at_end() || current() != ':')
+    return unexpected(tr("a colon after the key"));
   ++pos_;
   return true;
 }
@@ -370,9 +383,10 @@ bool reader::after_value(bool& more) {
     const open_container top = open_.back();
     blanks();
     if (at_end())
-      return fault(top.at, std::string("the ") +
-                               (top.closer == '}' ? "object" : "array") +
-                               " that begins here is not closed");
+      return fault(top.at,
+                   top.closer == '}'
+                       ? tr("the object that begins here is not closed")
+                       : tr("the array that begins here is not closed"));
     const char c = current();
     if (c == top.closer) {
       open_.pop_back();
@@ -387,16 +401,19 @@ bool reader::after_value(bool& more) {
       const bool starts_value = c == '"' || c == '{' || c == '[' || c == '-' ||
                                 is_digit(c) || (c >= 'a' && c <= 'z');
       if (starts_value)
-        return fault(pos_, std::string("a comma is missing before this ") +
-                               (top.closer == '}' ? "member" : "value"));
-      return unexpected(std::string("a comma or '") + top.closer + "'");
+        return fault(pos_, top.closer == '}'
+                               ? tr("a comma is missing before this member")
+                               : tr("a comma is missing before this value"));
+      return unexpected(
+          tr("a comma or {closer}")
+              .with("closer", std::string("'") + top.closer + "'"));
     }
     const std::size_t comma = pos_++;
     blanks();
     if (!at_end() && (current() == '}' || current() == ']'))
-      return fault(comma, std::string("a trailing comma: no ") +
-                              (top.closer == '}' ? "member" : "value") +
-                              " follows it");
+      return fault(comma, top.closer == '}'
+                              ? tr("a trailing comma: no member follows it")
+                              : tr("a trailing comma: no value follows it"));
     if (top.closer == '}' && !member_key()) return false;
     more = true;
     return true;
@@ -443,11 +460,10 @@ std::optional<json_syntax_fault> reader::read() {
   }
   blanks();
   if (!at_end()) {
-    if (current() == '\0')
-      return json_syntax_fault{pos_,
-                               "a NUL byte, which a JSON text cannot hold"};
-    return json_syntax_fault{pos_,
-                             "text after the document's value: " + found()};
+    if (current() == '\0') return json_syntax_fault{pos_, nul_byte()};
+    return json_syntax_fault{
+        pos_,
+        tr("text after the document's value: {found}").with("found", found())};
   }
   return std::nullopt;
 }

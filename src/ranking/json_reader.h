@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/message.h"
+
 struct json_scalar {
   enum class kind : std::uint8_t { null, boolean, number, string };
   kind type = kind::null;
@@ -37,7 +39,7 @@ class json_handler {
 // The first fault of the text as JSON, where reading stopped.
 struct json_syntax_fault {
   std::size_t at = 0;
-  std::string what;
+  message what;
 };
 
 // Objects and arrays nest at most this deep.

@@ -100,7 +100,8 @@ TEST(JsonReader, TakesEveryTextTheStandardAllows) {
   for (const accepted& c : cases) {
     trace t;
     const std::optional<json_syntax_fault> f = read_json(c.text, t);
-    EXPECT_FALSE(f) << c.text << " at " << f->at << ": " << f->what;
+    EXPECT_FALSE(f) << c.text << " at " << f->at << ": "
+                    << message_text(f->what);
     EXPECT_EQ(t.out, c.told) << c.text;
   }
 }
@@ -274,16 +275,16 @@ TEST(JsonReader, RefusesEveryOtherTextWhereItGoesWrong) {
       {std::string(1 << 20, '['), max_json_depth},
   };
   trace nothing;
-  const std::string nul_fault = read_json("\0"s, nothing)->what;
+  const std::string nul_fault = message_text(read_json("\0"s, nothing)->what);
   for (const refused& c : cases) {
     trace t;
     const std::optional<json_syntax_fault> f = read_json(c.text, t);
     ASSERT_TRUE(f) << c.text << " told " << t.out;
-    EXPECT_EQ(f->at, c.at) << c.text << ": " << f->what;
+    EXPECT_EQ(f->at, c.at) << c.text << ": " << message_text(f->what);
     EXPECT_FALSE(f->what.empty());
     // A fault at a NUL is told as the NUL, whatever it cuts short.
     if (f->at < c.text.size() && c.text[f->at] == '\0') {
-      EXPECT_EQ(f->what, nul_fault) << c.text;
+      EXPECT_EQ(message_text(f->what), nul_fault) << c.text;
     }
   }
 }

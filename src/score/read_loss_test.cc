@@ -26,7 +26,8 @@ TEST(ReadLoss, TheRecordThatFailedAndWhatWasReadBeforeIt) {
        "(games 1-6 whole, game 7 ranks 1-9)"},
       {{70, false}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(read_loss(c.extent), c.text);
+  for (const auto& c : cases)
+    EXPECT_EQ(message_text(read_loss(c.extent)), c.text);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class text_buffer {
     used_ = static_cast<std::size_t>(end - storage_.get());
   }
 
-  text_buffer& append(std::string_view bytes) {
+  // Inlined always: the listing appends thousands of short pieces.
+  [[gnu::always_inline]] text_buffer& append(std::string_view bytes) {
     char* at = room(bytes.size());
     if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
     commit(at + bytes.size());
@@ -40,7 +41,7 @@ class text_buffer {
   void clear() { used_ = 0; }
 
  private:
-  void grow(std::size_t needed) {
+  [[gnu::noinline]] void grow(std::size_t needed) {
     const std::size_t capacity = std::max<std::size_t>(2 * needed, 65536);
     std::unique_ptr<char[]> larger(new char[capacity]);
     if (used_ != 0) std::memcpy(larger.get(), storage_.get(), used_);
