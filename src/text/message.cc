@@ -1,9 +1,7 @@
 #include "text/message.h"
 
 #include "text/catalog.h"
-#include "text/cp932_encode.h"
 #include "text/shown_message.h"
-#include "text/utf8.h"
 
 message& message::with(std::string_view name, std::string text) {
   parts_.push_back({name, part_kind::text, std::move(text), {}});
@@ -39,23 +37,10 @@ namespace {
 // Shift-JIS ("?" for a character it cannot hold; the catalog test sees
 // that there is none).
 void append_words(text_buffer& out, std::string_view utf8, text_form form) {
-  if (form == text_form::utf8) {
+  if (form == text_form::utf8)
     out.append(utf8);
-    return;
-  }
-  char* const start = out.room(utf8.size());  // no character grows
-  char* p = start;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t n = utf8_sequence_length(utf8.substr(i));
-    const char32_t c = n == 0 ? U'?' : utf8_decode(utf8.substr(i), n);
-    i += n == 0 ? 1 : n;
-    const std::size_t size = cp932::encode(c, p);
-    if (size == 0)
-      *p++ = '?';
-    else
-      p += size;
-  }
-  out.commit(p);
+  else
+    append_cp932_of_utf8(out, utf8, false);
 }
 
 const message::part* find_part(const message& m, std::string_view name) {

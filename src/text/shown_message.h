@@ -13,4 +13,10 @@
 void append_shown_message(text_buffer& out, std::string_view utf8,
                           text_form form);
 
+// Appends UTF-8 text in CP932: "?" for bytes that are no part of UTF-8, for
+// characters CP932 cannot hold and, where `hide_controls`, for control
+// characters.
+void append_cp932_of_utf8(text_buffer& out, std::string_view utf8,
+                          bool hide_controls);
+
 #endif
