@@ -111,8 +111,11 @@ def main(argv):
          bool(exported) and not no_endbr),
     ]
     if fortify:
+        # Inline members count: with link-time optimisation a fortified copy
+        # may be left only in one, such as the output buffer's growth.
         rows.append(("-D_FORTIFY_SOURCE: own code calls a __*_chk function",
-                     any(FORTIFIED.match(c) and c != "__stack_chk_fail" for c in calls)))
+                     any(FORTIFIED.match(c) and c != "__stack_chk_fail"
+                         for c in template_calls)))
     failed = 0
     for name, ok in rows:
         print("%s %s" % ("ok     " if ok else "MISSING", name))
