@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "args/setargs.h"
+#include "expansion/setargs.h"
 #include "fuzz_check.h"
 #include "platform/command_text.h"
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "json/exported_text.h"
+#include "json/json_import.h"
+#include "json/json_listing.h"
+#include "json/json_reader.h"
+#include "json/json_string.h"
 #include "json_check.h"
-#include "ranking/json_import.h"
-#include "ranking/json_listing.h"
-#include "ranking/json_reader.h"
-#include "ranking/unchanged.h"
-#include "text/exported_text.h"
-#include "text/json_string.h"
+#include "merge/unchanged.h"
 #include "text/sjis_texts.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "json/json_listing.h"
 #include "json_check.h"
-#include "ranking/changes.h"
-#include "ranking/json_listing.h"
+#include "merge/changes.h"
 #include "score/score_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "json/json_listing.h"
 #include "platform/command_text.h"
-#include "ranking/json_listing.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 

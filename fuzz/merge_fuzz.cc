@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz_check.h"
-#include "ranking/merge.h"
+#include "merge/merge.h"
 
 namespace {
 

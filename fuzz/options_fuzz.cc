@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "fuzz_check.h"
 
 namespace {

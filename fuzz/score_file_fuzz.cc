@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "display/game_table_listing.h"
 #include "fuzz_check.h"
-#include "ranking/game_table_listing.h"
 #include "score/score_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/console.h"
-#include "app/entry.h"
-#include "app/exit_status.h"
-#include "app/options.h"
-#include "args/setargs.h"
+#include "cli/console.h"
+#include "cli/entry.h"
+#include "cli/exit_status.h"
+#include "cli/options.h"
+#include "expansion/setargs.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "platform/locale.h"

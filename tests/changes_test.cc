@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ranking/game_table_listing.h"
+#include "display/game_table_listing.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/options.h"
-#include "ranking/game_table_listing.h"
+#include "cli/options.h"
+#include "display/game_table_listing.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 

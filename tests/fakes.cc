@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "args/utf8_pattern.h"
+#include "expansion/utf8_pattern.h"
 #include "platform/sha256.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ranking/json_listing.h"
+#include "json/json_listing.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "args/setargs.h"
+#include "expansion/setargs.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "run_tarvo.h"

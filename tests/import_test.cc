@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "run_tarvo.h"
 #include "score/record.h"
 #include "text/sjis_texts.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ranking/game_table_listing.h"
+#include "display/game_table_listing.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 

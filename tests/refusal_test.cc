@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "run_tarvo.h"
 #include "text/sjis_texts.h"
 

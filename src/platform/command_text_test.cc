@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "args/command_splitter.h"
-#include "args/setargs.h"
+#include "expansion/command_splitter.h"
+#include "expansion/setargs.h"
 #include "fakes.h"
 
 namespace {

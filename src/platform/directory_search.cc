@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "args/utf8_pattern.h"
+#include "expansion/utf8_pattern.h"
 
 namespace platform {
 

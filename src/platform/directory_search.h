@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "args/directory_search.h"
+#include "expansion/directory_search.h"
 #include "text/text_form.h"
 
 namespace platform {

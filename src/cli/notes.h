@@ -1,0 +1,43 @@
+#ifndef TARVO_CLI_NOTES_H
+#define TARVO_CLI_NOTES_H
+
+#include <string>
+
+#include "cli/console.h"
+#include "platform/score_target.h"
+#include "score/score_codec.h"
+
+// Lines on standard error about one file, "tarvo: PATH: ...". What standard
+// output holds is written out and flushed first, so that a note comes after
+// what was said of the file there, on a terminal and in one file alike.
+
+// Why the system failed on the file: its text for the errno value, in the
+// console's language. The path is shown as given, made safe.
+void note_failure(console& out, console& err, const std::string& path,
+                  int error);
+
+// One of the program's messages about the file; the path as given, made
+// safe.
+void note_about(console& out, console& err, const std::string& path,
+                const message& text);
+
+// That the wait for the file's lock was given up.
+message lock_wait_over();
+
+// That a run waits for the file's lock, and who holds it where that can be
+// told: the process and its user's name, or uid.
+void note_waiting(console& out, console& err, const std::string& path,
+                  const platform::lock_holder& holder);
+
+// What a damaged file lost (read_loss), and what the run did with it: a
+// display shows none of it, and tells how to see what was read; a merge
+// merges what was read. A note says it in the user's language, a JSON
+// document in English (message_text).
+message loss_reason(const std::string& path, const read_extent& extent,
+                    bool merged);
+
+// Where the bytes of a damaged target were kept; both paths as given.
+void note_copy_kept(console& out, console& err, const std::string& path,
+                    const std::string& copy);
+
+#endif

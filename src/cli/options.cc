@@ -1,0 +1,547 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <memory_resource>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "text/catalog.h"
+#include "text/sjis_texts.h"
+
+const std::array<option_spec, 10> option_list = {{
+    {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
+     tr_noop(
+         "-m\tmerge every file into the first, the target, keeping the best "
+         "ten\n"
+         "-mn\tmerge, dropping every entry under the games' anonymous name\n"
+         "-mu\tmerge, keeping only each player's best entry\n"
+         "-mt\tmerge, but print the result instead of writing it (a dry "
+         "run)\n")},
+    {option_kind::game, "-n", "", "[-n{1-7}]", "-n1 -n2 -n3 -n4 -n5 -n6 -n7",
+     tr_noop("-n0, -n8, -n\tall seven games\n")},
+    {option_kind::json, "--json", "", "[--json]", "--json",
+     tr_noop("--json\tprint the files, or the result of a merge, as one JSON "
+             "document\n")},
+    {option_kind::changes, "--changes", "", "[--changes]", "--changes",
+     tr_noop(
+         "--changes\tafter a merge, --import or --edit, list the entries that "
+         "enter or leave\n")},
+    {option_kind::import, "--import --import=", "DOC", "[--import DOC]",
+     "--import",
+     tr_noop(
+         "--import DOC\twrite the rankings of a JSON document (- for standard "
+         "input) into the one SCOREFILE\n"
+         "--import=DOC\tthe same\n")},
+    {option_kind::edit, "--edit", "", "[--edit]", "--edit",
+     tr_noop(
+         "--edit\tedit the rankings of the one SCOREFILE in $VISUAL, $EDITOR, "
+         "editor or vi\n")},
+    {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
+     tr_noop("--wait=SECONDS\thow long a write waits for another run's lock "
+             "(default 60; 0: not at all)\n")},
+    {option_kind::help, "-h --help", "", "", "-h --help",
+     tr_noop("-h, --help\tprint this help and exit\n")},
+    {option_kind::version, "--version", "", "", "--version",
+     tr_noop("--version\tprint the version and exit\n")},
+    {option_kind::end, "--", "", "[--]", "--",
+     tr_noop("--\tend the options: every argument after it is a file\n")},
+}};
+
+namespace {
+
+constexpr std::string_view usage_banner =
+    "tarvo.exe  Ver. 1.40 score file viewer and merger for the seven "
+    "solitaire games";
+
+std::string usage_line() {
+  std::string line = "usage : tarvo";
+  for (const option_spec& o : option_list)
+    if (!o.usage.empty()) line.append(" ").append(o.usage);
+  return line.append(" SCOREFILE [SCOREFILE..]");
+}
+
+// "  OPTION          WHAT\n", the option padded to a column.
+void append_help_line(std::string& text, std::string_view option,
+                      std::string_view what) {
+  constexpr std::size_t column = 16;
+  text.append("  ").append(option);
+  text.append(option.size() < column ? column - option.size() : 2, ' ');
+  text.append(what).append("\n");
+}
+
+void append_help_lines(std::string& text, std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    const std::string_view line = lines.substr(0, end);
+    const std::size_t tab = line.find('\t');
+    append_help_line(text, line.substr(0, tab), line.substr(tab + 1));
+    lines.remove_prefix(end + 1);
+  }
+}
+
+message help_end() {
+  // TRANSLATORS: the end of --help; keep the commands as they are.
+  return tr(
+      "\n"
+      "Examples:\n"
+      "  tarvo -m mine.scr laptop.scr\n"
+      "      merge laptop.scr into mine.scr, the best ten of each game\n"
+      "  tarvo -mt --json mine.scr laptop.scr\n"
+      "      the same merge as a JSON document, writing nothing (a dry run)\n"
+      "\n"
+      "The manual: man tarvo\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the run did all it was asked\n"
+      "  1  the run failed: nothing written, a file not shown, or standard "
+      "output\n"
+      "     not written\n"
+      "  2  the command line was refused: nothing read or written\n"
+      "  3  a merge, import or edit did the rest, but left a file out or read "
+      "one\n"
+      "     only in part\n");
+}
+
+}  // namespace
+
+const std::string& usage_text() {
+  static const std::string text =
+      std::string(usage_banner) + "\r\n" + usage_line() + "\r\n";
+  return text;
+}
+
+// Made in UTF-8, then shown in the form, as every message is.
+std::string help_text(text_form form, language lang) {
+  std::string text = usage_line() + "\n";
+  for (const option_spec& o : option_list) {
+    if (o.kind == option_kind::game) {
+      for (int g = 1; g <= game_count; ++g)
+        append_help_line(
+            text, "-n" + std::to_string(g),
+            message_text(
+                tr("only {game}")
+                    .with("game",
+                          std::string(texts::game_names[g - 1].japanese)),
+                lang));
+    }
+    // TRANSLATORS: the lines of --help are "OPTION<tab>what it does"; keep
+    // OPTION and the tab.
+    append_help_lines(text, translation(o.help, lang));
+  }
+  text += message_text(help_end(), lang);
+  return words_in_form(text, form);
+}
+
+message try_help_text() { return tr("Try 'tarvo --help'."); }
+
+const std::string_view version_line = "tarvo 1.40\n";
+
+message version_text() {
+  return tr(
+      "shows, merges and repairs the score files of seven solitaire "
+      "games");
+}
+
+message changes_alone_text() {
+  return tr(
+      "--changes lists what -m, --import or --edit changes; it does not "
+      "go with a display");
+}
+
+message edit_refused_text() {
+  return tr("--edit takes one score file, without -m, --json or --import");
+}
+
+message import_refusal_text(parse_outcome outcome) {
+  switch (outcome) {
+    case parse_outcome::import_twice:
+      return tr("--import is given twice; it reads one document");
+    case parse_outcome::import_with_merge:
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with -m");
+    case parse_outcome::import_with_json:
+      return tr(
+          "--import writes the document's rankings; it does not go "
+          "with --json");
+    case parse_outcome::import_one_file:
+      return tr("--import writes one score file: give exactly one");
+    default:
+      return {};
+  }
+}
+
+message left_out_text(std::size_t count, const std::string& first, bool merge) {
+  // TRANSLATORS: more than 32 files were given; {path} is the first of
+  // those left out.
+  message m =
+      count == 1
+          ? (merge ? tr("{count} file left out, from {path} on; merge them in "
+                        "a second run")
+                   : tr("{count} file left out, from {path} on; show them in "
+                        "a second run"))
+          : (merge ? tr("{count} files left out, from {path} on; merge them "
+                        "in a second run")
+                   : tr("{count} files left out, from {path} on; show them "
+                        "in a second run"));
+  return m.with("count", static_cast<long long>(count))
+      .with_path("path", first);
+}
+
+message target_written_text() { return tr("written"); }
+message target_not_written_text() { return tr("nothing written"); }
+message write_error_text(std::string reason) {
+  return tr("write error: {reason}").with("reason", std::move(reason));
+}
+
+namespace {
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What the list compares a path by: the file it reaches, or, when it
+// reaches none, the path with its ASCII letters made small, and a hash of
+// that.
+struct path_key {
+  std::optional<platform::file_id> file;
+  std::string folded;
+
+  path_key(std::string_view path, file_identifier identify) {
+    if (identify != nullptr) file = identify(std::string(path));
+    if (file) return;
+    folded = path;
+    for (char& c : folded) c = ascii_lower(c);
+  }
+  bool operator==(const path_key& other) const {
+    if (file || other.file) return file == other.file;
+    return folded == other.folded;
+  }
+};
+
+// Keys equal only with their files, or with their folded paths, so either
+// alone makes the hash: a long list of files is looked up in constant time.
+struct path_key_hash {
+  std::size_t operator()(const path_key& key) const {
+    if (!key.file) return std::hash<std::string>{}(key.folded);
+    return std::hash<std::uint64_t>{}(key.file->device * 0x9e3779b97f4a7c15U ^
+                                      key.file->inode);
+  }
+};
+using path_keys = std::pmr::unordered_set<path_key, path_key_hash>;
+
+// The option of the list an argument spells, or null.
+const option_spec* find_option(std::string_view text) {
+  for (const option_spec& o : option_list) {
+    std::string_view words = o.spellings;
+    while (!words.empty()) {
+      const std::string_view word = words.substr(0, words.find(' '));
+      words.remove_prefix(std::min(words.size(), word.size() + 1));
+      const bool attached = o.kind == option_kind::merge ||
+                            o.kind == option_kind::game || word.ends_with('=');
+      if (attached ? text.starts_with(word) : text == word) return &o;
+    }
+  }
+  return nullptr;
+}
+
+// The first letter after -m that is not n, u or t, in either case, or
+// npos.
+std::size_t wrong_merge_letter(std::string_view letters) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const char c = ascii_lower(letters[i]);
+    if (c != 'n' && c != 'u' && c != 't') return i;
+  }
+  return std::string_view::npos;
+}
+
+// -m followed by n, u and t adds their bits (no other letter gets here).
+std::uint16_t merge_flags(std::string_view letters) {
+  std::uint16_t flags = merge_run;
+  for (const char c : letters) {
+    switch (ascii_lower(c)) {
+      case 'n':
+        flags |= drop_no_name;
+        break;
+      case 'u':
+        flags |= one_per_name;
+        break;
+      case 't':
+        flags |= test_output;
+        break;
+      default:
+        break;
+    }
+  }
+  return flags;
+}
+
+// Why -m with other letters is refused; a letter beside t on the keyboard
+// was most likely meant as t.
+message merge_slip(std::string_view text, std::size_t at) {
+  const std::string_view letters = text.substr(2);
+  // A byte beyond ASCII is part of a character: the rest is named.
+  const std::string_view letter = static_cast<unsigned char>(letters[at]) < 0x80
+                                      ? letters.substr(at, 1)
+                                      : letters.substr(at);
+  const std::string quoted = "\"" + std::string(letter) + "\"";
+  const char c = ascii_lower(letters[at]);
+  const bool has_t = letters.find_first_of("tT") != std::string_view::npos;
+  if ((c == 'r' || c == 'y' || c == 'f' || c == 'g') && !has_t) {
+    std::string meant(text);
+    meant[2 + at] = 't';
+    if (wrong_merge_letter(std::string_view(meant).substr(2)) ==
+        std::string_view::npos)
+      return tr("{given}: -m takes the letters n, u and t, not {letter}; did "
+                "you mean {meant}?")
+          .with_path("given", std::string(text))
+          .with_path("letter", quoted)
+          .with_path("meant", meant);
+  }
+  return tr("{given}: -m takes the letters n, u and t, not {letter}")
+      .with_path("given", std::string(text))
+      .with_path("letter", quoted);
+}
+
+// Why a later -m that drops an earlier one's t is refused: it starts over,
+// and the dry run asked for would write. The form meant has the letters of
+// both.
+message dropped_dry_run(std::string_view earlier, std::string_view later) {
+  std::string meant = "-m";
+  for (const std::string_view letters : {earlier.substr(2), later.substr(2)})
+    for (const char c : letters)
+      if (meant.find(ascii_lower(c), 2) == std::string::npos)
+        meant.push_back(ascii_lower(c));
+  // TRANSLATORS: {later} and {earlier} are two -m options, {meant} the
+  // one with the letters of both.
+  return tr("{later} after {earlier}: a later -m starts over and would "
+            "write what {earlier} only prints; give the letters in one: "
+            "{meant}")
+      .with_path("later", std::string(later))
+      .with_path("earlier", std::string(earlier))
+      .with_path("meant", meant);
+}
+
+// The right form of a word that spells an option in the wrong case or
+// with one dash for two, or "".
+std::string meant_option(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = ascii_lower(c);
+  std::vector<std::string> tries = {lower};
+  if (!text.starts_with("--") && text.size() > 2) tries.push_back("-" + lower);
+  for (const std::string& word : tries) {
+    if (word == text) continue;
+    const option_spec* o = find_option(word);
+    if (o == nullptr) continue;
+    if (o->kind == option_kind::merge &&
+        wrong_merge_letter(std::string_view(word).substr(2)) !=
+            std::string_view::npos)
+      continue;
+    return word;
+  }
+  return "";
+}
+
+// Why an argument that begins with "-" and is no option of the list is
+// refused. `next` is the argument after it, if any.
+message unknown_slip(std::string_view text, const char* next) {
+  const std::string_view name = text.substr(0, text.find('='));
+  for (const option_spec& o : option_list) {
+    const std::string_view words = o.spellings;
+    // A value given after a blank instead of "=".
+    if (words == std::string(name) + "=" && name == text) {
+      std::string value(o.value);
+      if (next != nullptr && *next != '\0' && *next != '-') value = next;
+      return tr("{option} takes its value after \"=\": {meant}")
+          .with_path("option", std::string(name))
+          .with_path("meant", std::string(name) + "=" + value);
+    }
+    // A value given to an option that takes none.
+    if (name != text && o.value.empty() && find_option(name) == &o &&
+        o.kind != option_kind::merge && o.kind != option_kind::game)
+      return tr("{given}: {option} takes no value")
+          .with_path("given", std::string(text))
+          .with_path("option", std::string(name));
+  }
+  if (const std::string meant = meant_option(text); !meant.empty())
+    return tr("unknown option {given}; did you mean {meant}?")
+        .with_path("given", std::string(text))
+        .with_path("meant", meant);
+  return tr("unknown option {given}").with_path("given", std::string(text));
+}
+
+// Blanks, a sign and digits up to the first non-digit, as atoi reads them;
+// anything outside 0-7 selects all games.
+int game_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), static_cast<long>(INT_MAX));
+  if (negative) value = -value;
+  return value >= 0 && value <= game_count ? static_cast<int>(value) : 0;
+}
+
+// The seconds of --wait=SECONDS: digits only, at most INT_MAX; false for
+// anything else.
+bool wait_seconds(std::string_view digits, int& seconds) {
+  if (digits.empty() || digits.size() > 10) return false;
+  long long value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT_MAX) return false;
+  seconds = static_cast<int>(value);
+  return true;
+}
+
+// --import DOC or --import=DOC; DOC is the next argument whatever it is.
+// Returns false when --import was given before.
+bool take_import(std::span<const char* const> args, std::size_t& i,
+                 run_settings& settings) {
+  constexpr std::string_view option = "--import";
+  const std::string_view text = args[i];
+  const bool first = !settings.import;
+  settings.import = true;
+  if (text.size() > option.size())
+    settings.import_path = text.substr(option.size() + 1);  // after "="
+  else if (i + 1 < args.size())
+    settings.import_path = args[++i];
+  return first;
+}
+
+parse_outcome slip(run_settings& settings, message why) {
+  settings.slip = std::move(why);
+  return parse_outcome::slip;
+}
+
+// What is refused of an --import: one document, and one file to write it
+// to, by itself.
+parse_outcome check_import(run_settings& settings, bool twice) {
+  if (twice) return parse_outcome::import_twice;
+  if (settings.import_path.empty())
+    return slip(settings, tr("--import needs a document: --import DOC, - for "
+                             "standard input"));
+  if (settings.mode_flags != 0) return parse_outcome::import_with_merge;
+  if (settings.json) return parse_outcome::import_with_json;
+  if (settings.files.size() != 1) return parse_outcome::import_one_file;
+  return parse_outcome::run;
+}
+
+// Lists the path unless it is listed already; beyond max_files it is
+// counted as left out. `keys` holds what each path met so far compares by.
+void add_file(std::string_view path, run_settings& settings, path_keys& keys,
+              file_identifier identify) {
+  if (!keys.emplace(path, identify).second) return;
+  if (settings.files.size() < max_files) {
+    settings.files.emplace_back(path);
+    return;
+  }
+  if (settings.left_out++ == 0) settings.first_left_out = path;
+}
+
+bool one_digit(std::string_view text) {
+  return text.size() == 1 && text[0] >= '0' && text[0] <= '9';
+}
+
+}  // namespace
+
+parse_outcome parse_options(std::span<const char* const> args,
+                            run_settings& settings,
+                            std::span<const bool> from_pattern,
+                            file_identifier identify) {
+  bool options_ended = false;
+  bool import_twice = false;
+  std::string_view dry_run;  // the -m that asked for one
+  // The keys of a usual command line fit on the stack, spared the heap.
+  std::array<std::byte, 8192> key_space;
+  std::pmr::monotonic_buffer_resource key_pool(key_space.data(),
+                                               key_space.size());
+  path_keys keys(&key_pool);
+  settings.files.reserve(max_files);
+  const auto a_name = [&](std::size_t i) {
+    return i < from_pattern.size() && from_pattern[i];
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view text = args[i];
+    if (options_ended || a_name(i) || text.empty() || text[0] != '-') {
+      add_file(text, settings, keys, identify);
+      continue;
+    }
+    if (text.size() == 1) continue;
+    const option_spec* option = find_option(text);
+    const char* next = i + 1 < args.size() ? args[i + 1] : nullptr;
+    if (option == nullptr) return slip(settings, unknown_slip(text, next));
+    switch (option->kind) {
+      case option_kind::merge:
+        if (const std::size_t at = wrong_merge_letter(text.substr(2));
+            at != std::string_view::npos)
+          return slip(settings, merge_slip(text, at));
+        settings.mode_flags = merge_flags(text.substr(2));
+        if ((settings.mode_flags & test_output) != 0)
+          dry_run = text;
+        else if (!dry_run.empty())
+          return slip(settings, dropped_dry_run(dry_run, text));
+        break;
+      case option_kind::game:
+        // -n 2 would list a file named 2 and show every game.
+        if (text.size() == 2 && next != nullptr && !a_name(i + 1) &&
+            one_digit(next))
+          return slip(settings,
+                      tr("{given}: the game goes in the same word: write "
+                         "{meant}")
+                          .with_path("given", "-n " + std::string(next))
+                          .with_path("meant", "-n" + std::string(next)));
+        settings.game = game_number(text.substr(2));
+        break;
+      case option_kind::json:
+        settings.json = true;
+        break;
+      case option_kind::changes:
+        settings.changes = true;
+        break;
+      case option_kind::import:
+        import_twice = !take_import(args, i, settings) || import_twice;
+        break;
+      case option_kind::edit:
+        settings.edit = true;
+        break;
+      case option_kind::wait:
+        if (!wait_seconds(text.substr(7), settings.wait_seconds))
+          return slip(settings,
+                      tr("{given}: --wait= takes a whole number of seconds, "
+                         "such as --wait=60")
+                          .with_path("given", std::string(text)));
+        break;
+      case option_kind::help:
+        return parse_outcome::help;
+      case option_kind::version:
+        return parse_outcome::version;
+      case option_kind::end:
+        options_ended = true;
+        break;
+    }
+  }
+  if (settings.edit && (settings.json || settings.import ||
+                        settings.mode_flags != 0 || settings.files.size() != 1))
+    return parse_outcome::edit_refused;
+  if (settings.changes && settings.mode_flags == 0 && !settings.import &&
+      !settings.edit)
+    return parse_outcome::changes_alone;
+  if (settings.import) return check_import(settings, import_twice);
+  if (settings.files.empty()) return parse_outcome::usage;
+  return settings.files.size() == max_files ? parse_outcome::run_notice
+                                            : parse_outcome::run;
+}

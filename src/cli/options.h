@@ -1,0 +1,114 @@
+// The command line's options and file list.
+#ifndef TARVO_CLI_OPTIONS_H
+#define TARVO_CLI_OPTIONS_H
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/run_settings.h"
+#include "platform/io.h"
+#include "text/language.h"
+#include "text/message.h"
+#include "text/text_form.h"
+
+enum class parse_outcome {
+  run,            // settings filled, go on
+  run_notice,     // as run, after the notice that the list is full
+  usage,          // print the usage text and end with status 0
+  help,           // --help: the help text on standard output, status 0
+  version,        // --version: the version on standard output, status 0
+  slip,           // an option that cannot be read: settings.slip names it
+  edit_refused,   // --edit with -m, --json, --import or not one file: 2
+  changes_alone,  // --changes without -m, --import or --edit: status 2
+  // --import refused with status 2, nothing read (see import_refusal_text):
+  import_twice,  // given more than once
+  import_with_merge,
+  import_with_json,
+  import_one_file,  // not exactly one score file
+};
+
+enum class option_kind {
+  merge,
+  game,
+  json,
+  changes,
+  import,
+  edit,
+  wait,
+  help,
+  version,
+  end
+};
+
+// One option as the parser, the usage line, --help and the shells'
+// completions know it; option_list is the only list of them.
+struct option_spec {
+  option_kind kind;
+  // The spellings taken, blank-separated. "-m" and "-n" take their letters
+  // or number in the same word; one that ends in "=" takes its value after
+  // it.
+  std::string_view spellings;
+  std::string_view value;    // what its value is called, or ""
+  std::string_view usage;    // its part of the usage line, or ""
+  std::string_view offered;  // the words completion offers, blank-separated
+  // Its lines in --help, each "OPTION\tWHAT\n" (those of -n are made from
+  // the games' names), in English: the catalog has them in Japanese.
+  std::string_view help;
+};
+
+extern const std::array<option_spec, 10> option_list;
+
+// The two lines of the usage text, each ending in CR LF.
+const std::string& usage_text();
+
+// What --help prints, in `form` and `lang`: the usage line, a line for each
+// option, two examples, where the manual is and the exit statuses, each
+// line ending in LF.
+std::string help_text(text_form form, language lang = language::english);
+
+// The line that follows the one that names a refused option, before the
+// usage text.
+message try_help_text();
+
+// What --version prints: the version line, then what tarvo does.
+extern const std::string_view version_line;
+message version_text();
+
+// The refusals of a command line, each a line after "tarvo: ": a --changes
+// with nothing to change, an --edit that does not go with the rest, and an
+// --import that is refused.
+message changes_alone_text();
+message edit_refused_text();
+message import_refusal_text(parse_outcome outcome);
+
+// The line after the notice that the list is full, when files were left
+// out: how many, and the first of them (as given, shown safe).
+message left_out_text(std::size_t count, const std::string& first, bool merge);
+
+// The end of a run whose standard output could not be written: whether its
+// target was written, after "tarvo: TARGET: ", then "tarvo: " and the
+// error.
+message target_written_text();
+message target_not_written_text();
+message write_error_text(std::string reason);
+
+// Tells which file a path reaches (platform::identify_file in the program).
+using file_identifier =
+    std::optional<platform::file_id> (*)(const std::string&);
+
+// Fills the settings from the arguments (the program's path excluded).
+// An argument whose `from_pattern` entry is set, and every argument after
+// the first "--", is a file whatever its first byte. --json goes with the
+// display and with -m; --changes with -m, --import and --edit. Two arguments
+// are the same file when both reach a file and it is one file; when neither
+// reaches a file, when their paths are equal with ASCII letters folded.
+// Without an `identify`, no path reaches a file.
+parse_outcome parse_options(std::span<const char* const> args,
+                            run_settings& settings,
+                            std::span<const bool> from_pattern = {},
+                            file_identifier identify = nullptr);
+
+#endif

@@ -1,0 +1,494 @@
+#include "cli/options.h"
+
+#include "text/sjis_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct parsed {
+  parse_outcome outcome;
+  run_settings settings;
+};
+
+parsed parse(const std::vector<std::string>& words) {
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
+  parsed p{};
+  p.outcome = parse_options(args, p.settings);
+  return p;
+}
+
+struct option_case {
+  std::vector<std::string> args;
+  parse_outcome outcome;
+  std::uint16_t flags;
+  int game;
+  std::vector<std::string> files;
+};
+
+TEST(ParseOptions, Table) {
+  const parse_outcome run = parse_outcome::run;
+  const parse_outcome usage = parse_outcome::usage;
+  const parse_outcome slip = parse_outcome::slip;
+  const std::string long_path(100, 'p');
+  const option_case cases[] = {
+      {{"a.scr"}, run, 0, 0, {"a.scr"}},
+      {{"a.scr", "A.SCR", "a.scr"}, run, 0, 0, {"a.scr"}},
+      {{"dir\\a.scr", "dir/a.scr"}, run, 0, 0, {"dir\\a.scr", "dir/a.scr"}},
+      // Whole paths are kept and compared.
+      {{long_path, long_path, long_path + "x"},
+       run,
+       0,
+       0,
+       {long_path, long_path + "x"}},
+      {{""}, run, 0, 0, {""}},
+      {{"-", "a"}, run, 0, 0, {"a"}},
+      {{"-m", "a"}, run, 1, 0, {"a"}},
+      {{"-mNT", "a"}, run, 1 | 2 | 8, 0, {"a"}},
+      {{"-mnut", "a"}, run, 15, 0, {"a"}},
+      {{"-mnnxq", "a"}, slip, 0, 0, {}},
+      {{"-my", "a", "b"}, slip, 0, 0, {}},
+      {{"-mu", "-mn", "a"}, run, 3, 0, {"a"}},
+      {{"-mn", "-mt", "a"}, run, 9, 0, {"a"}},
+      {{"-mt", "-mu", "a"}, slip, 0, 0, {}},
+      {{"-n7", "a"}, run, 0, 7, {"a"}},
+      {{"-n3", "-n5", "a"}, run, 0, 5, {"a"}},
+      {{"-n0", "a"}, run, 0, 0, {"a"}},
+      {{"-n8", "a"}, run, 0, 0, {"a"}},
+      {{"-n-1", "a"}, run, 0, 0, {"a"}},
+      {{"-nX", "a"}, run, 0, 0, {"a"}},
+      {{"-n 4", "a"}, run, 0, 4, {"a"}},
+      {{"-n+2x", "a"}, run, 0, 2, {"a"}},
+      {{"-n99999999999999999999", "a"}, run, 0, 0, {"a"}},
+      // -n 3 would list a file 3; ./3 or -- 3 lists it.
+      {{"-n", "3"}, slip, 0, 0, {}},
+      {{"-m", "-n", "2", "a", "b"}, slip, 0, 0, {}},
+      {{"-n", "./3"}, run, 0, 0, {"./3"}},
+      {{"-n", "--", "3"}, run, 0, 0, {"3"}},
+      {{"-n", "31"}, run, 0, 0, {"31"}},
+      {{"-n"}, usage, 0, 0, {}},
+      {{}, usage, 0, 0, {}},
+      {{"-m"}, usage, 1, 0, {}},
+      {{"a", "-x"}, slip, 0, 0, {}},
+      {{"a", "-M"}, slip, 0, 0, {}},
+      {{"-N3", "a"}, slip, 0, 0, {}},
+      {{"-x"}, slip, 0, 0, {}},
+      {{"--jsno", "a"}, slip, 0, 0, {}},
+      {{"--wait", "30", "-m", "a"}, slip, 0, 0, {}},
+      {{"-h", "-x"}, parse_outcome::help, 0, 0, {}},
+  };
+  for (const option_case& c : cases) {
+    const parsed p = parse(c.args);
+    std::string what;
+    for (const std::string& a : c.args) what += "[" + a + "]";
+    EXPECT_EQ(p.outcome, c.outcome) << what;
+    EXPECT_EQ(p.settings.slip.empty(), c.outcome != slip) << what;
+    if (c.outcome != run) continue;
+    EXPECT_EQ(p.settings.mode_flags, c.flags) << what;
+    EXPECT_EQ(p.settings.game, c.game) << what;
+    EXPECT_EQ(p.settings.files, c.files) << what;
+  }
+}
+
+TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 33; ++i) args.push_back("f" + std::to_string(i));
+  parsed p = parse(args);
+  EXPECT_EQ(p.outcome, parse_outcome::run_notice);
+  ASSERT_EQ(p.settings.files.size(), 32u);
+  EXPECT_EQ(p.settings.files.back(), "f31");
+
+  args.pop_back();
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run_notice);
+  args.pop_back();
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+  // A repeated path does not count towards the limit.
+  args.push_back("F0");
+  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+
+  // Those beyond it are counted, each once, and the first is kept.
+  for (const char* more : {"f31", "g1", "G1", "f0", "g2", "g1"})
+    args.push_back(more);
+  p = parse(args);
+  EXPECT_EQ(p.outcome, parse_outcome::run_notice);
+  EXPECT_EQ(p.settings.files.back(), "f31");
+  EXPECT_EQ(p.settings.left_out, 2u);
+  EXPECT_EQ(p.settings.first_left_out, "g1");
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+// The words of a blank-separated list.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(" \t\n", at)) != std::string_view::npos) {
+    const std::size_t end =
+        std::min(text.find_first_of(" \t\n", at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+TEST(HelpText, OptionsGamesExamplesManualAndExitStatuses) {
+  const std::string help = help_text(text_form::sjis);
+  EXPECT_EQ(help.find('\r'), std::string::npos);
+  ASSERT_TRUE(help.ends_with("\n"));
+  const std::vector<std::string> lines = lines_of(help);
+  // The usage line is the usage text's, with LF.
+  const std::string& usage = usage_text();
+  EXPECT_EQ(lines[0] + "\r\n", usage.substr(usage.find("\r\n") + 2));
+  // "  OPTION  what it does", every spelling of the list among them, and
+  // each game beside its -nK.
+  std::vector<std::string> options;
+  std::size_t i = 1;
+  for (; i < lines.size() && !lines[i].empty(); ++i) {
+    const std::string& line = lines[i];
+    ASSERT_TRUE(line.starts_with("  -")) << line;
+    const std::size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    EXPECT_NE(line.find_first_not_of(' ', gap), std::string::npos) << line;
+    for (const std::string& w : words_of(line.substr(2, gap - 2)))
+      options.push_back(w.ends_with(",") ? w.substr(0, w.size() - 1) : w);
+  }
+  for (int g = 1; g <= 7; ++g)
+    EXPECT_NE(
+        help.find("-n" + std::to_string(g) + std::string(13, ' ') + "only " +
+                  std::string(texts::game_names[g - 1].sjis) + "\n"),
+        std::string::npos)
+        << g;
+  for (const option_spec& o : option_list)
+    for (const std::string& word : words_of(o.spellings)) {
+      const std::string shown =
+          word.ends_with("=") ? word + std::string(o.value) : word;
+      EXPECT_NE(std::find(options.begin(), options.end(), shown), options.end())
+          << shown;
+    }
+  // Two examples, each a command line the parser takes: a merge, and its
+  // dry run as JSON.
+  ASSERT_LT(i + 5, lines.size());
+  EXPECT_EQ(lines[i + 1], "Examples:");
+  std::vector<std::uint16_t> flags;
+  for (const std::size_t at : {i + 2, i + 4}) {
+    ASSERT_TRUE(lines[at].starts_with("  tarvo ")) << lines[at];
+    const std::vector<std::string> words = words_of(lines[at].substr(8));
+    const parsed p = parse(words);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << lines[at];
+    flags.push_back(p.settings.mode_flags);
+    if (p.settings.json) flags.back() |= 0x100;
+  }
+  EXPECT_EQ(flags, (std::vector<std::uint16_t>{
+                       merge_run, merge_run | test_output | 0x100}));
+  EXPECT_NE(help.find("\nThe manual: man tarvo\n"), std::string::npos);
+  // Last, the exit statuses.
+  const std::size_t statuses = help.find("\nExit status:\n");
+  ASSERT_NE(statuses, std::string::npos);
+  std::vector<std::string> codes;
+  for (const std::string& line : lines_of(help.substr(statuses + 14)))
+    if (line.size() > 3 && line[2] != ' ') codes.push_back(line.substr(2, 1));
+  EXPECT_EQ(codes, (std::vector<std::string>{"0", "1", "2", "3"}));
+  // In UTF-8 the same, with the games' names in UTF-8.
+  const std::string utf8 = help_text(text_form::utf8);
+  EXPECT_NE(utf8.find("only キャンフィールド\n"), std::string::npos);
+  EXPECT_EQ(lines_of(utf8).size(), lines.size());
+}
+
+TEST(UsageText, TwoCrLfLines) {
+  const std::string& usage_text = ::usage_text();
+  EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
+  const std::string_view second =
+      "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
+      "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+  ASSERT_GT(usage_text.size(), second.size());
+  EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
+  EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);
+}
+
+}  // namespace
+
+namespace {
+
+parsed parse_with(const std::vector<std::string>& words,
+                  const std::vector<bool>& from_pattern = {},
+                  file_identifier identify = nullptr) {
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
+  const std::unique_ptr<bool[]> names(new bool[words.size() + 1]());
+  for (std::size_t i = 0; i < from_pattern.size(); ++i)
+    names[i] = from_pattern[i];
+  parsed p{};
+  p.outcome =
+      parse_options(args, p.settings, {names.get(), words.size()}, identify);
+  return p;
+}
+
+TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
+  parsed p = parse_with({"-m.scr", "a.scr"}, {true, true});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.mode_flags, 0);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-m.scr", "a.scr"}));
+
+  p = parse_with({"-n3", "--", "-m", "-x", "--", "b"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.mode_flags, 0);
+  EXPECT_EQ(p.settings.files,
+            (std::vector<std::string>{"-m", "-x", "--", "b"}));
+
+  // A trailing "--" ends the options too; only no file at all is the usage
+  // case.
+  EXPECT_EQ(parse_with({"--"}).outcome, parse_outcome::usage);
+  p = parse_with({"a", "--"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"a"}));
+  // A name like an option that no pattern gave is taken as one, and here
+  // refused: -m takes no ".".
+  EXPECT_EQ(parse_with({"-mt", "a", "-m.scr"}, {false, false, false}).outcome,
+            parse_outcome::slip);
+}
+
+// Paths that reach a file: "f*" the same file f, "g*" the file g; others
+// reach none.
+std::optional<platform::file_id> fake_identify(const std::string& path) {
+  if (path.starts_with("f")) return platform::file_id{1, 10};
+  if (path.starts_with("g")) return platform::file_id{1, 20};
+  return std::nullopt;
+}
+
+TEST(ParseOptions, TheSameFileIsListedOnce) {
+  const parsed p = parse_with({"f.scr", "./no", "f-link", "fsub/../f.scr", "g",
+                               "./NO", "n", "N", "g2", "F.SCR"},
+                              {}, fake_identify);
+  // Two that reach one file are one; two that reach none are one when
+  // equal with letters folded; one that reaches a file is never the same
+  // as one that reaches none.
+  EXPECT_EQ(p.settings.files,
+            (std::vector<std::string>{"f.scr", "./no", "g", "n", "F.SCR"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, LongOptions) {
+  parsed p = parse({"a", "--json", "-n2"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.json);
+  EXPECT_EQ(p.settings.game, 2);
+  // With a merge only as its dry run: any letters with t.
+  for (const char* dry : {"-mt", "-mnuT", "-mTu"}) {
+    p = parse({dry, "--json", "a", "b"});
+    EXPECT_EQ(p.outcome, parse_outcome::run) << dry;
+    EXPECT_TRUE(p.settings.json);
+    EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
+  }
+  // And with a merge that writes (a later -m that drops the t of an
+  // earlier one is refused: the table above).
+  for (const std::vector<std::string>& writes :
+       {std::vector<std::string>{"--json", "a", "-m"},
+        {"-mnu", "a", "--json"},
+        {"-mn", "--json", "-mu", "a"}}) {
+    p = parse(writes);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << writes[0];
+    EXPECT_TRUE(p.settings.json);
+    EXPECT_EQ(p.settings.mode_flags & test_output, 0) << writes[0];
+  }
+  EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
+  EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
+  EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::slip);
+  EXPECT_EQ(parse({"--json"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse({"-m", "a"}).settings.wait_seconds, 60);
+  EXPECT_EQ(parse({"-m", "--wait=0", "a"}).settings.wait_seconds, 0);
+  EXPECT_EQ(
+      parse({"--wait=5", "-m", "--wait=2147483647", "a"}).settings.wait_seconds,
+      2147483647);
+  for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
+                          "--wait= 1", "--wait=2147483648"})
+    EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::slip) << bad;
+  // --changes with what changes a file, and with nothing else.
+  for (const std::vector<std::string>& with :
+       {std::vector<std::string>{"--changes", "-m", "a"},
+        {"-mt", "a", "b", "--changes"},
+        {"--import", "d", "--changes", "a"},
+        {"--edit", "--changes", "a"}}) {
+    p = parse(with);
+    EXPECT_EQ(p.outcome, parse_outcome::run) << with[0];
+    EXPECT_TRUE(p.settings.changes);
+  }
+  EXPECT_EQ(parse({"--changes", "a"}).outcome, parse_outcome::changes_alone);
+  EXPECT_EQ(parse({"--json", "--changes", "a"}).outcome,
+            parse_outcome::changes_alone);
+  p = parse({"--", "--json", "--help"});
+  EXPECT_FALSE(p.settings.json);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseOptions, EditTakesOneFileAndNothingThatWritesOrShows) {
+  parsed p = parse({"-n3", "--edit", "t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.edit);
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.files, std::vector<std::string>{"t.scr"});
+  // A file named twice is one file.
+  EXPECT_EQ(parse({"--edit", "t.scr", "T.SCR"}).outcome, parse_outcome::run);
+  const std::vector<std::vector<std::string>> refused = {
+      {"--edit"},
+      {"--edit", "a", "b"},
+      {"--edit", "-m", "a"},
+      {"-mt", "--edit", "a"},
+      {"--edit", "--json", "a"},
+  };
+  for (const auto& args : refused)
+    EXPECT_EQ(parse(args).outcome, parse_outcome::edit_refused) << args[1];
+  EXPECT_EQ(parse({"--", "--edit"}).settings.edit, false);
+}
+
+TEST(ParseOptions, Import) {
+  parsed p = parse({"--import", "d.json", "-n3", "t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_TRUE(p.settings.import);
+  EXPECT_EQ(p.settings.import_path, "d.json");
+  EXPECT_EQ(p.settings.game, 3);
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"t.scr"}));
+  // The next argument is the document whatever it is.
+  p = parse({"t.scr", "--import", "-"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.import_path, "-");
+  p = parse({"--import=--json", "--", "-t.scr"});
+  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.settings.import_path, "--json");
+  EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-t.scr"}));
+  EXPECT_FALSE(parse({"--", "--import", "d", "t"}).settings.import);
+
+  const std::pair<std::vector<std::string>, parse_outcome> refused[] = {
+      {{"--import"}, parse_outcome::slip},
+      {{"t.scr", "--import"}, parse_outcome::slip},
+      {{"--import=", "t.scr"}, parse_outcome::slip},
+      {{"--import", "", "t.scr"}, parse_outcome::slip},
+      {{"--import", "d", "--import=e", "t"}, parse_outcome::import_twice},
+      {{"--import", "d", "-m", "t"}, parse_outcome::import_with_merge},
+      {{"-mt", "--import", "d", "t"}, parse_outcome::import_with_merge},
+      {{"--import", "d", "--json", "t"}, parse_outcome::import_with_json},
+      {{"--import", "d"}, parse_outcome::import_one_file},
+      {{"--import", "d", "a", "b"}, parse_outcome::import_one_file},
+  };
+  for (const auto& [args, outcome] : refused) {
+    const parsed p = parse(args);
+    EXPECT_EQ(p.outcome, outcome) << args.front();
+    const std::string text =
+        outcome == parse_outcome::slip
+            ? "tarvo: " + message_text(p.settings.slip) + "\n"
+            : "tarvo: " + message_text(import_refusal_text(outcome)) + "\n";
+    EXPECT_TRUE(text.starts_with("tarvo: --import ") && text.ends_with("\n") &&
+                std::count(text.begin(), text.end(), '\n') == 1)
+        << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string source_file(const std::string& path) {
+  std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/" + path,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The words of `text` between `begin` and the first `end` after it.
+std::set<std::string> words_between(const std::string& text,
+                                    const std::string& begin,
+                                    const std::string& end) {
+  const std::size_t from = text.find(begin);
+  EXPECT_NE(from, std::string::npos) << begin;
+  if (from == std::string::npos) return {};
+  const std::size_t start = from + begin.size();
+  std::set<std::string> words;
+  for (const std::string& w :
+       words_of(text.substr(start, text.find(end, start) - start)))
+    if (w != "\\") words.insert(w);
+  return words;
+}
+
+// The options a manual page's option list documents: each "Fl" word of
+// an ".It" line, "=" kept where the value follows it.
+std::set<std::string> manual_options(const std::string& page) {
+  std::set<std::string> options;
+  for (const std::string& line : lines_of(page)) {
+    if (!line.starts_with(".It Fl ")) continue;
+    const std::vector<std::string> w = words_of(line);
+    for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+      if (w[i] != "Fl") continue;
+      std::string name = w[i + 1];
+      if (name.starts_with("\\&")) name.erase(0, 2);
+      name = "-" + name;
+      if (i + 3 < w.size() && w[i + 2] == "Ns" && w[i + 3] == "=") name += "=";
+      options.insert(name);
+    }
+  }
+  return options;
+}
+
+TEST(OptionList, HelpCompletionsAndManualsNameTheOptionsTheParserTakes) {
+  std::set<std::string> spellings;
+  std::set<std::string> offered;
+  for (const option_spec& o : option_list) {
+    for (const std::string& w : words_of(o.spellings)) spellings.insert(w);
+    for (const std::string& w : words_of(o.offered)) offered.insert(w);
+  }
+  // The parser takes every spelling, and every word offered, as its option.
+  for (const std::set<std::string>* words : {&spellings, &offered})
+    for (const std::string& w : *words) {
+      std::vector<std::string> args = {w};
+      if (w.ends_with("=")) args[0] += w == "--wait=" ? "5" : "d.json";
+      if (w == "--import") args.push_back("d.json");
+      if (w == "--changes") args.push_back("-m");
+      args.push_back("a.scr");
+      const parse_outcome outcome = parse(args).outcome;
+      EXPECT_TRUE(outcome == parse_outcome::run ||
+                  outcome == parse_outcome::help ||
+                  outcome == parse_outcome::version)
+          << w;
+    }
+  // Each completion offers exactly the words of the list.
+  EXPECT_EQ(
+      words_between(source_file("completions/tarvo.bash"), "compgen -W '", "'"),
+      offered);
+  EXPECT_EQ(words_between(source_file("completions/_tarvo"), "options=(", ")"),
+            offered);
+  EXPECT_EQ(words_between(source_file("completions/tarvo.fish"),
+                          "set -g __tarvo_options", "\n\n"),
+            offered);
+  // Each manual page's list documents exactly the spellings.
+  EXPECT_EQ(manual_options(source_file("docs/tarvo.1")), spellings);
+  EXPECT_EQ(manual_options(source_file("docs/tarvo.ja.1")), spellings);
+  // The help names every spelling (HelpText above).
+}
+
+}  // namespace

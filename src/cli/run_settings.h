@@ -1,0 +1,39 @@
+#ifndef TARVO_CLI_RUN_SETTINGS_H
+#define TARVO_CLI_RUN_SETTINGS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "merge/merge.h"
+#include "text/message.h"
+
+// Bits of mode_flags besides the merge's filters (merge/merge.h).
+inline constexpr std::uint16_t merge_run = 1;
+inline constexpr std::uint16_t test_output = 8;
+
+inline constexpr std::size_t max_files = 32;
+
+struct run_settings {
+  std::uint16_t mode_flags = 0;  // 0: display run
+  int game = 0;                  // 0: all seven; 1-7: that game only
+  bool json = false;             // the display as a JSON document
+  int wait_seconds = 60;         // --wait: how long a write waits for a lock
+  bool import = false;           // --import DOC: the rankings from data
+  std::string import_path;       // DOC, "-" for standard input
+  bool edit = false;             // --edit: the rankings in the user's editor
+  bool changes =
+      false;  // --changes: list what the merge, import or edit changes
+  // Paths as typed, in command-line order, at most max_files; the first is
+  // the merge target.
+  std::vector<std::string> files;
+  // Distinct paths beyond max_files, not taken, and the first of them.
+  std::size_t left_out = 0;
+  std::string first_left_out;
+  // What a refused option is refused with: the line that names it, without
+  // "tarvo: " and the line end.
+  message slip;
+};
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef TARVO_DISPLAY_PLAY_TIME_H
+#define TARVO_DISPLAY_PLAY_TIME_H
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "display/digits.h"
+
+// Writes "hh:mm:ss" of a play time in seconds at `out`; it wraps at whole
+// days, so 86400 seconds show as 00:00:00.
+inline void put_play_time(char* out, std::int32_t seconds) {
+  constexpr std::int32_t day = 86400;
+  std::int32_t s =
+      seconds >= 0
+          ? static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds) % day)
+          : (seconds % day + day) % day;
+  const std::int32_t h = s / 3600;
+  std::memcpy(out, two_digits[h].data(), 2);
+  out[2] = ':';
+  std::memcpy(out + 3, minutes_seconds[s - h * 3600].data(), 5);
+}
+
+inline std::array<char, 8> format_play_time(std::int32_t seconds) {
+  std::array<char, 8> text;
+  put_play_time(text.data(), seconds);
+  return text;
+}
+
+#endif

@@ -1,0 +1,61 @@
+#include "edit/edit_session.h"
+
+#include "platform/edit_file.h"
+#include "platform/signals.h"
+
+namespace {
+
+class system_session final : public edit_session {
+ public:
+  explicit system_session(platform::disk& disk) : disk_(disk) {}
+  platform::disk& disk() override { return disk_; }
+  int create(std::string_view text, std::string& path) override {
+    return platform::create_edit_file(text, path);
+  }
+  int read_back(const std::string& path, std::string& text) override {
+    bool too_big = false;
+    return platform::read_edit_file(path, max_document_size + 1, text, too_big);
+  }
+  int remove(const std::string& path) override {
+    return platform::remove_edit_file(path);
+  }
+  platform::editor_end edit(const std::string& path) override {
+    return platform::run_editor(platform::editor_command(), path);
+  }
+  system_session(const system_session&) = delete;
+  system_session& operator=(const system_session&) = delete;
+  ~system_session() override {
+    if (terminal_ != -1) platform::close_terminal(terminal_);
+  }
+  bool can_ask() override {
+    if (terminal_ == -1) terminal_ = platform::open_terminal();
+    return terminal_ != -1;
+  }
+  platform::answer_read ask(std::string_view question, std::string& line,
+                            int& signal) override {
+    signal = 0;
+    if (!can_ask() || platform::write_terminal(terminal_, question) != 0)
+      return platform::answer_read::end;
+    const platform::answer_read read =
+        platform::read_answer(terminal_, line, signal);
+    if (read == platform::answer_read::end)
+      (void)platform::write_terminal(terminal_, "\n");
+    return read;
+  }
+  int pending_signal() override { return platform::pending_held_signal(); }
+  void end_by(int signal) override { platform::end_by_signal(signal); }
+  import_result import(std::string_view text, const score_book& target,
+                       int game) override {
+    return import_document(text, target, game);
+  }
+
+ private:
+  platform::disk& disk_;
+  int terminal_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<edit_session> make_edit_session(platform::disk& disk) {
+  return std::make_unique<system_session>(disk);
+}

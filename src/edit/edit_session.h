@@ -1,0 +1,56 @@
+// What an edit run needs of the world: the target, the private file, the
+// editor, the person at the terminal and the importer. The program's
+// session does it for real (make_edit_session); the run's tests fake it.
+#ifndef TARVO_EDIT_EDIT_SESSION_H
+#define TARVO_EDIT_EDIT_SESSION_H
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "json/json_import.h"
+#include "platform/answer.h"
+#include "platform/disk.h"
+#include "platform/editor.h"
+#include "platform/score_target.h"
+
+class edit_session {
+ public:
+  virtual ~edit_session() = default;
+
+  // The disk the target is taken from (platform/disk.h); each take is a
+  // new target object.
+  virtual platform::disk& disk() = 0;
+
+  // The private file (platform/edit_file.h). It is read back up to one
+  // byte past the most a document may hold, so that the importer tells a
+  // text that is over.
+  virtual int create(std::string_view text, std::string& path) = 0;
+  virtual int read_back(const std::string& path, std::string& text) = 0;
+  virtual int remove(const std::string& path) = 0;
+
+  // Runs the user's editor on the file (platform/editor.h).
+  virtual platform::editor_end edit(const std::string& path) = 0;
+
+  // Whether there is someone to ask: a controlling terminal. The question
+  // goes there and the answer comes from there (platform/answer.h).
+  virtual bool can_ask() = 0;
+  virtual platform::answer_read ask(std::string_view question,
+                                    std::string& line, int& signal) = 0;
+
+  // A signal that came while the run holds them (platform/signals.h),
+  // or 0.
+  virtual int pending_signal() = 0;
+
+  // Ends the run by the signal; a fake returns.
+  virtual void end_by(int signal) = 0;
+
+  // import_document, which a fake may stand in for.
+  virtual import_result import(std::string_view text, const score_book& target,
+                               int game) = 0;
+};
+
+// The program's session, on `disk`.
+std::unique_ptr<edit_session> make_edit_session(platform::disk& disk);
+
+#endif

@@ -1,0 +1,688 @@
+#include "json/import_shape.h"
+
+#include <forward_list>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+#include "display/play_time.h"
+#include "json/iso_date.h"
+#include "json/json_reader.h"
+#include "json/quoted_text.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// What a value is, as the messages name it.
+enum class value_kind : std::uint8_t {
+  null,
+  boolean,
+  number,
+  string,
+  array,
+  object
+};
+
+// The place a value has in the document, and so what is asked of it.
+enum class role : std::uint8_t {
+  root,
+  files,
+  file,
+  games,
+  game,
+  ranking,
+  entry,
+  other,  // read for its syntax and its keys alone
+};
+
+bool is_identifier(std::string_view key) {
+  if (key.empty() || (key[0] >= '0' && key[0] <= '9')) return false;
+  for (const char c : key)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+          (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+// How a path names a member: ".games"; the document's own members by
+// their keys alone; a key that is no identifier, or is long, as ["a key"],
+// cut as every quote is.
+std::string key_segment(std::string_view key, bool of_document) {
+  constexpr std::size_t longest_plain_key = 40;
+  if (key.size() <= longest_plain_key && is_identifier(key))
+    return (of_document ? "" : ".") + std::string(key);
+  return "[" + quoted_start(key) + "]";
+}
+
+std::string index_segment(std::size_t index) {
+  return "[" + std::to_string(index) + "]";
+}
+
+// A number as written, cut at 40 characters as quotes are.
+std::string shown_number(std::string_view text) {
+  constexpr std::size_t most = 40;
+  if (text.size() <= most) return std::string(text);
+  return std::string(text.substr(0, most)) + "...";
+}
+
+message kind_name(value_kind type) {
+  switch (type) {
+    case value_kind::null:
+      return untranslated("null");
+    case value_kind::boolean:
+      return tr("true or false");
+    case value_kind::number:
+      return tr("an integer");
+    case value_kind::string:
+      return tr("a string");
+    case value_kind::array:
+      return tr("an array");
+    case value_kind::object:
+      return tr("an object");
+  }
+  return untranslated("null");
+}
+
+// A value as a message shows it.
+message shown(value_kind type, const json_scalar* value) {
+  if (value == nullptr) return kind_name(type);
+  switch (value->type) {
+    case json_scalar::kind::null:
+      return untranslated("null");
+    case json_scalar::kind::boolean:
+      return untranslated(value->truth ? "true" : "false");
+    case json_scalar::kind::number:
+      return untranslated(shown_number(value->text));
+    case json_scalar::kind::string:
+      return untranslated(quoted_start(value->text));
+  }
+  return untranslated("null");
+}
+
+// A key as a message names it: "name".
+std::string quoted_key(std::string_view key) {
+  return "\"" + std::string(key) + "\"";
+}
+
+// A number's value when it is a whole one, as "5", "5.0" and "5e0" are;
+// `fits` when it is below 10^18 in size.
+struct whole_value {
+  bool whole = false;
+  bool fits = false;
+  std::int64_t value = 0;
+};
+
+whole_value whole_number(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  std::string_view digits_before;  // the integer part
+  std::string_view digits_after;   // the fraction
+  std::size_t from = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  digits_before = text.substr(from, i - from);
+  if (i < text.size() && text[i] == '.') {
+    from = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    digits_after = text.substr(from, i - from);
+  }
+  // The exponent, held to a size that cannot overflow; beyond it the
+  // number is too large or not whole anyway.
+  constexpr std::int64_t huge = 100000000;
+  std::int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      minus = text[i++] == '-';
+    for (; i < text.size(); ++i)
+      exponent = std::min(exponent * 10 + (text[i] - '0'), huge);
+    if (minus) exponent = -exponent;
+  }
+  // The significant digits, without leading and trailing zeros, times ten
+  // to `exponent`.
+  std::string digits(digits_before);
+  digits.append(digits_after);
+  exponent -= static_cast<std::int64_t>(digits_after.size());
+  const std::size_t first = digits.find_first_not_of('0');
+  whole_value out;
+  if (first == std::string::npos) return {true, true, 0};
+  const std::size_t last = digits.find_last_not_of('0');
+  exponent += static_cast<std::int64_t>(digits.size() - 1 - last);
+  digits = digits.substr(first, last - first + 1);
+  if (exponent < 0) return out;
+  out.whole = true;
+  if (static_cast<std::int64_t>(digits.size()) + exponent > 18) return out;
+  std::int64_t value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  for (std::int64_t k = 0; k < exponent; ++k) value *= 10;
+  out.fits = true;
+  out.value = negative ? -value : value;
+  return out;
+}
+
+bool is_empty_entry(const document_entry& e) {
+  return e.name == texts::nobody.japanese && e.score == empty_entry.score &&
+         e.seconds == empty_entry.time &&
+         e.date == field_text(empty_entry.date);
+}
+
+// A merge's document adds "source" and "new", which tell where the entry
+// came from: no part of the entry either.
+constexpr std::string_view entry_keys[] = {
+    "rank", "name",     "score",  "seconds", "time",
+    "date", "date_iso", "vacant", "source",  "new"};
+
+// The date_iso that `date` gives, or "" for none.
+std::string iso_of(std::string_view date) {
+  char iso[10];
+  return put_iso_date(iso, date) ? std::string(iso, 10) : std::string();
+}
+
+// The stored date "'YY/MM/DD" of a date_iso "YYYY-MM-DD" that names a day
+// the games' dates can hold, or "" for none.
+std::string stored_date_of(std::string_view iso) {
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return {};
+  std::string date = "'";
+  date.append(iso.substr(2, 2)).append("/");
+  date.append(iso.substr(5, 2)).append("/").append(iso.substr(8, 2));
+  return iso_of(date) == iso ? date : std::string();
+}
+
+class shape_reader final : public json_handler {
+ public:
+  shape_reader(std::string_view text, fault_list& faults)
+      : text_(text), faults_(faults) {}
+
+  document_games read() {
+    if (const std::optional<json_syntax_fault> f = read_json(text_, *this))
+      faults_.add(f->at, f->what);
+    return std::move(out_);
+  }
+
+  void start_object(std::size_t at) override {
+    open(value_kind::object, at, nullptr);
+  }
+  void start_array(std::size_t at) override {
+    open(value_kind::array, at, nullptr);
+  }
+  void scalar(const json_scalar& value, std::size_t at) override {
+    const value_kind type =
+        value.type == json_scalar::kind::null      ? value_kind::null
+        : value.type == json_scalar::kind::boolean ? value_kind::boolean
+        : value.type == json_scalar::kind::number  ? value_kind::number
+                                                   : value_kind::string;
+    open(type, at, &value);
+  }
+  void key(std::string_view name, std::size_t at) override;
+  void end_object(std::size_t at) override;
+  void end_array(std::size_t at) override;
+
+ private:
+  struct frame {
+    role r = role::other;
+    bool is_object = false;
+    std::size_t at = 0;
+    std::string segment;    // how the path names it after its parent
+    std::size_t count = 0;  // an array's elements so far
+    // An object's keys so far: views of the text, or of `copies` for keys
+    // written with escapes, so that a mebibyte of keys costs little more.
+    std::unordered_set<std::string_view> keys;
+    std::forward_list<std::string> copies;
+    std::string key;        // the member being read
+    bool repeated = false;  // its key was given before
+  };
+
+  struct entry_state {
+    std::size_t at = 0;
+    bool whole = true;
+    bool has_name = false, has_score = false, has_seconds = false,
+         has_date = false;
+    bool name_fine = false, date_fine = false;
+    std::string name_copy, date_copy;  // a name or date with escapes
+    document_entry e;
+    std::optional<std::int64_t> score, seconds;
+    std::optional<std::string> time;
+    std::size_t time_at = 0;
+    bool has_date_iso = false;
+    std::optional<std::string> date_iso;  // nullopt: null
+    std::size_t date_iso_at = 0;
+    bool date_iso_fine = false;
+    bool vacant = false;
+    std::size_t vacant_at = 0;
+  };
+
+  struct game_state {
+    std::size_t at = 0;
+    std::string path;
+    bool has_number = false;
+    std::optional<std::int64_t> number;
+    std::size_t number_at = 0;
+    bool has_ranking = false;
+    document_game game;
+    std::size_t results = 0;
+    std::size_t eleventh_at = 0;
+  };
+
+  // The path of the frames open up to and with `depth`, then `segment`.
+  std::string path(std::size_t depth, std::string_view segment = {}) const {
+    std::string out;
+    for (std::size_t k = 1; k <= depth && k < stack_.size(); ++k)
+      out += stack_[k].segment;
+    out += segment;
+    return out.empty() ? "document" : out;
+  }
+  std::string here() const { return path(stack_.size() - 1); }
+
+  void fault(std::size_t at, const std::string& where, message what) {
+    if (faults_.wanted(at))
+      faults_.add(at, at_place(where, std::move(what)));
+    else
+      faults_.add(at, {});
+  }
+  // A value of the wrong kind.
+  void wrong(std::size_t at, const std::string& where, value_kind type,
+             const json_scalar* value, value_kind wanted) {
+    if (!faults_.wanted(at)) return faults_.add(at, {});
+    // TRANSLATORS: {value} is a JSON value or "an array", "an object";
+    // {kind} is "an integer", "a string" and the like.
+    fault(at, where,
+          tr("is {value}, not {kind}")
+              .with("value", shown(type, value))
+              .with("kind", kind_name(wanted)));
+  }
+
+  void open(value_kind type, std::size_t at, const json_scalar* value);
+  role place(value_kind type, std::size_t at, const json_scalar* value,
+             std::string& segment);
+  void entry_member(const frame& parent, value_kind type, std::size_t at,
+                    const json_scalar* value, const std::string& where);
+  std::optional<std::int64_t> integer(value_kind type, std::size_t at,
+                                      const json_scalar* value,
+                                      const std::string& where,
+                                      std::int64_t low, std::int64_t high,
+                                      const message& range);
+  void finish_entry();
+  void finish_game(const frame& f);
+
+  std::string_view text_;
+  fault_list& faults_;
+  document_games out_;
+  std::vector<frame> stack_;
+  bool root_seen_ = false;
+  bool has_files_ = false;
+  bool has_games_ = false;
+  entry_state entry_;
+  game_state game_;
+  std::array<std::string, game_count> listed_at_;
+};
+
+void shape_reader::open(value_kind type, std::size_t at,
+                        const json_scalar* value) {
+  std::string segment;
+  const role r = place(type, at, value, segment);
+  if (!stack_.empty()) {
+    frame& parent = stack_.back();
+    ++parent.count;
+  }
+  if (value != nullptr) return;
+  frame f;
+  f.r = r;
+  f.is_object = type == value_kind::object;
+  f.at = at;
+  f.segment = std::move(segment);
+  stack_.push_back(std::move(f));
+}
+
+// What is asked of the value that comes at `at`, and the role it has.
+role shape_reader::place(value_kind type, std::size_t at,
+                         const json_scalar* value, std::string& segment) {
+  if (stack_.empty()) {
+    root_seen_ = true;
+    if (type == value_kind::object) return role::root;
+    wrong(at, "document", type, value, value_kind::object);
+    return role::other;
+  }
+  const frame& parent = stack_.back();
+  const bool object = parent.is_object;
+  segment = object ? key_segment(parent.key, stack_.size() == 1)
+                   : index_segment(parent.count);
+  if (parent.r == role::other || (object && parent.repeated))
+    return role::other;
+  auto expect = [&](value_kind wanted, role r) {
+    if (type == wanted) return r;
+    wrong(at, path(stack_.size() - 1, segment), type, value, wanted);
+    return role::other;
+  };
+  switch (parent.r) {
+    case role::root:
+      if (parent.key != "files") return role::other;
+      has_files_ = true;
+      return expect(value_kind::array, role::files);
+    case role::files:
+      if (parent.count != 0) return role::other;
+      return expect(value_kind::object, role::file);
+    case role::file:
+      if (parent.key != "games") return role::other;
+      has_games_ = true;
+      out_.has_games = type == value_kind::array;
+      out_.games_at = at;
+      return expect(value_kind::array, role::games);
+    case role::games: {
+      const role r = expect(value_kind::object, role::game);
+      if (r == role::game) {
+        game_ = game_state{};
+        game_.game.whole = true;
+        game_.at = at;
+        game_.path = path(stack_.size() - 1, segment);
+      }
+      return r;
+    }
+    case role::game:
+      if (parent.key == "game") {
+        game_.has_number = true;
+        game_.number_at = at;
+        game_.number = integer(type, at, value, game_.path + ".game", 1,
+                               game_count, tr("a game is 1 to 7"));
+        return role::other;
+      }
+      if (parent.key != "ranking") return role::other;
+      game_.has_ranking = true;
+      return expect(value_kind::array, role::ranking);
+    case role::ranking: {
+      ++game_.game.listed_count;
+      const role r = expect(value_kind::object, role::entry);
+      if (r == role::entry) {
+        entry_ = entry_state{};
+        entry_.at = at;
+        entry_.e.path = path(stack_.size() - 1, segment);
+      } else {
+        // An entry at fault counts as a result: it is none of the empty.
+        game_.game.whole = false;
+        if (++game_.results == rank_count + 1) game_.eleventh_at = at;
+      }
+      return r;
+    }
+    case role::entry:
+      entry_member(parent, type, at, value, path(stack_.size() - 1, segment));
+      return role::other;
+    case role::other:
+      break;
+  }
+  return role::other;
+}
+
+std::optional<std::int64_t> shape_reader::integer(
+    value_kind type, std::size_t at, const json_scalar* value,
+    const std::string& where, std::int64_t low, std::int64_t high,
+    const message& range) {
+  if (type != value_kind::number) {
+    wrong(at, where, type, value, value_kind::number);
+    return std::nullopt;
+  }
+  const whole_value w = whole_number(value->text);
+  if (w.whole && w.fits && w.value >= low && w.value <= high) return w.value;
+  if (!faults_.wanted(at)) {
+    faults_.add(at, {});
+    return std::nullopt;
+  }
+  if (w.whole)
+    fault(at, where,
+          tr("is {value}; {range}")
+              .with("value", shown_number(value->text))
+              .with("range", range));
+  else
+    wrong(at, where, type, value, value_kind::number);
+  return std::nullopt;
+}
+
+void shape_reader::entry_member(const frame& parent, value_kind type,
+                                std::size_t at, const json_scalar* value,
+                                const std::string& where) {
+  entry_state& s = entry_;
+  const std::string& member = parent.key;
+  auto text = [&](bool& has, std::optional<std::string>* into) {
+    has = true;
+    if (type != value_kind::string) {
+      wrong(at, where, type, value, value_kind::string);
+      s.whole = false;
+      return false;
+    }
+    if (into != nullptr) *into = std::string(value->text);
+    return true;
+  };
+  if (member == "name" || member == "date") {
+    const bool name = member == "name";
+    (name ? s.has_name : s.has_date) = true;
+    if (type != value_kind::string) {
+      wrong(at, where, type, value, value_kind::string);
+      s.whole = false;
+      return;
+    }
+    // Kept where it is in the text when it can be: a long name is not
+    // copied.
+    std::string& copy = name ? s.name_copy : s.date_copy;
+    if (!value->in_text) copy = value->text;
+    (name ? s.e.name : s.e.date) =
+        value->in_text ? value->text : std::string_view(copy);
+    (name ? s.e.name_at : s.e.date_at) = at;
+    (name ? s.name_fine : s.date_fine) = true;
+  } else if (member == "score") {
+    s.has_score = true;
+    s.score = integer(type, at, value, where, -32768, 32767,
+                      tr("a score is -32768 to 32767"));
+    if (!s.score) s.whole = false;
+  } else if (member == "seconds") {
+    s.has_seconds = true;
+    s.seconds = integer(type, at, value, where, 0, 16777215,
+                        tr("seconds are 0 to 16777215"));
+    if (!s.seconds) s.whole = false;
+  } else if (member == "time") {
+    bool has = false;
+    s.time_at = at;
+    if (!text(has, &s.time)) s.time.reset();
+  } else if (member == "date_iso") {
+    s.has_date_iso = true;
+    s.date_iso_at = at;
+    if (type == value_kind::null) {
+      s.date_iso_fine = true;
+    } else {
+      bool has = false;
+      s.date_iso_fine = text(has, &s.date_iso);
+    }
+  } else if (member == "vacant") {
+    s.vacant_at = at;
+    if (type != value_kind::boolean) {
+      wrong(at, where, type, value, value_kind::boolean);
+      s.whole = false;
+    } else {
+      s.vacant = value->truth;
+    }
+  }
+}
+
+void shape_reader::key(std::string_view name, std::size_t at) {
+  frame& f = stack_.back();
+  const std::less_equal<const char*> not_after;
+  const bool in_text =
+      not_after(text_.data(), name.data()) &&
+      not_after(name.data() + name.size(), text_.data() + text_.size());
+  if (in_text) {
+    f.repeated = !f.keys.insert(name).second;
+  } else {
+    f.repeated = f.keys.contains(name);
+    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+  }
+  f.key = name;
+  if (f.repeated) {
+    if (f.r == role::entry) entry_.whole = false;
+    if (faults_.wanted(at))
+      fault(at, here(),
+            tr("the key {key} is given twice").with("key", quoted_start(name)));
+    else
+      faults_.add(at, {});
+    return;
+  }
+  if (f.r != role::entry) return;
+  for (const std::string_view k : entry_keys)
+    if (name == k) return;
+  entry_.whole = false;
+  fault(at, path(stack_.size() - 1, key_segment(name, false)),
+        tr("is no key of an entry, which has name, score, seconds and date, "
+           "and may have rank, time, date_iso and vacant"));
+}
+
+void shape_reader::finish_entry() {
+  entry_state& s = entry_;
+  const std::string& where = s.e.path;
+  auto missing = [&](bool has, const char* key) {
+    if (has) return;
+    s.whole = false;
+    fault(s.at, where, tr("has no {key}").with("key", quoted_key(key)));
+  };
+  missing(s.has_name, "name");
+  missing(s.has_score, "score");
+  missing(s.has_seconds, "seconds");
+  missing(s.has_date, "date");
+  if (s.time && s.seconds) {
+    const std::array<char, 8> want =
+        format_play_time(static_cast<std::int32_t>(*s.seconds));
+    const std::string_view hms(want.data(), want.size());
+    if (*s.time != hms) {
+      s.whole = false;
+      fault(s.time_at, where + ".time",
+            tr("is {value}, but seconds {seconds} is {time}: change "
+               "seconds, or drop time")
+                .with("value", quoted_start(*s.time))
+                .with("seconds", static_cast<long long>(*s.seconds))
+                .with("time", quoted_text(hms)));
+    }
+  }
+  if (!s.date_iso_fine) {
+    if (s.has_date_iso) s.whole = false;
+  } else if (s.has_date_iso && s.date_fine) {
+    // A derived key agrees with what it is derived from, or says so.
+    const std::string want = iso_of(s.e.date);
+    const std::string given = s.date_iso ? *s.date_iso : std::string();
+    if (want != given) {
+      s.whole = false;
+      const std::string is =
+          s.date_iso ? quoted_start(*s.date_iso) : std::string("null");
+      const std::string date = quoted_start(s.e.date);
+      const std::string match =
+          s.date_iso ? stored_date_of(*s.date_iso) : std::string();
+      message what =
+          match.empty()
+              ? tr("is {value}, but date {date} gives {iso}: change date, or "
+                   "drop date_iso")
+              : tr("is {value}, but date {date} gives {iso}: change date to "
+                   "{match}, or drop date_iso")
+                    .with("match", quoted_text(match));
+      what.with("value", is).with("date", date);
+      what.with("iso", want.empty() ? std::string("null") : quoted_text(want));
+      fault(s.date_iso_at, where + ".date_iso", std::move(what));
+    }
+  }
+  document_game& g = game_.game;
+  const bool fine =
+      s.whole && s.score && s.seconds && s.name_fine && s.date_fine;
+  if (fine) {
+    s.e.score = static_cast<std::int16_t>(*s.score);
+    s.e.seconds = static_cast<std::int32_t>(*s.seconds);
+    s.e.empty = is_empty_entry(s.e);
+    // An entry filled in where the document had an empty one keeps its
+    // mark: it is not dropped in silence.
+    if (s.vacant && !s.e.empty) {
+      fault(s.vacant_at, where + ".vacant",
+            tr("is true, but the entry is not the empty one: drop \"vacant\" "
+               "to keep it, or the entry to remove it"));
+      s.whole = false;
+    }
+  }
+  const bool empty = s.whole && fine && s.e.empty;
+  if (!empty && ++game_.results == rank_count + 1) game_.eleventh_at = s.at;
+  if (!(s.whole && fine)) {
+    g.whole = false;
+    return;
+  }
+  // Kept: the first ten listed, and results up to the tenth.
+  if (g.listed_count <= rank_count || (!empty && game_.results <= rank_count)) {
+    for (std::string_view* field : {&s.e.name, &s.e.date}) {
+      std::string& copy = field == &s.e.name ? s.name_copy : s.date_copy;
+      if (!copy.empty() && field->data() == copy.data()) {
+        out_.copies.push_back(std::move(copy));
+        *field = out_.copies.back();
+      }
+    }
+    g.listed.push_back(std::move(s.e));
+  }
+}
+
+void shape_reader::finish_game(const frame& f) {
+  game_state& s = game_;
+  if (!s.has_number)
+    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("game")));
+  if (!s.has_ranking)
+    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("ranking")));
+  if (s.results > rank_count)
+    fault(s.eleventh_at, s.path + ".ranking",
+          (s.number ? tr("game {game} has {count} results; a ranking holds "
+                         "at most 10")
+                          .with("game", static_cast<long long>(*s.number))
+                    : tr("it has {count} results; a ranking holds at most 10"))
+              .with("count", static_cast<long long>(s.results)));
+  if (!s.number) return;
+  const auto i = static_cast<std::size_t>(*s.number - 1);
+  if (!listed_at_[i].empty()) {
+    fault(s.number_at, s.path + ".game",
+          tr("game {game} is listed twice, also at {place}")
+              .with("game", static_cast<long long>(*s.number))
+              .with("place", listed_at_[i]));
+    return;
+  }
+  listed_at_[i] = s.path;
+  if (!s.has_ranking) return;
+  s.game.game = static_cast<int>(*s.number);
+  s.game.whole = s.game.whole && s.results <= rank_count;
+  out_.games[i] = std::move(s.game);
+}
+
+void shape_reader::end_object(std::size_t) {
+  const frame f = std::move(stack_.back());
+  stack_.pop_back();
+  switch (f.r) {
+    case role::root:
+      if (!has_files_)
+        fault(f.at, "document",
+              tr("has no {key}").with("key", quoted_key("files")));
+      break;
+    case role::file:
+      if (!has_games_)
+        fault(f.at, "files[0]",
+              tr("has no {key}").with("key", quoted_key("games")));
+      break;
+    case role::game:
+      finish_game(f);
+      break;
+    case role::entry:
+      finish_entry();
+      break;
+    default:
+      break;
+  }
+}
+
+void shape_reader::end_array(std::size_t) {
+  const frame f = std::move(stack_.back());
+  stack_.pop_back();
+  if (f.r == role::files && f.count != 1)
+    fault(f.at, "files",
+          tr("holds {count} files; a document to import holds exactly one")
+              .with("count", static_cast<long long>(f.count)));
+}
+
+}  // namespace
+
+document_games read_document_games(std::string_view text, fault_list& faults) {
+  return shape_reader(text, faults).read();
+}

@@ -1,0 +1,168 @@
+#include "json/json_import.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string>
+
+#include "json/exported_text.h"
+#include "json/import_fields.h"
+#include "json/import_shape.h"
+#include "json/json_reader.h"
+
+namespace {
+
+// What one of the target's entries exports as: the document's texts of its
+// name and date.
+struct exported_entry {
+  std::string name;
+  std::string date;
+};
+
+template <std::size_t N>
+std::string exported_field(const std::array<char, N>& field) {
+  // The document gives the stored bytes before the first NUL, of all but
+  // the last byte, which is always NUL.
+  const std::string_view bytes(field.data(), N - 1);
+  return exported_text(bytes.substr(0, std::min(bytes.find('\0'), N - 1)));
+}
+
+// The stored entry for a document entry: the target's own entry of the game
+// whose export it equals, the first not yet used, byte for byte; else one
+// made from its texts, NULs after them.
+class entry_placer {
+ public:
+  explicit entry_placer(const game_table& target) : target_(target) {
+    for (std::size_t k = 0; k < target.size(); ++k)
+      exported_[k] = {exported_field(target[k].name),
+                      exported_field(target[k].date)};
+  }
+
+  // Whether `e` is what the target's entry at `k` exports.
+  bool exports_as(std::size_t k, const document_entry& e) const {
+    return target_[k].score == e.score && target_[k].time == e.seconds &&
+           exported_[k].name == e.name && exported_[k].date == e.date;
+  }
+
+  bool place(const document_entry& e, score_entry& out, fault_list& faults) {
+    for (std::size_t k = 0; k < target_.size(); ++k) {
+      if (used_[k] || !exports_as(k, e)) continue;
+      used_[k] = true;
+      out = target_[k];
+      return true;
+    }
+    out = score_entry{};
+    out.score = e.score;
+    out.time = e.seconds;
+    const bool name = store_text(e.name, std::span(out.name).first(16), 16,
+                                 "name", e.path + ".name", e.name_at, faults);
+    const bool date = store_text(e.date, std::span(out.date).first(9), 9,
+                                 "date", e.path + ".date", e.date_at, faults);
+    return name && date;
+  }
+
+ private:
+  const game_table& target_;
+  std::array<exported_entry, rank_count> exported_;
+  std::array<bool, rank_count> used_{};
+};
+
+// The game's table. One the document leaves as it is, the target's ten
+// entries in their order, is the target's, byte for byte; any other is
+// ranked as the merge ranks: more points first, then less play time, equal
+// ones in document order, and the empty entries that fill it to ten among
+// them by the same rule (so that a negative score comes after them).
+bool place_game(const document_game& game, const game_table& target,
+                game_table& out, fault_list& faults) {
+  entry_placer placer(target);
+  bool untouched =
+      game.listed_count == rank_count && game.listed.size() == rank_count;
+  for (std::size_t k = 0; untouched && k < rank_count; ++k)
+    untouched = placer.exports_as(k, game.listed[k]);
+  if (untouched) {
+    out = target;
+    return true;
+  }
+  std::array<score_entry, rank_count> placed;
+  std::size_t n = 0;
+  bool fine = true;
+  for (const document_entry& e : game.listed) {
+    if (e.empty) continue;
+    if (n == placed.size()) break;  // more is a fault of the document
+    fine = placer.place(e, placed[n++], faults) && fine;
+  }
+  std::fill(placed.begin() + static_cast<std::ptrdiff_t>(n), placed.end(),
+            empty_entry);
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const score_entry& a, const score_entry& b) {
+                     return a.score > b.score ||
+                            (a.score == b.score && a.time < b.time);
+                   });
+  out = placed;
+  return fine;
+}
+
+void import_into(std::string_view text, int game, import_result& result) {
+  fault_list faults;
+  const document_games doc = read_document_games(text, faults);
+  std::array<game_table, game_count> placed{};
+  std::array<bool, game_count> listed{};
+  for (std::size_t i = 0; i < doc.games.size(); ++i)
+    if (doc.games[i])
+      listed[i] =
+          place_game(*doc.games[i], result.book[i], placed[i], faults) &&
+          doc.games[i]->whole;
+  if (game >= 1 && game <= game_count && doc.has_games &&
+      !doc.games[static_cast<std::size_t>(game - 1)])
+    faults.add(doc.games_at,
+               at_place("files[0].games",
+                        tr("has no game {game}, which -n{game} selects")
+                            .with("game", game)));
+  if (!faults.empty()) {
+    result.problems = problems_of(text, std::move(faults));
+    return;
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    if (listed[i] && (game == 0 || game == static_cast<int>(i + 1)))
+      result.book[i] = placed[i];
+}
+
+}  // namespace
+
+std::vector<import_problem> problems_of(std::string_view text,
+                                        fault_list&& faults) {
+  const std::size_t found = faults.found();
+  std::vector<import_problem> out;
+  text_places places(text);
+  for (fault_list::fault& f : std::move(faults).by_place())
+    out.push_back({places.at(f.at), std::move(f.what)});
+  if (found > out.size())
+    // TRANSLATORS: after the first 100 faults of a document.
+    out.push_back(
+        {"", tr("and {count} more")
+                 .with("count", static_cast<long long>(found - out.size()))});
+  return out;
+}
+
+import_problem out_of_memory_problem() {
+  return {"", tr("out of memory while reading it")};
+}
+
+import_result import_document(std::string_view text, const score_book& target,
+                              int game) {
+  import_result result{target, {}};
+  if (text.size() > max_document_size) {
+    result.problems.push_back(
+        {"", at_place("document",
+                      tr("is more than 1 MiB (1,048,576 bytes); not read"))});
+    return result;
+  }
+  try {
+    import_into(text, game, result);
+  } catch (const std::bad_alloc&) {
+    result.book = target;
+    result.problems.clear();
+    result.problems.push_back(out_of_memory_problem());
+  }
+  return result;
+}

@@ -1,0 +1,502 @@
+#include "json/json_reader.h"
+
+#include <array>
+#include <vector>
+
+#include "json/quoted_text.h"
+#include "text/utf8.h"
+
+namespace {
+
+message nul_byte() { return tr("a NUL byte, which a JSON text cannot hold"); }
+
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
+// The bytes a string holds as they are: ASCII but the quote, the backslash
+// and the control characters.
+constexpr std::array<bool, 256> plain_in_string = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x80; ++b) plain[static_cast<std::size_t>(b)] = true;
+  plain['"'] = false;
+  plain['\\'] = false;
+  return plain;
+}();
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) ||
+         c == '_' || c == '.' || c == '+' || c == '-' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::string hex_byte(unsigned char b) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  return std::string("\\x") + hex[b >> 4] + hex[b & 0x0f];
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class reader {
+ public:
+  reader(std::string_view text, json_handler& handler)
+      : text_(text), handler_(handler) {}
+
+  std::optional<json_syntax_fault> run();
+
+ private:
+  struct open_container {
+    char closer;  // '}' or ']'
+    std::size_t at;
+  };
+
+  bool at_end() const { return pos_ == text_.size(); }
+  char current() const { return text_[pos_]; }
+  void blanks() {
+    while (!at_end() && is_blank(current())) ++pos_;
+  }
+
+  bool fault(std::size_t at, message what) {
+    fault_ = json_syntax_fault{at, std::move(what)};
+    return false;
+  }
+  // What stands at the current place, for a message: a character, the
+  // bare word it begins, or the end of the text.
+  message found() const;
+  bool unexpected(message wanted);
+
+  bool value();
+  bool open(char closer);
+  bool string(std::string_view& out);
+  bool number();
+  bool literal();
+  bool member_key();
+  bool after_value(bool& more);
+  std::optional<json_syntax_fault> read();
+
+  std::string_view text_;
+  json_handler& handler_;
+  std::size_t pos_ = 0;  // where reading is, or stopped at a fault
+  std::vector<open_container> open_;
+  std::string decoded_;  // a string with escapes, as it reads
+  std::optional<json_syntax_fault> fault_;
+};
+
+message reader::found() const {
+  if (at_end()) return tr("the end of the text");
+  const auto b = static_cast<unsigned char>(current());
+  if (b == 0) return tr("a NUL byte");
+  if (is_word_char(current()) && b < 0x80) {
+    std::size_t end = pos_;
+    while (end < text_.size() && is_word_char(text_[end]) &&
+           static_cast<unsigned char>(text_[end]) < 0x80)
+      ++end;
+    return tr("the bare word {word}")
+        .with("word", quoted_start(text_.substr(pos_, end - pos_)));
+  }
+  const std::size_t n = utf8_sequence_length(text_.substr(pos_));
+  if (n == 0)
+    return tr("the byte {byte}, which is not UTF-8").with("byte", hex_byte(b));
+  return untranslated(quoted_text(text_.substr(pos_, n)));
+}
+
+// A fault at the current place, saying what was wanted there.
+bool reader::unexpected(message wanted) {
+  if (!at_end() && current() == '\0') return fault(pos_, nul_byte());
+  // TRANSLATORS: {wanted} is "a value", "a colon after the key" and the
+  // like; {found} "the end of the text", a character and the like.
+  return fault(pos_, tr("{wanted} should be here, not {found}")
+                         .with("wanted", std::move(wanted))
+                         .with("found", found()));
+}
+
+bool reader::string(std::string_view& out) {
+  const std::size_t start = pos_++;  // the opening quote
+  std::size_t taken = pos_;          // bytes taken as they are
+  bool escaped = false;
+  decoded_.clear();
+  for (;;) {
+    if (at_end())
+      return fault(start, tr("the string that begins here is not closed"));
+    // Runs of plain characters, ASCII or not, are taken in a tight loop.
+    const char* p = text_.data() + pos_;
+    const char* const end = text_.data() + text_.size();
+    for (;;) {
+      while (p != end && plain_in_string[static_cast<unsigned char>(*p)]) ++p;
+      if (p == end || static_cast<unsigned char>(*p) < 0x80) break;
+      // Most of the BMP, three bytes with no special case, first.
+      const auto b0 = static_cast<unsigned char>(*p);
+      if (b0 > 0xe0 && b0 < 0xf0 && b0 != 0xed && end - p >= 3 &&
+          (static_cast<unsigned char>(p[1]) & 0xc0) == 0x80 &&
+          (static_cast<unsigned char>(p[2]) & 0xc0) == 0x80) {
+        p += 3;
+        continue;
+      }
+      const std::size_t n =
+          utf8_length_at(p, static_cast<std::size_t>(end - p));
+      if (n == 0) break;
+      p += n;
+    }
+    pos_ = static_cast<std::size_t>(p - text_.data());
+    if (at_end())
+      return fault(start, tr("the string that begins here is not closed"));
+    const auto b = static_cast<unsigned char>(current());
+    if (b == '"') break;
+    if (b == 0) return fault(pos_, nul_byte());
+    if (b == '\n' || b == '\r')
+      return fault(start,
+                   tr("the string that begins here is not closed on its line "
+                      "(a line end within a string is written \\n)"));
+    if (b < 0x20)
+      return fault(pos_, tr("a control character within a string is written "
+                            "escaped, as {escape}")
+                             .with("escape", std::string("\\u00") +
+                                                 "0123456789abcdef"[b >> 4] +
+                                                 "0123456789abcdef"[b & 0x0f]));
+    if (b >= 0x80) {
+      const std::size_t n =
+          utf8_length_at(text_.data() + pos_, text_.size() - pos_);
+      if (n == 0)
+        return fault(
+            pos_, tr("the byte {byte} is not UTF-8").with("byte", hex_byte(b)));
+      pos_ += n;
+      continue;
+    }
+    // A backslash: what came before it goes to the decoded value.
+    escaped = true;
+    decoded_.append(text_.substr(taken, pos_ - taken));
+    const std::size_t at = pos_++;
+    if (at_end())
+      return fault(start, tr("the string that begins here is not closed"));
+    const char e = current();
+    ++pos_;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        decoded_ += e;
+        break;
+      case 'b':
+        decoded_ += '\b';
+        break;
+      case 'f':
+        decoded_ += '\f';
+        break;
+      case 'n':
+        decoded_ += '\n';
+        break;
+      case 'r':
+        decoded_ += '\r';
+        break;
+      case 't':
+        decoded_ += '\t';
+        break;
+      case 'u': {
+        auto four = [&](char32_t& c) {
+          c = 0;
+          for (int i = 0; i < 4; ++i, ++pos_) {
+            const int v = at_end() ? -1 : hex_value(current());
+            if (v < 0) return false;
+            c = c << 4 | static_cast<char32_t>(v);
+          }
+          return true;
+        };
+        char32_t c = 0;
+        if (!four(c))
+          return fault(at, tr("\\u is followed by four hex digits in JSON"));
+        if (c >= 0xdc00 && c <= 0xdfff)
+          return fault(at, tr("{escape} is the second half of a surrogate "
+                              "pair, without the first")
+                               .with("escape", "\\u" + std::string(text_.substr(
+                                                           at + 2, 4))));
+        if (c >= 0xd800 && c <= 0xdbff) {
+          char32_t low = 0;
+          if (text_.substr(pos_, 2) != "\\u" || (pos_ += 2, !four(low)) ||
+              low < 0xdc00 || low > 0xdfff)
+            return fault(
+                at, tr("{escape} is the first half of a surrogate "
+                       "pair, without the second")
+                        .with("escape",
+                              "\\u" + std::string(text_.substr(at + 2, 4))));
+          c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+        }
+        char bytes[4];
+        decoded_.append(bytes, put_utf8(bytes, c));
+        break;
+      }
+      default:
+        --pos_;
+        if (e > ' ' && e < 0x7f)
+          return fault(at, tr("{escape} is no escape of JSON")
+                               .with("escape", std::string("\\") + e));
+        return fault(at, tr("a backslash before {found} is no escape of JSON")
+                             .with("found", found()));
+    }
+    taken = pos_;
+  }
+  if (escaped) {
+    decoded_.append(text_.substr(taken, pos_ - taken));
+    out = decoded_;
+  } else {
+    out = text_.substr(start + 1, pos_ - start - 1);
+  }
+  ++pos_;  // the closing quote
+  return true;
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool reader::number() {
+  const std::size_t start = pos_;
+  auto digits = [&] {
+    const std::size_t from = pos_;
+    while (!at_end() && is_digit(current())) ++pos_;
+    return pos_ > from;
+  };
+  if (current() == '-') ++pos_;
+  if (at_end() || !is_digit(current()))
+    return fault(start, tr("a minus sign is followed by digits in JSON"));
+  if (current() == '0' && pos_ + 1 < text_.size() && is_digit(text_[pos_ + 1]))
+    return fault(start, tr("a number has no leading zero in JSON"));
+  digits();
+  if (!at_end() && current() == '.') {
+    ++pos_;
+    if (!digits())
+      return fault(start, tr("a decimal point is followed by digits in JSON"));
+  }
+  if (!at_end() && (current() == 'e' || current() == 'E')) {
+    ++pos_;
+    if (!at_end() && (current() == '+' || current() == '-')) ++pos_;
+    if (!digits()) return fault(start, tr("an exponent has digits in JSON"));
+  }
+  // A letter or digit run on makes the whole a bare word; a character
+  // beyond ASCII is told where it stands, after the number.
+  if (!at_end() && is_word_char(current()) && current() != '-' &&
+      current() != '+' && static_cast<unsigned char>(current()) < 0x80) {
+    pos_ = start;
+    return unexpected(tr("a value"));
+  }
+  json_scalar v;
+  v.type = json_scalar::kind::number;
+  v.text = text_.substr(start, pos_ - start);
+  handler_.scalar(v, start);
+  return true;
+}
+
+bool reader::literal() {
+  const std::size_t start = pos_;
+  std::size_t end = pos_;
+  while (end < text_.size() && is_word_char(text_[end]) &&
+         static_cast<unsigned char>(text_[end]) < 0x80)
+    ++end;
+  const std::string_view word = text_.substr(start, end - start);
+  pos_ = end;
+  json_scalar v;
+  if (word == "true" || word == "false") {
+    v.type = json_scalar::kind::boolean;
+    v.truth = word == "true";
+  } else if (word != "null") {
+    return fault(start, tr("{word} is no value of JSON: a text is written in "
+                           "double quotes, and only true, false and null are "
+                           "bare words")
+                            .with("word", quoted_start(word)));
+  }
+  handler_.scalar(v, start);
+  return true;
+}
+
+bool reader::open(char closer) {
+  if (open_.size() == max_json_depth)
+    return fault(pos_,
+                 tr("objects and arrays nest more than {depth} deep")
+                     .with("depth", static_cast<long long>(max_json_depth)));
+  open_.push_back({closer, pos_});
+  if (closer == '}')
+    handler_.start_object(pos_);
+  else
+    handler_.start_array(pos_);
+  ++pos_;
+  return true;
+}
+
+// A value where one is due; a container is opened, and its first member
+// or element is left for after_value.
+bool reader::value() {
+  blanks();
+  if (at_end()) return fault(pos_, tr("the text ends where a value should be"));
+  const char c = current();
+  if (c == '{' || c == '[') return open(c == '{' ? '}' : ']');
+  if (c == '"') {
+    const std::size_t at = pos_;
+    json_scalar v;
+    v.type = json_scalar::kind::string;
+    if (!string(v.text)) return false;
+    v.in_text = v.text.data() != decoded_.data();
+    handler_.scalar(v, at);
+    return true;
+  }
+  if (c == '-' || is_digit(c)) return number();
+  if (c >= 'a' && c <= 'z') return literal();
+  if (c == '\'' || c == '/' || c == '}' || c == ']' || c == ',' || c == ':') {
+    if (c == '\'')
+      return fault(pos_, tr("a string is written in double quotes"));
+    if (c == '/') return fault(pos_, tr("JSON has no comments"));
+    return unexpected(tr("a value"));
+  }
+  if (is_word_char(c) && static_cast<unsigned char>(c) < 0x80) return literal();
+  return unexpected(tr("a value"));
+}
+
+// A key and its colon, the place at the key.
+bool reader::member_key() {
+  blanks();
+  if (at_end() || current() != '"') {
+    if (!at_end() && is_word_char(current()) &&
+        static_cast<unsigned char>(current()) < 0x80)
+      return fault(pos_, tr("a key is written in double quotes"));
+    return unexpected(tr("a key in double quotes"));
+  }
+  const std::size_t at = pos_;
+  std::string_view name;
+  if (!string(name)) return false;
+  handler_.key(name, at);
+  blanks();
+  if (at_end() || current() != ':')
+    return unexpected(tr("a colon after the key"));
+  ++pos_;
+  return true;
+}
+
+// After a value, or just inside a container: what closes containers and
+// where the next value is due; `more` when one is.
+bool reader::after_value(bool& more) {
+  bool first = true;  // just inside the container: no comma wanted
+  (void)first;
+  more = false;
+  while (!open_.empty()) {
+    const open_container top = open_.back();
+    blanks();
+    if (at_end())
+      return fault(top.at,
+                   top.closer == '}'
+                       ? tr("the object that begins here is not closed")
+                       : tr("the array that begins here is not closed"));
+    const char c = current();
+    if (c == top.closer) {
+      open_.pop_back();
+      if (c == '}')
+        handler_.end_object(pos_);
+      else
+        handler_.end_array(pos_);
+      ++pos_;
+      continue;
+    }
+    if (c != ',') {
+      const bool starts_value = c == '"' || c == '{' || c == '[' || c == '-' ||
+                                is_digit(c) || (c >= 'a' && c <= 'z');
+      if (starts_value)
+        return fault(pos_, top.closer == '}'
+                               ? tr("a comma is missing before this member")
+                               : tr("a comma is missing before this value"));
+      return unexpected(
+          tr("a comma or {closer}")
+              .with("closer", std::string("'") + top.closer + "'"));
+    }
+    const std::size_t comma = pos_++;
+    blanks();
+    if (!at_end() && (current() == '}' || current() == ']'))
+      return fault(comma, top.closer == '}'
+                              ? tr("a trailing comma: no member follows it")
+                              : tr("a trailing comma: no value follows it"));
+    if (top.closer == '}' && !member_key()) return false;
+    more = true;
+    return true;
+  }
+  return true;
+}
+
+// A NUL that cut short the token at fault (an escape, a number, a bare
+// word) is that fault, at its own place: editors hardly show it.
+std::optional<json_syntax_fault> reader::run() {
+  std::optional<json_syntax_fault> f = read();
+  if (f) {
+    const std::size_t nul = text_.find('\0', f->at);
+    if (nul <= pos_ && nul != f->at) {
+      pos_ = nul;
+      unexpected({});
+      return fault_;
+    }
+  }
+  return f;
+}
+
+std::optional<json_syntax_fault> reader::read() {
+  if (text_.starts_with(byte_order_mark)) pos_ = byte_order_mark.size();
+  for (;;) {
+    const std::size_t depth = open_.size();
+    if (!value()) return fault_;
+    bool more = false;
+    if (open_.size() > depth) {
+      // Just opened: it closes at once, or its first member follows.
+      blanks();
+      const open_container top = open_.back();
+      if (!at_end() && current() == top.closer) {
+        if (!after_value(more)) return fault_;
+      } else {
+        if (top.closer == '}' && !member_key()) return fault_;
+        continue;
+      }
+    } else if (!after_value(more)) {
+      return fault_;
+    }
+    if (more) continue;
+    break;
+  }
+  blanks();
+  if (!at_end()) {
+    if (current() == '\0') return json_syntax_fault{pos_, nul_byte()};
+    return json_syntax_fault{
+        pos_,
+        tr("text after the document's value: {found}").with("found", found())};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<json_syntax_fault> read_json(std::string_view text,
+                                           json_handler& handler) {
+  return reader(text, handler).run();
+}
+
+text_places::text_places(std::string_view text)
+    : text_(text), next_(text.starts_with(byte_order_mark) ? 3 : 0) {}
+
+std::string text_places::at(std::size_t offset) {
+  if (offset > text_.size()) offset = text_.size();
+  if (offset < next_) {  // an earlier place: counted again from the start
+    *this = text_places(text_);
+    if (offset < next_) offset = next_;
+  }
+  for (; next_ < offset; ++next_) {
+    const auto b = static_cast<unsigned char>(text_[next_]);
+    if (b == '\n' || (b == '\r' && (next_ + 1 == text_.size() ||
+                                    text_[next_ + 1] != '\n'))) {
+      ++line_;
+      column_ = 1;
+    } else if ((b & 0xc0) != 0x80) {
+      ++column_;
+    }
+  }
+  return std::to_string(line_) + ":" + std::to_string(column_);
+}
+
+std::string line_and_column(std::string_view text, std::size_t offset) {
+  return text_places(text).at(offset);
+}

@@ -1,0 +1,56 @@
+#include "merge/changes.h"
+
+#include <array>
+
+#include "merge/unchanged.h"
+
+namespace {
+
+// Points and play time tell most entries apart before their texts are
+// looked at.
+bool same(const score_entry& a, const score_entry& b) {
+  return a.score == b.score && a.time == b.time && same_entry(a, b);
+}
+
+bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
+
+}  // namespace
+
+int first_holder(std::span<const score_book* const> books, int game,
+                 const score_entry& entry) {
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    if (books[i] == nullptr) continue;
+    for (const score_entry& e : (*books[i])[static_cast<std::size_t>(game - 1)])
+      if (same(e, entry)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<ranking_change> ranking_changes(
+    const score_book& before, const score_book& after,
+    std::span<const score_book* const> books) {
+  std::vector<ranking_change> changes;
+  changes.reserve(std::size_t{2} * game_count * rank_count);
+  for (int g = 1; g <= game_count; ++g) {
+    const game_table& was = before[static_cast<std::size_t>(g - 1)];
+    const game_table& is = after[static_cast<std::size_t>(g - 1)];
+    std::array<bool, rank_count> kept{};  // of `is`: matched with one of `was`
+    for (int r = 0; r < rank_count; ++r) {
+      if (is_empty_slot(was[r])) continue;
+      bool found = false;
+      for (int s = 0; s < rank_count && !found; ++s) {
+        if (kept[s] || !same(was[r], is[s])) continue;
+        kept[s] = true;
+        found = true;
+      }
+      if (!found)
+        changes.push_back(
+            {g, false, r + 1, was[r], first_holder(books, g, was[r])});
+    }
+    for (int s = 0; s < rank_count; ++s)
+      if (!kept[s] && !is_empty_slot(is[s]))
+        changes.push_back(
+            {g, true, s + 1, is[s], first_holder(books, g, is[s])});
+  }
+  return changes;
+}

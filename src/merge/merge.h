@@ -1,0 +1,27 @@
+// Merging one game's ranking of the file just read into the result so far.
+#ifndef TARVO_MERGE_MERGE_H
+#define TARVO_MERGE_MERGE_H
+
+#include <cstdint>
+
+#include "score/score_entry.h"
+
+// Bits of the run's mode flags that the merge reads.
+inline constexpr std::uint16_t drop_no_name = 2;  // drop "名無しの権兵衛"
+inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
+
+// Merges `working` into `accumulated` and keeps the best ten there. Both are
+// taken in their stored order. An identical result at the heads of both
+// enters once, and a result equal to one before it in the merged ranking
+// (name, points, play time and date) is kept once, wherever it stands; on
+// equal score and time the accumulated entry goes first. Entries with an
+// empty name are dropped.
+void merge_game(const game_table& working, game_table& accumulated,
+                std::uint16_t mode_flags);
+
+// merge_game for game `game` (1-7) of the two books, or for every game when
+// it is 0; the other games of `accumulated` are left as they are.
+void merge_books(const score_book& working, score_book& accumulated, int game,
+                 std::uint16_t mode_flags);
+
+#endif

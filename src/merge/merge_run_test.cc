@@ -1,0 +1,72 @@
+#include "merge/merge_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "json/import_run.h"
+#include "run_tarvo.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// What a run read and took, in order, up to the first write.
+strings until_write(const fake_disk& disk) {
+  strings steps;
+  for (const std::string& step : disk.asked) {
+    if (step.starts_with("replace") || step == "keep_copy") break;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// A slow source (a FIFO, a network file) or document (a pipe) must never
+// hold the target's lock: each is read before the target is taken. A dry
+// run reads the target as any file and takes none.
+TEST(RunsOnTheDisk, WhatARunReadsIsReadBeforeItsTargetIsTaken) {
+  const std::string bytes = score_file_bytes_of(sample_book("a"));
+  const std::string document =
+      R"({"files": [{"games": [{"game": 1, "ranking": []}]}]})";
+  const struct {
+    const char* what;
+    std::uint16_t mode_flags;
+    bool import;
+    strings steps;
+  } cases[] = {
+      {"merge", merge_run, false, {"read a.scr", "read b.scr", "take"}},
+      {"dry run",
+       merge_run | test_output,
+       false,
+       {"read a.scr", "read b.scr", "read t.scr"}},
+      {"import", 0, true, {"read doc.json", "take"}},
+  };
+  for (const auto& c : cases) {
+    fake_disk disk;
+    disk.target_file = score_file_bytes_of(sample_book("t"));
+    disk.files = {{"t.scr", *disk.target_file},
+                  {"a.scr", bytes},
+                  {"b.scr", bytes},
+                  {"doc.json", document}};
+    run_settings settings;
+    settings.mode_flags = c.mode_flags;
+    settings.import = c.import;
+    settings.import_path = "doc.json";
+    settings.files =
+        c.import ? strings{"t.scr"} : strings{"t.scr", "a.scr", "b.scr"};
+    score_book working{};
+    score_book accumulator{};
+    console out(nullptr, text_form::sjis);
+    console err(nullptr, text_form::sjis);
+    const int status =
+        c.import ? run_import(disk, settings, working, out, err)
+                 : run_merge(disk, settings, working, accumulator, out, err);
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(until_write(disk), c.steps) << c.what;
+    EXPECT_EQ(disk.held, 0) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "target/target_save.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "score/score_codec.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// Both consoles write to one memory stream, in order.
+class Save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(stream, nullptr);
+    fill_with_empty(book);
+    disk.failure = 0;
+  }
+  void TearDown() override {
+    std::fclose(stream);
+    std::free(buffer);
+  }
+  std::string written() {
+    out.write_through();
+    err.write_through();
+    return {buffer, size};
+  }
+
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* stream = open_memstream(&buffer, &size);
+  console out{stream, text_form::sjis};
+  console err{stream, text_form::sjis};
+  fake_disk disk;
+  const std::unique_ptr<platform::score_target> taken = disk.target_of("t.scr");
+  platform::score_target& target = *taken;
+  score_book book{};
+};
+
+std::string s(const texts::sjis_text& t) { return std::string(t.sjis); }
+
+// The reason lines, in English as the tests run.
+const std::string wait_over =
+    "waited, but the other write did not end, so nothing was written";
+const std::string changed =
+    "the file changed after it was read, so nothing was written";
+const std::string kept_as_bak =
+    "damaged, so the original file is kept as t.scr.bak";
+
+TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
+  key_stream keys;
+  const score_file_bytes bytes = encode_score_book(book, keys);
+  std::string damaged(bytes.begin(), bytes.end());
+  damaged[40] ^= 1;
+  const struct {
+    platform::target_state state;
+    std::string content;
+    int failure;
+    target_kind kind;
+    std::string lines;
+  } cases[] = {
+      {platform::target_state::read, std::string(bytes.begin(), bytes.end()), 0,
+       target_kind::existing, "t.scr" + s(texts::updating) + "\n"},
+      {platform::target_state::read, damaged, 0, target_kind::damaged,
+       "t.scr" + s(texts::updating) + s(texts::bad_content) + "\n"},
+      {platform::target_state::read, "no scores", 0, target_kind::refused,
+       "t.scr" + s(texts::aborted) + s(texts::not_score_file_merge) + "\n"},
+      {platform::target_state::missing, "", 0, target_kind::created,
+       "t.scr" + s(texts::creating) + "\n"},
+      {platform::target_state::not_regular, "", EISDIR, target_kind::refused,
+       "t.scr" + s(texts::aborted) + s(texts::cannot_read) +
+           "\ntarvo: t.scr: Is a directory\n"},
+      {platform::target_state::lock_timeout, "", 0, target_kind::refused,
+       "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + wait_over + "\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    disk.refuse_with = c.state;
+    disk.target_file = c.content;
+    disk.failure = c.failure;
+    EXPECT_EQ(take_target(target, "t.scr", book, out, err).kind, c.kind);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+TEST_F(Save, HowTheSaveEndedIsItsLine) {
+  const std::string done = s(texts::done) + "\n";
+  const std::string cannot = s(texts::cannot_write) + "\n";
+  const struct {
+    target_kind kind;
+    int copy_failure;
+    std::string copy_name;
+    platform::replace_result result;
+    int failure;
+    bool saved;
+    std::vector<std::string> asked;
+    std::string lines;
+  } cases[] = {
+      {target_kind::existing,
+       0,
+       "",
+       platform::replace_result::done,
+       0,
+       true,
+       {"replace 2240", "release"},
+       done},
+      {target_kind::damaged,
+       0,
+       "t.scr.bak",
+       platform::replace_result::done,
+       0,
+       true,
+       {"keep_copy", "replace 2240", "release"},
+       "tarvo: t.scr: " + kept_as_bak + "\n" + done},
+      // A copy that cannot be made is named; nothing is replaced.
+      {target_kind::damaged,
+       ENOSPC,
+       "t.scr.bak",
+       platform::replace_result::done,
+       0,
+       false,
+       {"keep_copy", "release"},
+       cannot + "tarvo: t.scr.bak: No space left on device\n"},
+      // The target itself could not be read for the copy.
+      {target_kind::damaged,
+       EIO,
+       "",
+       platform::replace_result::done,
+       0,
+       false,
+       {"keep_copy", "release"},
+       cannot + "tarvo: t.scr: Input/output error\n"},
+      {target_kind::created,
+       0,
+       "",
+       platform::replace_result::changed,
+       0,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
+      {target_kind::existing,
+       0,
+       "",
+       platform::replace_result::failed,
+       EINTR,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: Interrupted system call\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    disk.asked.clear();
+    disk.copy_failure = c.copy_failure;
+    disk.copy_name = c.copy_name;
+    disk.replace_with = c.result;
+    disk.failure = c.failure;
+    EXPECT_EQ(save_target(target, "t.scr", c.kind, book, out, err), c.saved);
+    EXPECT_EQ(disk.asked, c.asked);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+// A file that took the missing target's name meanwhile is taken under its
+// lock and written as the run makes of it; what is no score file, or what
+// a run without a way to take it (an edit) finds, is a change.
+TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
+  key_stream keys;
+  score_book theirs = book;
+  theirs[0][0].score = 7;
+  const score_file_bytes bytes = encode_score_book(theirs, keys);
+  std::vector<std::uint8_t> damaged(bytes.begin(), bytes.end());
+  damaged[40] ^= 1;
+  const std::string done = s(texts::done) + "\n";
+  const std::string cannot = s(texts::cannot_write) + "\n";
+  const std::string meanwhile =
+      "tarvo: t.scr: another write created this file meanwhile, so it is "
+      "read again and written into\n";
+  const struct {
+    std::vector<std::uint8_t> there;
+    platform::target_state state;
+    bool rebases;
+    bool saved;
+    std::vector<std::string> asked;
+    std::string lines;
+  } cases[] = {
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+       platform::target_state::read,
+       true,
+       true,
+       {"replace 2240", "take", "replace 2240", "release"},
+       meanwhile + done},
+      {damaged,
+       platform::target_state::read,
+       true,
+       true,
+       {"replace 2240", "take", "keep_copy", "replace 2240", "release"},
+       meanwhile + "tarvo: t.scr: " + kept_as_bak + "\n" + done},
+      {{'n', 'o', 't', '\n'},
+       platform::target_state::read,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
+      {{},
+       platform::target_state::lock_timeout,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + wait_over + "\n"},
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+       platform::target_state::read,
+       false,
+       false,
+       {"replace 2240", "release"},
+       cannot + "tarvo: t.scr: " + changed + "\n"},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    disk.asked.clear();
+    disk.appeared = 1;
+    disk.target_file = std::string(c.there.begin(), c.there.end());
+    disk.refuse_with = c.state;
+    int seven = 0;
+    const rebase_book rebase = [&seven](const score_book& there) {
+      seven = there[0][0].score;
+      return there;
+    };
+    EXPECT_EQ(save_target(target, "t.scr", target_kind::created, book, out, err,
+                          c.rebases ? rebase : rebase_book{}),
+              c.saved);
+    EXPECT_EQ(disk.asked, c.asked);
+    EXPECT_EQ(seven, c.saved ? 7 : 0);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
+}  // namespace
