@@ -7,25 +7,9 @@
 #include <vector>
 
 #include "expansion/setargs.h"
+#include "fakes.h"
 #include "fuzz_check.h"
 #include "platform/command_text.h"
-
-namespace {
-
-class no_match final : public directory_search {
- public:
-  bool search_first(std::string_view, std::string_view, std::uint8_t) override {
-    return false;
-  }
-  bool search_next() override { return false; }
-  std::string_view found_name() const override { return {}; }
-  bool exists(std::string_view, std::uint8_t) override { return false; }
-  bool matches(std::string_view, std::string_view) const override {
-    return false;
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -33,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // which fails the list by design.
   if (size > 2000) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  no_match search;
+  fake_search search;  // no file exists: every pattern stays as written
   {
     const arg_list list = expand_args(text, 0, search, "tarvo", 3);
     FUZZ_CHECK(list.arg_count >= 1 && list.arg_count <= max_arg_entries);

@@ -25,12 +25,6 @@ std::string attribute(const std::string& path, const char* name) {
   return {value, static_cast<std::size_t>(n)};
 }
 
-struct stat stat_of(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-  return st;
-}
-
 class Attributes : public ::testing::Test {
  protected:
   void SetUp() override {

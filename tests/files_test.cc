@@ -28,12 +28,6 @@ score_book one_result(const std::string& name, int score) {
   return book;
 }
 
-struct stat stat_of(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-  return st;
-}
-
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -267,6 +267,12 @@ score_book sample_book(const std::string& name_prefix) {
   return book;
 }
 
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
 bool is_edit_file_name(const std::string& path, const std::string& dir) {
   const std::string start = dir + "/tarvo-edit-";
   if (path.size() != start.size() + 6 + 5 || !path.starts_with(start) ||

@@ -2,6 +2,7 @@
 #ifndef TARVO_TESTS_RUN_TARVO_H
 #define TARVO_TESTS_RUN_TARVO_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -103,6 +104,9 @@ score_book sample_book(const std::string& name_prefix);
 // name and the 9 of a date, the rest of each field NUL.
 score_entry entry(std::string_view name, int score, int time = 100,
                   std::string_view date = "'26/12/20");
+
+// What the name itself is, a link not followed; a failure fails the test.
+struct stat stat_of(const std::string& path);
 
 // DIR/tarvo-edit-XXXXXX.json, six letters or digits in place of the Xs.
 bool is_edit_file_name(const std::string& path, const std::string& dir);

@@ -22,12 +22,6 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-struct stat stat_of(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-  return st;
-}
-
 // Takes the target at `path`; what it read goes to `read`.
 platform::target_state take(platform::score_target& target,
                             std::string* read = nullptr) {
