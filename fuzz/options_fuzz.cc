@@ -33,26 +33,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::vector<const char*> args;
   for (const std::string& w : words) args.push_back(w.c_str());
   run_settings settings;
-  const parse_outcome outcome = parse_options(args, settings);
+  const parse_result result = parse_options(args, settings);
+  const bool refused = result.kind == run_kind::refused;
+  const std::string line = message_text(result.refused.line);
   FUZZ_CHECK(settings.wait_seconds >= 0);
-  if (outcome == parse_outcome::slip) {
-    FUZZ_CHECK(!settings.slip.empty());
-    return 0;
-  }
+  FUZZ_CHECK(refused == (result.refused.status == 2));
+  FUZZ_CHECK(refused == !line.empty());
+  if (refused && result.refused.with_usage) return 0;
   FUZZ_CHECK(settings.left_out == 0 || settings.files.size() == max_files);
-  if (outcome == parse_outcome::usage || outcome == parse_outcome::help ||
-      outcome == parse_outcome::version)
+  if (result.kind == run_kind::usage || result.kind == run_kind::help ||
+      result.kind == run_kind::version)
     return 0;
   const bool edit_alone = settings.files.size() == 1 && !settings.json &&
                           !settings.import && settings.mode_flags == 0;
-  FUZZ_CHECK((outcome == parse_outcome::edit_refused) ==
-             (settings.edit && !edit_alone));
-  if (outcome == parse_outcome::edit_refused) return 0;
-  FUZZ_CHECK((outcome == parse_outcome::changes_alone) ==
-             (settings.changes && settings.mode_flags == 0 &&
-              !settings.import && !settings.edit));
-  if (outcome == parse_outcome::changes_alone) return 0;
-  if (!import_refusal_text(outcome).empty()) {
+  const bool edit_refused =
+      refused && line == message_text(edit_refused_text());
+  FUZZ_CHECK(edit_refused == (settings.edit && !edit_alone));
+  if (edit_refused) return 0;
+  const bool changes_alone =
+      refused && line == message_text(changes_alone_text());
+  FUZZ_CHECK(changes_alone == (settings.changes && settings.mode_flags == 0 &&
+                               !settings.import && !settings.edit));
+  if (changes_alone) return 0;
+  if (refused) {
+    bool import_refused = false;
+    for (const import_refusal why :
+         {import_refusal::twice, import_refusal::with_merge,
+          import_refusal::with_json, import_refusal::one_file})
+      import_refused =
+          import_refused || line == message_text(import_refusal_text(why));
+    FUZZ_CHECK(import_refused);
     FUZZ_CHECK(settings.import);
     return 0;
   }
@@ -60,8 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
              (settings.files.size() == 1 && !settings.import_path.empty() &&
               settings.mode_flags == 0 && !settings.json));
   FUZZ_CHECK(!settings.files.empty() && settings.files.size() <= max_files);
-  FUZZ_CHECK((outcome == parse_outcome::run_notice) ==
-             (settings.files.size() == max_files));
+  FUZZ_CHECK(result.list_full == (settings.files.size() == max_files));
+  // The kind is the run the settings ask for.
+  FUZZ_CHECK(merges(result.kind) == (settings.mode_flags != 0));
+  FUZZ_CHECK((result.kind == run_kind::dry_run ||
+              result.kind == run_kind::dry_run_json) ==
+             ((settings.mode_flags & test_output) != 0));
+  FUZZ_CHECK((result.kind == run_kind::json_display ||
+              result.kind == run_kind::merge_json ||
+              result.kind == run_kind::dry_run_json) == settings.json);
+  FUZZ_CHECK((result.kind == run_kind::import) == settings.import);
+  FUZZ_CHECK((result.kind == run_kind::edit) == settings.edit);
   FUZZ_CHECK(settings.game >= 0 && settings.game <= 7);
   FUZZ_CHECK((settings.mode_flags & ~15u) == 0);
   FUZZ_CHECK(settings.mode_flags == 0 || (settings.mode_flags & 1) != 0);

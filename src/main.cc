@@ -7,6 +7,7 @@
 #include "cli/console.h"
 #include "cli/entry.h"
 #include "cli/exit_status.h"
+#include "cli/notes.h"
 #include "cli/options.h"
 #include "expansion/setargs.h"
 #include "platform/command_text.h"
@@ -49,9 +50,8 @@ int main(int argc, char** argv) {
     // Standard error is all there is to tell it on.
     const int error = errno != 0 ? errno : EIO;
     console err(stderr, form, lang);
-    err.put("tarvo: ")
-        .put(write_error_text(std::string(system_error_text(error, lang))))
-        .put("\n");
+    put_note(err,
+             write_error_text(std::string(system_error_text(error, lang))));
     err.finish();
     status = status_failed;
   }

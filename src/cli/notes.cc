@@ -4,34 +4,35 @@
 #include "score/read_loss.h"
 #include "text/system_error.h"
 
+console& note_start(console& err) { return err.put("tarvo: "); }
+
+console& put_note(console& err, const message& what) {
+  return note_start(err).put(what).put("\n");
+}
+
+console& put_note(console& err, const std::string& path, const message& what) {
+  return note_start(err).put_raw_path(path).put(": ").put(what).put("\n");
+}
+
 void note_failure(console& out, console& err, const std::string& path,
                   int error) {
-  out.write_through();
-  err.put("tarvo: ").put_raw_path(path).put(": ");
-  err.put(untranslated(std::string(system_error_text(error, err.lang()))));
-  err.put("\n").write_out();
+  note_about(out, err, path,
+             untranslated(std::string(system_error_text(error, err.lang()))));
 }
 
 void note_copy_kept(console& out, console& err, const std::string& path,
                     const std::string& copy) {
-  out.write_through();
-  err.put("tarvo: ").put_raw_path(path).put(": ");
   // TRANSLATORS: a damaged file is rewritten; its old bytes were copied
   // first to the file named.
-  err.put(tr("damaged, so the original file is kept as {copy}")
-              .with_path("copy", copy));
-  err.put("\n").write_out();
+  note_about(out, err, path,
+             tr("damaged, so the original file is kept as {copy}")
+                 .with_path("copy", copy));
 }
 
 void note_about(console& out, console& err, const std::string& path,
                 const message& text) {
   out.write_through();
-  err.put("tarvo: ")
-      .put_raw_path(path)
-      .put(": ")
-      .put(text)
-      .put("\n")
-      .write_out();
+  put_note(err, path, text).write_out();
 }
 
 message lock_wait_over() {
@@ -41,30 +42,34 @@ message lock_wait_over() {
       "written");
 }
 
-void note_waiting(console& out, console& err, const std::string& path,
-                  const platform::lock_holder& holder) {
-  out.write_through();
-  err.put("tarvo: ").put_raw_path(path).put(": ");
+namespace {
+
+message waiting_text(const platform::lock_holder& holder) {
   // TRANSLATORS: another run or program holds the lock of the file.
   if (holder.pid == 0)
-    err.put(
-        tr("waiting for another write (merge, import or edit) or a "
-           "read to release the lock"));
-  else if (!holder.uid_known)
-    err.put(tr("waiting for another write (merge, import or edit) or a "
-               "read to release the lock (process {pid})")
-                .with("pid", holder.pid));
-  else if (holder.user.empty())
-    err.put(tr("waiting for another write (merge, import or edit) or a "
-               "read to release the lock (process {pid}, user {user})")
-                .with("pid", holder.pid)
-                .with("user", std::to_string(holder.uid)));
-  else
-    err.put(tr("waiting for another write (merge, import or edit) or a "
-               "read to release the lock (process {pid}, user {user})")
-                .with("pid", holder.pid)
-                .with_path("user", holder.user));
-  err.put("\n").write_out();
+    return tr(
+        "waiting for another write (merge, import or edit) or a "
+        "read to release the lock");
+  if (!holder.uid_known)
+    return tr("waiting for another write (merge, import or edit) or a "
+              "read to release the lock (process {pid})")
+        .with("pid", holder.pid);
+  if (holder.user.empty())
+    return tr("waiting for another write (merge, import or edit) or a "
+              "read to release the lock (process {pid}, user {user})")
+        .with("pid", holder.pid)
+        .with("user", std::to_string(holder.uid));
+  return tr("waiting for another write (merge, import or edit) or a "
+            "read to release the lock (process {pid}, user {user})")
+      .with("pid", holder.pid)
+      .with_path("user", holder.user);
+}
+
+}  // namespace
+
+void note_waiting(console& out, console& err, const std::string& path,
+                  const platform::lock_holder& holder) {
+  note_about(out, err, path, waiting_text(holder));
 }
 
 message loss_reason(const std::string& path, const read_extent& extent,

@@ -7,9 +7,20 @@
 #include "platform/score_target.h"
 #include "score/score_codec.h"
 
-// Lines on standard error about one file, "tarvo: PATH: ...". What standard
-// output holds is written out and flushed first, so that a note comes after
-// what was said of the file there, on a terminal and in one file alike.
+// A note: a line of tarvo's own on standard error, about the run,
+// "tarvo: WHAT", or about a file, "tarvo: PATH: WHAT", the path as given,
+// made safe. Every one begins here.
+
+// Puts "tarvo: " in `err`: the start of a note that goes on in its own way.
+console& note_start(console& err);
+
+// Puts the note in `err`, its line end too, for the caller to write out.
+console& put_note(console& err, const message& what);
+console& put_note(console& err, const std::string& path, const message& what);
+
+// The notes below are written out at once. What standard output holds is
+// written out and flushed first, so that a note comes after what was said
+// of the file there, on a terminal and in one file alike.
 
 // Why the system failed on the file: its text for the errno value, in the
 // console's language. The path is shown as given, made safe.

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "text/catalog.h"
 #include "text/sjis_texts.h"
 
@@ -159,23 +161,22 @@ message edit_refused_text() {
   return tr("--edit takes one score file, without -m, --json or --import");
 }
 
-message import_refusal_text(parse_outcome outcome) {
-  switch (outcome) {
-    case parse_outcome::import_twice:
+message import_refusal_text(import_refusal why) {
+  switch (why) {
+    case import_refusal::twice:
       return tr("--import is given twice; it reads one document");
-    case parse_outcome::import_with_merge:
+    case import_refusal::with_merge:
       return tr(
           "--import writes the document's rankings; it does not go "
           "with -m");
-    case parse_outcome::import_with_json:
+    case import_refusal::with_json:
       return tr(
           "--import writes the document's rankings; it does not go "
           "with --json");
-    case parse_outcome::import_one_file:
+    case import_refusal::one_file:
       return tr("--import writes one score file: give exactly one");
-    default:
-      return {};
   }
+  return {};
 }
 
 message left_out_text(std::size_t count, const std::string& first, bool merge) {
@@ -422,22 +423,42 @@ bool take_import(std::span<const char* const> args, std::size_t& i,
   return first;
 }
 
-parse_outcome slip(run_settings& settings, message why) {
-  settings.slip = std::move(why);
-  return parse_outcome::slip;
+// An option that cannot be read: the way to the help and the usage follow.
+parse_result slip(message why) {
+  return {run_kind::refused, {status_refused, std::move(why), true}, false};
+}
+
+// Options that do not go together.
+parse_result refuse(message why) {
+  return {run_kind::refused, {status_refused, std::move(why), false}, false};
 }
 
 // What is refused of an --import: one document, and one file to write it
 // to, by itself.
-parse_outcome check_import(run_settings& settings, bool twice) {
-  if (twice) return parse_outcome::import_twice;
+std::optional<parse_result> check_import(const run_settings& settings,
+                                         bool twice) {
+  if (twice) return refuse(import_refusal_text(import_refusal::twice));
   if (settings.import_path.empty())
-    return slip(settings, tr("--import needs a document: --import DOC, - for "
-                             "standard input"));
-  if (settings.mode_flags != 0) return parse_outcome::import_with_merge;
-  if (settings.json) return parse_outcome::import_with_json;
-  if (settings.files.size() != 1) return parse_outcome::import_one_file;
-  return parse_outcome::run;
+    return slip(
+        tr("--import needs a document: --import DOC, - for standard input"));
+  if (settings.mode_flags != 0)
+    return refuse(import_refusal_text(import_refusal::with_merge));
+  if (settings.json)
+    return refuse(import_refusal_text(import_refusal::with_json));
+  if (settings.files.size() != 1)
+    return refuse(import_refusal_text(import_refusal::one_file));
+  return std::nullopt;
+}
+
+// The run the settings of a command line that is not refused ask for.
+run_kind kind_of(const run_settings& settings) {
+  if (settings.edit) return run_kind::edit;
+  if (settings.import) return run_kind::import;
+  if (settings.mode_flags == 0)
+    return settings.json ? run_kind::json_display : run_kind::display;
+  if ((settings.mode_flags & test_output) != 0)
+    return settings.json ? run_kind::dry_run_json : run_kind::dry_run;
+  return settings.json ? run_kind::merge_json : run_kind::merge;
 }
 
 // Lists the path unless it is listed already; beyond max_files it is
@@ -458,10 +479,10 @@ bool one_digit(std::string_view text) {
 
 }  // namespace
 
-parse_outcome parse_options(std::span<const char* const> args,
-                            run_settings& settings,
-                            std::span<const bool> from_pattern,
-                            file_identifier identify) {
+parse_result parse_options(std::span<const char* const> args,
+                           run_settings& settings,
+                           std::span<const bool> from_pattern,
+                           file_identifier identify) {
   bool options_ended = false;
   bool import_twice = false;
   std::string_view dry_run;  // the -m that asked for one
@@ -483,24 +504,23 @@ parse_outcome parse_options(std::span<const char* const> args,
     if (text.size() == 1) continue;
     const option_spec* option = find_option(text);
     const char* next = i + 1 < args.size() ? args[i + 1] : nullptr;
-    if (option == nullptr) return slip(settings, unknown_slip(text, next));
+    if (option == nullptr) return slip(unknown_slip(text, next));
     switch (option->kind) {
       case option_kind::merge:
         if (const std::size_t at = wrong_merge_letter(text.substr(2));
             at != std::string_view::npos)
-          return slip(settings, merge_slip(text, at));
+          return slip(merge_slip(text, at));
         settings.mode_flags = merge_flags(text.substr(2));
         if ((settings.mode_flags & test_output) != 0)
           dry_run = text;
         else if (!dry_run.empty())
-          return slip(settings, dropped_dry_run(dry_run, text));
+          return slip(dropped_dry_run(dry_run, text));
         break;
       case option_kind::game:
         // -n 2 would list a file named 2 and show every game.
         if (text.size() == 2 && next != nullptr && !a_name(i + 1) &&
             one_digit(next))
-          return slip(settings,
-                      tr("{given}: the game goes in the same word: write "
+          return slip(tr("{given}: the game goes in the same word: write "
                          "{meant}")
                           .with_path("given", "-n " + std::string(next))
                           .with_path("meant", "-n" + std::string(next)));
@@ -520,15 +540,14 @@ parse_outcome parse_options(std::span<const char* const> args,
         break;
       case option_kind::wait:
         if (!wait_seconds(text.substr(7), settings.wait_seconds))
-          return slip(settings,
-                      tr("{given}: --wait= takes a whole number of seconds, "
+          return slip(tr("{given}: --wait= takes a whole number of seconds, "
                          "such as --wait=60")
                           .with_path("given", std::string(text)));
         break;
       case option_kind::help:
-        return parse_outcome::help;
+        return {run_kind::help, {}, false};
       case option_kind::version:
-        return parse_outcome::version;
+        return {run_kind::version, {}, false};
       case option_kind::end:
         options_ended = true;
         break;
@@ -536,12 +555,14 @@ parse_outcome parse_options(std::span<const char* const> args,
   }
   if (settings.edit && (settings.json || settings.import ||
                         settings.mode_flags != 0 || settings.files.size() != 1))
-    return parse_outcome::edit_refused;
+    return refuse(edit_refused_text());
   if (settings.changes && settings.mode_flags == 0 && !settings.import &&
       !settings.edit)
-    return parse_outcome::changes_alone;
-  if (settings.import) return check_import(settings, import_twice);
-  if (settings.files.empty()) return parse_outcome::usage;
-  return settings.files.size() == max_files ? parse_outcome::run_notice
-                                            : parse_outcome::run;
+    return refuse(changes_alone_text());
+  if (settings.import)
+    if (std::optional<parse_result> refused =
+            check_import(settings, import_twice))
+      return std::move(*refused);
+  if (settings.files.empty()) return {run_kind::usage, {}, false};
+  return {kind_of(settings), {}, settings.files.size() == max_files};
 }

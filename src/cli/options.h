@@ -8,27 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "cli/run_kind.h"
 #include "cli/run_settings.h"
 #include "platform/io.h"
 #include "text/language.h"
 #include "text/message.h"
 #include "text/text_form.h"
-
-enum class parse_outcome {
-  run,            // settings filled, go on
-  run_notice,     // as run, after the notice that the list is full
-  usage,          // print the usage text and end with status 0
-  help,           // --help: the help text on standard output, status 0
-  version,        // --version: the version on standard output, status 0
-  slip,           // an option that cannot be read: settings.slip names it
-  edit_refused,   // --edit with -m, --json, --import or not one file: 2
-  changes_alone,  // --changes without -m, --import or --edit: status 2
-  // --import refused with status 2, nothing read (see import_refusal_text):
-  import_twice,  // given more than once
-  import_with_merge,
-  import_with_json,
-  import_one_file,  // not exactly one score file
-};
 
 enum class option_kind {
   merge,
@@ -77,12 +62,18 @@ message try_help_text();
 extern const std::string_view version_line;
 message version_text();
 
-// The refusals of a command line, each a line after "tarvo: ": a --changes
-// with nothing to change, an --edit that does not go with the rest, and an
-// --import that is refused.
+// The lines of the refusals decided after the last argument, each a line
+// after "tarvo: ": a --changes with nothing to change, an --edit that does
+// not go with the rest, and an --import that is refused, nothing read.
 message changes_alone_text();
 message edit_refused_text();
-message import_refusal_text(parse_outcome outcome);
+enum class import_refusal {
+  twice,       // given more than once
+  with_merge,  // with -m
+  with_json,   // with --json
+  one_file,    // not exactly one score file
+};
+message import_refusal_text(import_refusal why);
 
 // The line after the notice that the list is full, when files were left
 // out: how many, and the first of them (as given, shown safe).
@@ -99,16 +90,18 @@ message write_error_text(std::string reason);
 using file_identifier =
     std::optional<platform::file_id> (*)(const std::string&);
 
-// Fills the settings from the arguments (the program's path excluded).
-// An argument whose `from_pattern` entry is set, and every argument after
-// the first "--", is a file whatever its first byte. --json goes with the
-// display and with -m; --changes with -m, --import and --edit. Two arguments
-// are the same file when both reach a file and it is one file; when neither
-// reaches a file, when their paths are equal with ASCII letters folded.
-// Without an `identify`, no path reaches a file.
-parse_outcome parse_options(std::span<const char* const> args,
-                            run_settings& settings,
-                            std::span<const bool> from_pattern = {},
-                            file_identifier identify = nullptr);
+// Fills the settings from the arguments (the program's path excluded), and
+// tells the run they ask for, or the refusal. An option that cannot be read
+// is refused where it stands; which options go together is decided after
+// the last argument. An argument whose `from_pattern` entry is set, and
+// every argument after the first "--", is a file whatever its first byte.
+// --json goes with the display and with -m; --changes with -m, --import and
+// --edit. Two arguments are the same file when both reach a file and it is
+// one file; when neither reaches a file, when their paths are equal with
+// ASCII letters folded. Without an `identify`, no path reaches a file.
+parse_result parse_options(std::span<const char* const> args,
+                           run_settings& settings,
+                           std::span<const bool> from_pattern = {},
+                           file_identifier identify = nullptr);
 
 #endif

@@ -17,30 +17,47 @@
 namespace {
 
 struct parsed {
-  parse_outcome outcome;
+  parse_result result;
   run_settings settings;
+
+  run_kind kind() const { return result.kind; }
+  // An option that cannot be read, refused with the way to the help.
+  bool slip() const {
+    return result.kind == run_kind::refused && result.refused.with_usage;
+  }
+  // Refused after the last argument, with this line.
+  bool refused_with(const message& line) const {
+    return result.kind == run_kind::refused && !result.refused.with_usage &&
+           message_text(result.refused.line) == message_text(line);
+  }
+  bool runs() const {
+    return result.kind != run_kind::refused && result.kind != run_kind::usage &&
+           result.kind != run_kind::help && result.kind != run_kind::version;
+  }
 };
 
 parsed parse(const std::vector<std::string>& words) {
   std::vector<const char*> args;
   for (const std::string& w : words) args.push_back(w.c_str());
   parsed p{};
-  p.outcome = parse_options(args, p.settings);
+  p.result = parse_options(args, p.settings);
   return p;
 }
 
 struct option_case {
   std::vector<std::string> args;
-  parse_outcome outcome;
+  run_kind kind;  // refused: an option that cannot be read
   std::uint16_t flags;
   int game;
   std::vector<std::string> files;
 };
 
 TEST(ParseOptions, Table) {
-  const parse_outcome run = parse_outcome::run;
-  const parse_outcome usage = parse_outcome::usage;
-  const parse_outcome slip = parse_outcome::slip;
+  const run_kind run = run_kind::display;
+  const run_kind merge = run_kind::merge;
+  const run_kind dry_run = run_kind::dry_run;
+  const run_kind usage = run_kind::usage;
+  const run_kind slip = run_kind::refused;
   const std::string long_path(100, 'p');
   const option_case cases[] = {
       {{"a.scr"}, run, 0, 0, {"a.scr"}},
@@ -54,13 +71,13 @@ TEST(ParseOptions, Table) {
        {long_path, long_path + "x"}},
       {{""}, run, 0, 0, {""}},
       {{"-", "a"}, run, 0, 0, {"a"}},
-      {{"-m", "a"}, run, 1, 0, {"a"}},
-      {{"-mNT", "a"}, run, 1 | 2 | 8, 0, {"a"}},
-      {{"-mnut", "a"}, run, 15, 0, {"a"}},
+      {{"-m", "a"}, merge, 1, 0, {"a"}},
+      {{"-mNT", "a"}, dry_run, 1 | 2 | 8, 0, {"a"}},
+      {{"-mnut", "a"}, dry_run, 15, 0, {"a"}},
       {{"-mnnxq", "a"}, slip, 0, 0, {}},
       {{"-my", "a", "b"}, slip, 0, 0, {}},
-      {{"-mu", "-mn", "a"}, run, 3, 0, {"a"}},
-      {{"-mn", "-mt", "a"}, run, 9, 0, {"a"}},
+      {{"-mu", "-mn", "a"}, merge, 3, 0, {"a"}},
+      {{"-mn", "-mt", "a"}, dry_run, 9, 0, {"a"}},
       {{"-mt", "-mu", "a"}, slip, 0, 0, {}},
       {{"-n7", "a"}, run, 0, 7, {"a"}},
       {{"-n3", "-n5", "a"}, run, 0, 5, {"a"}},
@@ -86,18 +103,38 @@ TEST(ParseOptions, Table) {
       {{"-x"}, slip, 0, 0, {}},
       {{"--jsno", "a"}, slip, 0, 0, {}},
       {{"--wait", "30", "-m", "a"}, slip, 0, 0, {}},
-      {{"-h", "-x"}, parse_outcome::help, 0, 0, {}},
+      {{"-h", "-x"}, run_kind::help, 0, 0, {}},
   };
   for (const option_case& c : cases) {
     const parsed p = parse(c.args);
     std::string what;
     for (const std::string& a : c.args) what += "[" + a + "]";
-    EXPECT_EQ(p.outcome, c.outcome) << what;
-    EXPECT_EQ(p.settings.slip.empty(), c.outcome != slip) << what;
-    if (c.outcome != run) continue;
+    EXPECT_EQ(p.kind(), c.kind) << what;
+    EXPECT_EQ(p.slip(), c.kind == slip) << what;
+    EXPECT_EQ(p.result.refused.line.empty(), c.kind != slip) << what;
+    if (!p.runs()) continue;
     EXPECT_EQ(p.settings.mode_flags, c.flags) << what;
     EXPECT_EQ(p.settings.game, c.game) << what;
     EXPECT_EQ(p.settings.files, c.files) << what;
+  }
+}
+
+// The run is decided after the last argument: a later -m starts over.
+TEST(ParseOptions, EachRunHasItsKind) {
+  const std::pair<std::vector<std::string>, run_kind> cases[] = {
+      {{"a"}, run_kind::display},
+      {{"--json", "a"}, run_kind::json_display},
+      {{"-m", "a"}, run_kind::merge},
+      {{"-m", "--json", "a"}, run_kind::merge_json},
+      {{"-mt", "a"}, run_kind::dry_run},
+      {{"-m", "--json", "-mt", "f.scr"}, run_kind::dry_run_json},
+      {{"--import", "d", "t"}, run_kind::import},
+      {{"--edit", "t"}, run_kind::edit},
+  };
+  for (const auto& [args, kind] : cases) {
+    const parsed p = parse(args);
+    EXPECT_EQ(p.kind(), kind) << args.front();
+    EXPECT_TRUE(p.result.refused.line.empty()) << args.front();
   }
 }
 
@@ -105,23 +142,28 @@ TEST(ParseOptions, AtMost32FilesWithANoticeWhenFull) {
   std::vector<std::string> args;
   for (int i = 0; i < 33; ++i) args.push_back("f" + std::to_string(i));
   parsed p = parse(args);
-  EXPECT_EQ(p.outcome, parse_outcome::run_notice);
+  EXPECT_EQ(p.kind(), run_kind::display);
+  EXPECT_TRUE(p.result.list_full);
   ASSERT_EQ(p.settings.files.size(), 32u);
   EXPECT_EQ(p.settings.files.back(), "f31");
 
   args.pop_back();
-  EXPECT_EQ(parse(args).outcome, parse_outcome::run_notice);
+  EXPECT_TRUE(parse(args).result.list_full);
   args.pop_back();
-  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+  p = parse(args);
+  EXPECT_EQ(p.kind(), run_kind::display);
+  EXPECT_FALSE(p.result.list_full);
   // A repeated path does not count towards the limit.
   args.push_back("F0");
-  EXPECT_EQ(parse(args).outcome, parse_outcome::run);
+  p = parse(args);
+  EXPECT_EQ(p.kind(), run_kind::display);
+  EXPECT_FALSE(p.result.list_full);
 
   // Those beyond it are counted, each once, and the first is kept.
   for (const char* more : {"f31", "g1", "G1", "f0", "g2", "g1"})
     args.push_back(more);
   p = parse(args);
-  EXPECT_EQ(p.outcome, parse_outcome::run_notice);
+  EXPECT_TRUE(p.result.list_full);
   EXPECT_EQ(p.settings.files.back(), "f31");
   EXPECT_EQ(p.settings.left_out, 2u);
   EXPECT_EQ(p.settings.first_left_out, "g1");
@@ -190,14 +232,18 @@ TEST(HelpText, OptionsGamesExamplesManualAndExitStatuses) {
   ASSERT_LT(i + 5, lines.size());
   EXPECT_EQ(lines[i + 1], "Examples:");
   std::vector<std::uint16_t> flags;
+  std::vector<run_kind> kinds;
   for (const std::size_t at : {i + 2, i + 4}) {
     ASSERT_TRUE(lines[at].starts_with("  tarvo ")) << lines[at];
     const std::vector<std::string> words = words_of(lines[at].substr(8));
     const parsed p = parse(words);
-    EXPECT_EQ(p.outcome, parse_outcome::run) << lines[at];
+    EXPECT_FALSE(p.result.list_full) << lines[at];
+    kinds.push_back(p.kind());
     flags.push_back(p.settings.mode_flags);
     if (p.settings.json) flags.back() |= 0x100;
   }
+  EXPECT_EQ(kinds,
+            (std::vector<run_kind>{run_kind::merge, run_kind::dry_run_json}));
   EXPECT_EQ(flags, (std::vector<std::uint16_t>{
                        merge_run, merge_run | test_output | 0x100}));
   EXPECT_NE(help.find("\nThe manual: man tarvo\n"), std::string::npos);
@@ -238,19 +284,19 @@ parsed parse_with(const std::vector<std::string>& words,
   for (std::size_t i = 0; i < from_pattern.size(); ++i)
     names[i] = from_pattern[i];
   parsed p{};
-  p.outcome =
+  p.result =
       parse_options(args, p.settings, {names.get(), words.size()}, identify);
   return p;
 }
 
 TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
   parsed p = parse_with({"-m.scr", "a.scr"}, {true, true});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::display);
   EXPECT_EQ(p.settings.mode_flags, 0);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-m.scr", "a.scr"}));
 
   p = parse_with({"-n3", "--", "-m", "-x", "--", "b"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::display);
   EXPECT_EQ(p.settings.game, 3);
   EXPECT_EQ(p.settings.mode_flags, 0);
   EXPECT_EQ(p.settings.files,
@@ -258,14 +304,13 @@ TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
 
   // A trailing "--" ends the options too; only no file at all is the usage
   // case.
-  EXPECT_EQ(parse_with({"--"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse_with({"--"}).kind(), run_kind::usage);
   p = parse_with({"a", "--"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::display);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"a"}));
   // A name like an option that no pattern gave is taken as one, and here
   // refused: -m takes no ".".
-  EXPECT_EQ(parse_with({"-mt", "a", "-m.scr"}, {false, false, false}).outcome,
-            parse_outcome::slip);
+  EXPECT_TRUE(parse_with({"-mt", "a", "-m.scr"}, {false, false, false}).slip());
 }
 
 // Paths that reach a file: "f*" the same file f, "g*" the file g; others
@@ -293,13 +338,13 @@ namespace {
 
 TEST(ParseOptions, LongOptions) {
   parsed p = parse({"a", "--json", "-n2"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::json_display);
   EXPECT_TRUE(p.settings.json);
   EXPECT_EQ(p.settings.game, 2);
   // With a merge only as its dry run: any letters with t.
   for (const char* dry : {"-mt", "-mnuT", "-mTu"}) {
     p = parse({dry, "--json", "a", "b"});
-    EXPECT_EQ(p.outcome, parse_outcome::run) << dry;
+    EXPECT_EQ(p.kind(), run_kind::dry_run_json) << dry;
     EXPECT_TRUE(p.settings.json);
     EXPECT_NE(p.settings.mode_flags & test_output, 0) << dry;
   }
@@ -310,14 +355,14 @@ TEST(ParseOptions, LongOptions) {
         {"-mnu", "a", "--json"},
         {"-mn", "--json", "-mu", "a"}}) {
     p = parse(writes);
-    EXPECT_EQ(p.outcome, parse_outcome::run) << writes[0];
+    EXPECT_EQ(p.kind(), run_kind::merge_json) << writes[0];
     EXPECT_TRUE(p.settings.json);
     EXPECT_EQ(p.settings.mode_flags & test_output, 0) << writes[0];
   }
-  EXPECT_EQ(parse({"a", "--help", "-x"}).outcome, parse_outcome::help);
-  EXPECT_EQ(parse({"--version"}).outcome, parse_outcome::version);
-  EXPECT_EQ(parse({"-x", "--help"}).outcome, parse_outcome::slip);
-  EXPECT_EQ(parse({"--json"}).outcome, parse_outcome::usage);
+  EXPECT_EQ(parse({"a", "--help", "-x"}).kind(), run_kind::help);
+  EXPECT_EQ(parse({"--version"}).kind(), run_kind::version);
+  EXPECT_TRUE(parse({"-x", "--help"}).slip());
+  EXPECT_EQ(parse({"--json"}).kind(), run_kind::usage);
   EXPECT_EQ(parse({"-m", "a"}).settings.wait_seconds, 60);
   EXPECT_EQ(parse({"-m", "--wait=0", "a"}).settings.wait_seconds, 0);
   EXPECT_EQ(
@@ -325,20 +370,21 @@ TEST(ParseOptions, LongOptions) {
       2147483647);
   for (const char* bad : {"--wait=", "--wait=-1", "--wait=1.5", "--wait=1s",
                           "--wait= 1", "--wait=2147483648"})
-    EXPECT_EQ(parse({"-m", bad, "a"}).outcome, parse_outcome::slip) << bad;
+    EXPECT_TRUE(parse({"-m", bad, "a"}).slip()) << bad;
   // --changes with what changes a file, and with nothing else.
-  for (const std::vector<std::string>& with :
-       {std::vector<std::string>{"--changes", "-m", "a"},
-        {"-mt", "a", "b", "--changes"},
-        {"--import", "d", "--changes", "a"},
-        {"--edit", "--changes", "a"}}) {
+  for (const auto& [with, kind] :
+       {std::pair<std::vector<std::string>, run_kind>{{"--changes", "-m", "a"},
+                                                      run_kind::merge},
+        {{"-mt", "a", "b", "--changes"}, run_kind::dry_run},
+        {{"--import", "d", "--changes", "a"}, run_kind::import},
+        {{"--edit", "--changes", "a"}, run_kind::edit}}) {
     p = parse(with);
-    EXPECT_EQ(p.outcome, parse_outcome::run) << with[0];
+    EXPECT_EQ(p.kind(), kind) << with[0];
     EXPECT_TRUE(p.settings.changes);
   }
-  EXPECT_EQ(parse({"--changes", "a"}).outcome, parse_outcome::changes_alone);
-  EXPECT_EQ(parse({"--json", "--changes", "a"}).outcome,
-            parse_outcome::changes_alone);
+  EXPECT_TRUE(parse({"--changes", "a"}).refused_with(changes_alone_text()));
+  EXPECT_TRUE(
+      parse({"--json", "--changes", "a"}).refused_with(changes_alone_text()));
   p = parse({"--", "--json", "--help"});
   EXPECT_FALSE(p.settings.json);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"--json", "--help"}));
@@ -350,12 +396,12 @@ namespace {
 
 TEST(ParseOptions, EditTakesOneFileAndNothingThatWritesOrShows) {
   parsed p = parse({"-n3", "--edit", "t.scr"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::edit);
   EXPECT_TRUE(p.settings.edit);
   EXPECT_EQ(p.settings.game, 3);
   EXPECT_EQ(p.settings.files, std::vector<std::string>{"t.scr"});
   // A file named twice is one file.
-  EXPECT_EQ(parse({"--edit", "t.scr", "T.SCR"}).outcome, parse_outcome::run);
+  EXPECT_EQ(parse({"--edit", "t.scr", "T.SCR"}).kind(), run_kind::edit);
   const std::vector<std::vector<std::string>> refused = {
       {"--edit"},
       {"--edit", "a", "b"},
@@ -364,46 +410,51 @@ TEST(ParseOptions, EditTakesOneFileAndNothingThatWritesOrShows) {
       {"--edit", "--json", "a"},
   };
   for (const auto& args : refused)
-    EXPECT_EQ(parse(args).outcome, parse_outcome::edit_refused) << args[1];
+    EXPECT_TRUE(parse(args).refused_with(edit_refused_text())) << args[1];
   EXPECT_EQ(parse({"--", "--edit"}).settings.edit, false);
 }
 
 TEST(ParseOptions, Import) {
   parsed p = parse({"--import", "d.json", "-n3", "t.scr"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::import);
   EXPECT_TRUE(p.settings.import);
   EXPECT_EQ(p.settings.import_path, "d.json");
   EXPECT_EQ(p.settings.game, 3);
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"t.scr"}));
   // The next argument is the document whatever it is.
   p = parse({"t.scr", "--import", "-"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::import);
   EXPECT_EQ(p.settings.import_path, "-");
   p = parse({"--import=--json", "--", "-t.scr"});
-  EXPECT_EQ(p.outcome, parse_outcome::run);
+  EXPECT_EQ(p.kind(), run_kind::import);
   EXPECT_EQ(p.settings.import_path, "--json");
   EXPECT_EQ(p.settings.files, (std::vector<std::string>{"-t.scr"}));
   EXPECT_FALSE(parse({"--", "--import", "d", "t"}).settings.import);
 
-  const std::pair<std::vector<std::string>, parse_outcome> refused[] = {
-      {{"--import"}, parse_outcome::slip},
-      {{"t.scr", "--import"}, parse_outcome::slip},
-      {{"--import=", "t.scr"}, parse_outcome::slip},
-      {{"--import", "", "t.scr"}, parse_outcome::slip},
-      {{"--import", "d", "--import=e", "t"}, parse_outcome::import_twice},
-      {{"--import", "d", "-m", "t"}, parse_outcome::import_with_merge},
-      {{"-mt", "--import", "d", "t"}, parse_outcome::import_with_merge},
-      {{"--import", "d", "--json", "t"}, parse_outcome::import_with_json},
-      {{"--import", "d"}, parse_outcome::import_one_file},
-      {{"--import", "d", "a", "b"}, parse_outcome::import_one_file},
-  };
-  for (const auto& [args, outcome] : refused) {
+  // Without a refusal of the import after the last argument, one that
+  // cannot be read.
+  const std::pair<std::vector<std::string>, std::optional<import_refusal>>
+      refused[] = {
+          {{"--import"}, std::nullopt},
+          {{"t.scr", "--import"}, std::nullopt},
+          {{"--import=", "t.scr"}, std::nullopt},
+          {{"--import", "", "t.scr"}, std::nullopt},
+          {{"--import", "d", "--import=e", "t"}, import_refusal::twice},
+          {{"--import", "d", "-m", "t"}, import_refusal::with_merge},
+          {{"-mt", "--import", "d", "t"}, import_refusal::with_merge},
+          {{"--import", "d", "--json", "t"}, import_refusal::with_json},
+          {{"--import", "d"}, import_refusal::one_file},
+          {{"--import", "d", "a", "b"}, import_refusal::one_file},
+      };
+  for (const auto& [args, why] : refused) {
     const parsed p = parse(args);
-    EXPECT_EQ(p.outcome, outcome) << args.front();
+    if (why)
+      EXPECT_TRUE(p.refused_with(import_refusal_text(*why))) << args.front();
+    else
+      EXPECT_TRUE(p.slip()) << args.front();
+    EXPECT_EQ(p.result.refused.status, 2) << args.front();
     const std::string text =
-        outcome == parse_outcome::slip
-            ? "tarvo: " + message_text(p.settings.slip) + "\n"
-            : "tarvo: " + message_text(import_refusal_text(outcome)) + "\n";
+        "tarvo: " + message_text(p.result.refused.line) + "\n";
     EXPECT_TRUE(text.starts_with("tarvo: --import ") && text.ends_with("\n") &&
                 std::count(text.begin(), text.end(), '\n') == 1)
         << text;
@@ -470,11 +521,8 @@ TEST(OptionList, HelpCompletionsAndManualsNameTheOptionsTheParserTakes) {
       if (w == "--import") args.push_back("d.json");
       if (w == "--changes") args.push_back("-m");
       args.push_back("a.scr");
-      const parse_outcome outcome = parse(args).outcome;
-      EXPECT_TRUE(outcome == parse_outcome::run ||
-                  outcome == parse_outcome::help ||
-                  outcome == parse_outcome::version)
-          << w;
+      const run_kind kind = parse(args).kind();
+      EXPECT_TRUE(kind != run_kind::refused && kind != run_kind::usage) << w;
     }
   // Each completion offers exactly the words of the list.
   EXPECT_EQ(

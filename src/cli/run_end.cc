@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
+#include "cli/notes.h"
 #include "cli/options.h"
 #include "text/system_error.h"
 
@@ -13,15 +14,10 @@ int end_run(console& out, console& err, int status, const std::string* target,
     return status;
   }
   if (target != nullptr)
-    err.put("tarvo: ")
-        .put_raw_path(*target)
-        .put(": ")
-        .put(written ? target_written_text() : target_not_written_text())
-        .put("\n");
-  err.put("tarvo: ")
-      .put(write_error_text(
-          std::string(system_error_text(out.error(), err.lang()))))
-      .put("\n");
+    put_note(err, *target,
+             written ? target_written_text() : target_not_written_text());
+  put_note(err, write_error_text(
+                    std::string(system_error_text(out.error(), err.lang()))));
   err.finish();
   return first_of(status, status_failed);
 }

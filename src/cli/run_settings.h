@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "merge/merge.h"
-#include "text/message.h"
-
-// Bits of mode_flags besides the merge's filters (merge/merge.h).
-inline constexpr std::uint16_t merge_run = 1;
-inline constexpr std::uint16_t test_output = 8;
 
 inline constexpr std::size_t max_files = 32;
 
 struct run_settings {
-  std::uint16_t mode_flags = 0;  // 0: display run
+  std::uint16_t mode_flags = 0;  // merge/merge.h; 0 without -m
   int game = 0;                  // 0: all seven; 1-7: that game only
   bool json = false;             // the display as a JSON document
   int wait_seconds = 60;         // --wait: how long a write waits for a lock
@@ -31,9 +26,6 @@ struct run_settings {
   // Distinct paths beyond max_files, not taken, and the first of them.
   std::size_t left_out = 0;
   std::string first_left_out;
-  // What a refused option is refused with: the line that names it, without
-  // "tarvo: " and the line end.
-  message slip;
 };
 
 #endif

@@ -163,34 +163,30 @@ class edit_run {
   bool written_ = false;  // the target, by save()
 };
 
+// The edit's notes (cli/notes.h) write out what standard output holds
+// first, without flushing it.
 void edit_run::say(const message& what) {
   out_.write_out();
-  err_.put("tarvo: ").put(what).put("\n").write_out();
+  put_note(err_, what).write_out();
 }
 
 void edit_run::say_about(const std::string& path, const message& what) {
   out_.write_out();
-  err_.put("tarvo: ").put_raw_path(path).put(": ").put(what).put("\n");
-  err_.write_out();
+  put_note(err_, path, what).write_out();
 }
 
 void edit_run::say_kept() {
-  out_.write_out();
-  err_.put("tarvo: ")
-      .put(tr("your edit is kept in {file}").with_path("file", file_))
-      .put("\n");
-  err_.write_out();
+  say(tr("your edit is kept in {file}").with_path("file", file_));
 }
 
-// The command that applies the kept edit once it is right.
+// The command that applies the kept edit once it is right, after the line
+// that says where it is kept.
 void edit_run::say_how_to_apply() {
   const std::string command =
       "tarvo --import " + shell_path(file_) + " " + shell_path(target_path_);
-  err_.put("tarvo: ")
-      .put(tr("once it is right, this replaces the games it lists: "
-              "{command}")
-               .with_path("command", command))
-      .put("\n")
+  put_note(err_, tr("once it is right, this replaces the games it lists: "
+                    "{command}")
+                     .with_path("command", command))
       .write_out();
 }
 
@@ -232,14 +228,12 @@ bool edit_run::take_first() {
   target->release();
   if (!may_write) return false;
   if (first_.status == load_status::damaged) {
-    out_.write_out();
-    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
     // Beside the file the links lead to.
     // TRANSLATORS: {copy} is the file's name and ".bak...".
-    err_.put(tr("damaged; the text holds what could be read, and the file "
-                "will be kept as {copy} when the edit is saved")
-                 .with_path("copy", route_.reached + ".bak..."));
-    err_.put("\n").write_out();
+    say_about(target_path_,
+              tr("damaged; the text holds what could be read, and the file "
+                 "will be kept as {copy} when the edit is saved")
+                  .with_path("copy", route_.reached + ".bak..."));
   }
   return true;
 }
@@ -410,14 +404,12 @@ void edit_run::say_lost(const std::vector<lost_entry>& lost) {
   say_about(target_path_,
             tr("changed since the edit began, and the other run changed or "
                "removed entries you changed or removed; nothing written"));
-  for (const lost_entry& l : lost) {
-    err_.put("tarvo: ").put_raw_path(target_path_).put(": ");
+  for (const lost_entry& l : lost)
     // TRANSLATORS: {entry} is the entry as JSON shows it.
-    err_.put(tr("game {game}: {entry}: changed or removed by the other run")
+    put_note(err_, target_path_,
+             tr("game {game}: {entry}: changed or removed by the other run")
                  .with("game", l.game)
                  .with("entry", entry_text(l.entry)));
-    err_.put("\n");
-  }
   err_.write_out();
 }
 

@@ -1,5 +1,6 @@
 #include "json/document_notes.h"
 
+#include "cli/notes.h"
 #include "text/shown_message.h"
 
 void note_document_problems(console& out, console& err, const std::string& path,
@@ -7,7 +8,7 @@ void note_document_problems(console& out, console& err, const std::string& path,
   out.write_through();
   for (const import_problem& p : problems) {
     // "PATH:LINE:COLUMN: ", as compilers write it, for editors to find.
-    err.put("tarvo: ").put_raw_path(path).put(p.where.empty() ? ": " : ":");
+    note_start(err).put_raw_path(path).put(p.where.empty() ? ": " : ":");
     if (!p.where.empty()) {
       append_shown_message(err.text, p.where, err.form());
       err.put(": ");

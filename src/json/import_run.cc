@@ -54,9 +54,7 @@ int run_import(platform::disk& disk, const run_settings& settings,
       holds_target_unchanged(working_book, result.book)) {
     target->release();
     out.write_through();
-    err.put("tarvo: ").put_raw_path(path).put(": ").put(tr("no changes"));
-    err.put("\n");
-    err.write_through();
+    put_note(err, path, tr("no changes")).write_through();
     if (settings.changes) print_changes(out, {}, {});
     return end_run(out, err, status_done, &path, false);
   }

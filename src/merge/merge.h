@@ -6,9 +6,14 @@
 
 #include "score/score_entry.h"
 
-// Bits of the run's mode flags that the merge reads.
+// The bits of the run's mode flags, as -m and its letters set them. They
+// are all here, in the merge's room, since the merge reads the filters and
+// the merge run test_output; which run goes is the run kind's
+// (cli/run_kind.h).
+inline constexpr std::uint16_t merge_run = 1;     // -m
 inline constexpr std::uint16_t drop_no_name = 2;  // drop "名無しの権兵衛"
 inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
+inline constexpr std::uint16_t test_output = 8;   // print, do not write
 
 // Merges `working` into `accumulated` and keeps the best ten there. Both are
 // taken in their stored order. An identical result at the heads of both
