@@ -436,7 +436,7 @@ int edit_run::save(const score_book& book) {
   options.same_route = route_;
   const std::unique_ptr<platform::score_target> target =
       session_.disk().target(target_path_, options);
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
@@ -509,7 +509,7 @@ int edit_run::run() {
     return finish(1);
   }
   // The save holds them again, by its own rules, within this scope.
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   const cycle_result result = edit_cycle();
   switch (result.end) {
     case cycle_end::valid:

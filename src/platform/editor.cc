@@ -77,14 +77,14 @@ editor_end run_editor(const std::string& command, const std::string& path) {
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  const editor_signals actions;
-  // SIGCHLD ends the wait as the two others do; it is not an interruption.
-  caught_signals caught({SIGTERM, SIGHUP, SIGCHLD});
+  // SIGCHLD ends the wait as a hangup or a termination does; it is not an
+  // interruption.
+  signal_scope caught(signals_during::editor);
   const pid_t pid = fork();
   if (pid == -1) return {editor_end::kind::cannot_start, errno};
   if (pid == 0) {
-    actions.restore();
-    (void)sigprocmask(SIG_SETMASK, &actions.child_mask(), nullptr);
+    caught.restore_actions();
+    (void)sigprocmask(SIG_SETMASK, &caught.child_mask(), nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -93,11 +93,10 @@ editor_end run_editor(const std::string& command, const std::string& path) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     // Looked at first: a closed terminal hangs up the editor too, which may
     // be gone by now, and its edit is to be kept all the same.
-    for (const int signal : {SIGTERM, SIGHUP})
-      if (caught_signals::came(signal)) {
-        caught.keep_blocked();
-        return {editor_end::kind::interrupted, signal};
-      }
+    if (const int signal = caught.came(); signal != 0) {
+      caught.keep_blocked();
+      return {editor_end::kind::interrupted, signal};
+    }
     if (done == pid) {
       const editor_end end = end_of(status);
       // An editor ended by a hangup or a termination was most likely ended

@@ -38,7 +38,7 @@ struct editor_end {
 // the actions and the mask tarvo started with. SIGTERM or SIGHUP ends the
 // wait (not the editor): they are blocked again on return, so that the
 // caller can tell what it kept before it ends by them (end_by_signal).
-// Other signals the caller holds (held_signals) wait for the editor's end.
+// Other signals the caller holds (signal_scope) wait for the editor's end.
 editor_end run_editor(const std::string& command, const std::string& path);
 
 }  // namespace platform

@@ -364,9 +364,9 @@ class lock_waiter {
   // Takes the lock on the file that `read_fd` reads, through `write_fd`
   // where that is open for writing it (else -1), trying again every few
   // milliseconds until the deadline; with a wait of 0 it tries once. A
-  // signal held meanwhile (held_signals) ends the wait: failed, errno EINTR.
-  // Where a lock cannot be taken for another reason than its holder, what
-  // can be is, and the outcome is `unsupported`.
+  // signal held meanwhile (signals_during::save) ends the wait: failed, errno
+  // EINTR. Where a lock cannot be taken for another reason than its holder,
+  // what can be is, and the outcome is `unsupported`.
   lock_outcome lock(int read_fd, int write_fd);
 
  private:

@@ -105,7 +105,7 @@ class score_target {
   // was missing: by renaming a new file with the target's owner, mode and
   // extended attributes over it, or, where that would change what the file
   // is (other hard links, an owner or attribute that cannot be given), by
-  // writing it in place. A signal held by a held_signals scope that came
+  // writing it in place. A signal held by a save's signal_scope that came
   // before the commit point (the rename or the write in place) cancels it
   // (failed, EINTR); one after it does not.
   virtual replace_result replace(std::span<const std::uint8_t> bytes) = 0;

@@ -158,7 +158,7 @@ bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
                  console& err, const rebase_book& rebase, std::string* reason,
                  const kept_records* keep) {
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   std::string failed_path = path;
   score_book writing = book;
   int error = 0;
