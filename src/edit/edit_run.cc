@@ -22,6 +22,7 @@
 #include "merge/change_lines.h"
 #include "platform/signals.h"
 #include "score/score_codec.h"
+#include "target/backup_name.h"
 #include "target/target_save.h"
 #include "text/sjis_texts.h"
 #include "text/system_error.h"
@@ -238,7 +239,7 @@ bool edit_run::take_first() {
     // TRANSLATORS: {copy} is the file's name and ".bak...".
     err_.put(tr("damaged; the text holds what could be read, and the file "
                 "will be kept as {copy} when the edit is saved")
-                 .with_path("copy", route_.reached + ".bak..."));
+                 .with_path("copy", backup_name(route_.reached, 0) + "..."));
     err_.put("\n").write_out();
   }
   return true;
@@ -251,7 +252,7 @@ bool edit_run::writable(platform::score_target& target, bool damaged) {
   std::string failed = target_path_;
   if (error == 0 && damaged) {
     error = target.copy_writable();
-    failed = route_.reached + ".bak";
+    failed = backup_name(route_.reached, 0);
   }
   if (error == 0) return true;
   out_.put_path(target_path_).put(texts::aborted).put("\n");

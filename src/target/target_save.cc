@@ -10,6 +10,7 @@
 #include "platform/signals.h"
 #include "score/record.h"
 #include "score/score_codec.h"
+#include "target/backup_name.h"
 #include "text/sjis_texts.h"
 
 taken_target report_target(const std::string& path, load_status status,
@@ -107,7 +108,7 @@ namespace {
 int keep_damaged(platform::score_target& target, const std::string& path,
                  std::string& failed_path, console& out, console& err) {
   std::string copy;
-  const int error = target.keep_copy(copy);
+  const int error = target.keep_copy(backup_name, copy);
   if (error == 0)
     note_copy_kept(out, err, path, copy);
   else if (!copy.empty())
