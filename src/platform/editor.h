@@ -1,4 +1,5 @@
-// The user's editor, run on a file as crontab -e and visudo run it.
+// Running the user's editor on a file, as crontab -e and visudo run it
+// (which editor is the edit's choice: edit/editor_choice.h).
 #ifndef TARVO_PLATFORM_EDITOR_H
 #define TARVO_PLATFORM_EDITOR_H
 
@@ -6,10 +7,6 @@
 #include <vector>
 
 namespace platform {
-
-// $VISUAL, else $EDITOR (an empty value counts as unset), else "editor"
-// where $PATH has it (Debian's choice of editor for all), else "vi".
-std::string editor_command();
 
 // The words run for the command on the file: /bin/sh -c, the command
 // followed by "$@" after an exec, and the path as the shell's one
