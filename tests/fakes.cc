@@ -47,7 +47,7 @@ class fake_target final : public platform::score_target {
   }
   int writable() override { return disk_.write_error; }
   int copy_writable() override { return 0; }
-  int keep_copy(std::string& copy_path) override {
+  int keep_copy(const platform::copy_names&, std::string& copy_path) override {
     disk_.asked.emplace_back("keep_copy");
     copy_path = disk_.copy_name;
     return disk_.copy_failure;

@@ -14,6 +14,7 @@
 #include "cli/notes.h"
 #include "cli/run_end.h"
 #include "edit/edit_merge.h"
+#include "edit/edit_question.h"
 #include "edit/edit_rules.h"
 #include "edit/shell_word.h"
 #include "json/document_notes.h"
@@ -22,6 +23,7 @@
 #include "merge/change_lines.h"
 #include "platform/signals.h"
 #include "score/score_codec.h"
+#include "target/backup_name.h"
 #include "target/target_save.h"
 #include "text/sjis_texts.h"
 #include "text/system_error.h"
@@ -134,9 +136,6 @@ class edit_run {
   void refuse(const target_take& t);
   void say(const message& what);
   void say_about(const std::string& path, const message& what);
-  bool answer_is(std::string_view answer,
-                 std::initializer_list<std::string_view> ascii,
-                 const message& word) const;
   void say_kept();
   void say_how_to_apply();
   bool writable(platform::score_target& target, bool damaged);
@@ -233,7 +232,7 @@ bool edit_run::take_first() {
     say_about(target_path_,
               tr("damaged; the text holds what could be read, and the file "
                  "will be kept as {copy} when the edit is saved")
-                  .with_path("copy", route_.reached + ".bak..."));
+                  .with_path("copy", backup_name(route_.reached, 0) + "..."));
   }
   return true;
 }
@@ -245,7 +244,7 @@ bool edit_run::writable(platform::score_target& target, bool damaged) {
   std::string failed = target_path_;
   if (error == 0 && damaged) {
     error = target.copy_writable();
-    failed = route_.reached + ".bak";
+    failed = backup_name(route_.reached, 0);
   }
   if (error == 0) return true;
   out_.put_path(target_path_).put(texts::aborted).put("\n");
@@ -253,34 +252,22 @@ bool edit_run::writable(platform::score_target& target, bool damaged) {
   return false;
 }
 
-// Whether the answer is one of the ASCII words ("y", "Yes") or the word in
-// the user's language, in the form of the terminal ("はい").
-bool edit_run::answer_is(std::string_view answer,
-                         std::initializer_list<std::string_view> ascii,
-                         const message& word) const {
-  if (std::find(ascii.begin(), ascii.end(), answer) != ascii.end()) return true;
-  return err_.lang() != language::english && answer == err_.shown(word);
-}
-
-// Asks whether to edit the wrong text again; an empty answer is yes, and
-// an answer that is neither is asked again.
+// Asks whether to edit the wrong text again (edit/edit_question.h); an
+// answer that is neither yes nor no is asked again.
 bool edit_run::edit_again(int& signal) {
+  // The words in the user's language, in the form of the terminal ("はい").
+  const bool english = err_.lang() == language::english;
+  const std::string yes = english ? "" : err_.shown(yes_word());
+  const std::string no = english ? "" : err_.shown(no_word());
   for (;;) {
     out_.finish();
     err_.finish();
     std::string line;
-    // TRANSLATORS: an empty answer is yes; the answers taken are y, yes, n
-    // and no, and the translations of "yes" and "no" below.
     const platform::answer_read read =
-        session_.ask(err_.shown(tr("Edit again? [Y/n] ")), line, signal);
+        session_.ask(err_.shown(edit_again_question()), line, signal);
     if (read != platform::answer_read::line) return false;
-    line.erase(0, line.find_first_not_of(" \t\r"));
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    // TRANSLATORS: the answer yes to "Edit again?".
-    if (line.empty() || answer_is(line, {"y", "Y", "yes", "Yes"}, tr("yes")))
-      return true;
-    // TRANSLATORS: the answer no to "Edit again?".
-    if (answer_is(line, {"n", "N", "no", "No"}, tr("no"))) return false;
+    const edit_answer answer = read_edit_answer(line, yes, no);
+    if (answer != edit_answer::neither) return answer == edit_answer::yes;
   }
 }
 
@@ -428,7 +415,7 @@ int edit_run::save(const score_book& book) {
   options.same_route = route_;
   const std::unique_ptr<platform::score_target> target =
       session_.disk().target(target_path_, options);
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
@@ -501,7 +488,7 @@ int edit_run::run() {
     return finish(1);
   }
   // The save holds them again, by its own rules, within this scope.
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   const cycle_result result = edit_cycle();
   switch (result.end) {
     case cycle_end::valid:

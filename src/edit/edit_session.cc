@@ -1,6 +1,9 @@
 #include "edit/edit_session.h"
 
+#include "edit/edit_file_place.h"
+#include "edit/editor_choice.h"
 #include "platform/edit_file.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 
 namespace {
@@ -10,7 +13,10 @@ class system_session final : public edit_session {
   explicit system_session(platform::disk& disk) : disk_(disk) {}
   platform::disk& disk() override { return disk_; }
   int create(std::string_view text, std::string& path) override {
-    return platform::create_edit_file(text, path);
+    const std::string dir = edit_directory(
+        platform::environment_variable("TMPDIR"), platform::private_directory);
+    return platform::create_edit_file(dir, edit_file_prefix, edit_file_suffix,
+                                      text, path);
   }
   int read_back(const std::string& path, std::string& text) override {
     bool too_big = false;
@@ -20,7 +26,10 @@ class system_session final : public edit_session {
     return platform::remove_edit_file(path);
   }
   platform::editor_end edit(const std::string& path) override {
-    return platform::run_editor(platform::editor_command(), path);
+    const std::string command = choose_editor(
+        platform::environment_variable("VISUAL"),
+        platform::environment_variable("EDITOR"), platform::on_path);
+    return platform::run_editor(command, path);
   }
   system_session(const system_session&) = delete;
   system_session& operator=(const system_session&) = delete;

@@ -22,14 +22,15 @@ class edit_session {
   // new target object.
   virtual platform::disk& disk() = 0;
 
-  // The private file (platform/edit_file.h). It is read back up to one
-  // byte past the most a document may hold, so that the importer tells a
-  // text that is over.
+  // The private file (edit/edit_file_place.h, platform/edit_file.h). It is
+  // read back up to one byte past the most a document may hold, so that the
+  // importer tells a text that is over.
   virtual int create(std::string_view text, std::string& path) = 0;
   virtual int read_back(const std::string& path, std::string& text) = 0;
   virtual int remove(const std::string& path) = 0;
 
-  // Runs the user's editor on the file (platform/editor.h).
+  // Runs the user's editor (edit/editor_choice.h) on the file
+  // (platform/editor.h).
   virtual platform::editor_end edit(const std::string& path) = 0;
 
   // Whether there is someone to ask: a controlling terminal. The question

@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::size_t longest_answer = 4096;
 
-int interruption() {
-  for (const int signal : ending_signals)
-    if (caught_signals::came(signal)) return signal;
-  return 0;
-}
-
 }  // namespace
 
 int open_terminal() {
@@ -39,13 +33,13 @@ int write_terminal(int fd, std::string_view text) {
 answer_read read_answer(int fd, std::string& line, int& signal) {
   line.clear();
   signal = 0;
-  const caught_signals caught(ending_signals);
+  const signal_scope caught(signals_during::answer);
   for (;;) {
     pollfd input{fd, POLLIN, 0};
     // The signals are let through only inside the wait, so none is missed
     // between a look at them and the wait.
     const int ready = ppoll(&input, 1, nullptr, &caught.wait_mask());
-    signal = interruption();
+    signal = caught.came();
     if (signal != 0) return answer_read::interrupted;
     if (ready == -1 && errno == EINTR) continue;
     if (ready == -1) return answer_read::end;

@@ -13,8 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view edit_suffix = ".json";
-
 // A regular file of this user that not everyone may write. Another user
 // cannot make a file this user owns; an editor may leave the group bits
 // its umask gives.
@@ -23,20 +21,17 @@ bool is_private(const struct stat& st) {
          (st.st_mode & S_IWOTH) == 0;
 }
 
-// A directory where no one else can rename, remove or add names: this
-// user's or root's, and writable by others only with the sticky bit (which
-// also keeps the editor from following their symbolic links there).
+// A directory where no one else can rename, remove or add names.
 bool is_own_directory(const struct stat& st) {
   return S_ISDIR(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
          ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ||
           (st.st_mode & S_ISVTX) != 0);
 }
 
-// The directory with its links resolved, where neither it nor one on the
-// way to it may be renamed or changed by another user (who could otherwise
-// put a directory of theirs in its place); "" where one may.
-std::string own_path(const char* dir) {
-  char* resolved = realpath(dir, nullptr);
+}  // namespace
+
+std::string private_directory(const std::string& dir) {
+  char* resolved = realpath(dir.c_str(), nullptr);
   if (resolved == nullptr) return "";
   std::string path = resolved;
   free(resolved);  // NOLINT(cppcoreguidelines-no-malloc): realpath's
@@ -51,23 +46,15 @@ std::string own_path(const char* dir) {
   }
 }
 
-}  // namespace
-
-std::string temporary_directory() {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || dir[0] != '/') return "/tmp";
-  std::string path = own_path(dir);
-  return path.empty() ? "/tmp" : path;
-}
-
-int create_edit_file(std::string_view text, std::string& path) {
-  path = temporary_directory();
-  if (path.back() != '/') path.push_back('/');
-  path.append("tarvo-edit-XXXXXX").append(edit_suffix);
+int create_edit_file(const std::string& dir, std::string_view prefix,
+                     std::string_view suffix, std::string_view text,
+                     std::string& path) {
+  path = dir;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(prefix).append("XXXXXX").append(suffix);
   // mkostemps opens with O_CREAT | O_EXCL and mode 0600, whatever the umask.
   const int fd =
-      mkostemps(path.data(), static_cast<int>(edit_suffix.size()), O_CLOEXEC);
+      mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd == -1) return errno;
   int error = write_all(fd, text);
   if (error == 0) error = sync_file(fd);

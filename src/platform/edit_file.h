@@ -1,5 +1,6 @@
 // The private file an edit is made in: created new, readable and writable
-// by its owner alone, in a directory every user may share.
+// by its owner alone, in a directory every user may share (where it goes
+// and its name are the edit's: edit/edit_file_place.h).
 #ifndef TARVO_PLATFORM_EDIT_FILE_H
 #define TARVO_PLATFORM_EDIT_FILE_H
 
@@ -9,15 +10,20 @@
 
 namespace platform {
 
-// Where such files go: $TMPDIR when it is an absolute path to a directory
-// of this user or root that others cannot write, or can only with the
-// sticky bit; else /tmp.
-std::string temporary_directory();
+// The directory `dir` leads to, with its links resolved, where neither it
+// nor one on the way to it may be renamed or changed by another user (who
+// could otherwise put a directory of theirs in its place): each is this
+// user's or root's, and writable by others only with the sticky bit (which
+// also keeps the editor from following their symbolic links there). ""
+// where one may, or it cannot be resolved.
+std::string private_directory(const std::string& dir);
 
-// Creates DIR/tarvo-edit-XXXXXX.json with O_EXCL and mode 0600 and writes
-// `text` to it; `path` gets its name. 0 or the errno; on a failure no file
-// is left.
-int create_edit_file(std::string_view text, std::string& path);
+// Creates DIR/PREFIXxxxxxxSUFFIX, the x six letters or digits that make it
+// new, with O_EXCL and mode 0600, and writes `text` to it; `path` gets its
+// name. 0 or the errno; on a failure no file is left.
+int create_edit_file(const std::string& dir, std::string_view prefix,
+                     std::string_view suffix, std::string_view text,
+                     std::string& path);
 
 // Reads the file back, at most `limit` bytes into `text`; `too_big` tells
 // that there was more. The name is not followed when it is a symbolic link,

@@ -1,4 +1,5 @@
-// The user's editor, run on a file as crontab -e and visudo run it.
+// Running the user's editor on a file, as crontab -e and visudo run it
+// (which editor is the edit's choice: edit/editor_choice.h).
 #ifndef TARVO_PLATFORM_EDITOR_H
 #define TARVO_PLATFORM_EDITOR_H
 
@@ -6,10 +7,6 @@
 #include <vector>
 
 namespace platform {
-
-// $VISUAL, else $EDITOR (an empty value counts as unset), else "editor"
-// where $PATH has it (Debian's choice of editor for all), else "vi".
-std::string editor_command();
 
 // The words run for the command on the file: /bin/sh -c, the command
 // followed by "$@" after an exec, and the path as the shell's one
@@ -38,7 +35,7 @@ struct editor_end {
 // the actions and the mask tarvo started with. SIGTERM or SIGHUP ends the
 // wait (not the editor): they are blocked again on return, so that the
 // caller can tell what it kept before it ends by them (end_by_signal).
-// Other signals the caller holds (held_signals) wait for the editor's end.
+// Other signals the caller holds (signal_scope) wait for the editor's end.
 editor_end run_editor(const std::string& command, const std::string& path);
 
 }  // namespace platform

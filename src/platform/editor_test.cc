@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <string>
 
 #include "run_tarvo.h"
@@ -14,67 +13,6 @@
 namespace {
 
 using platform::editor_end;
-
-// The variables set for the scope, their old values back after; a null
-// value unsets one.
-class variables_as {
- public:
-  variables_as(const char* visual, const char* editor, const char* path) {
-    const char* values[3] = {visual, editor, path};
-    for (int i = 0; i < 3; ++i) {
-      const char* old = std::getenv(names_[i]);
-      had_[i] = old != nullptr;
-      if (had_[i]) old_[i] = old;
-      if (values[i] != nullptr)
-        setenv(names_[i], values[i], 1);
-      else
-        unsetenv(names_[i]);
-    }
-  }
-  ~variables_as() {
-    for (int i = 0; i < 3; ++i) {
-      if (had_[i])
-        setenv(names_[i], old_[i].c_str(), 1);
-      else
-        unsetenv(names_[i]);
-    }
-  }
-  variables_as(const variables_as&) = delete;
-  variables_as& operator=(const variables_as&) = delete;
-
- private:
-  const char* names_[3] = {"VISUAL", "EDITOR", "PATH"};
-  bool had_[3] = {};
-  std::string old_[3];
-};
-
-TEST(Editor, VisualElseEditorElseDebiansEditorElseVi) {
-  const scratch_dir with;  // a PATH directory that has an editor
-  with.write("editor", "#!/bin/sh\n");
-  ASSERT_EQ(chmod(with.file("editor").c_str(), 0755), 0);
-  const scratch_dir without;
-  without.write("editor", "not executable");
-  const std::string both = without.path() + ":" + with.path();
-  struct choice {
-    const char* visual;
-    const char* editor;
-    const char* path;
-    std::string chosen;
-  };
-  const choice cases[] = {
-      {"vim -u NONE", "ed", with.path().c_str(), "vim -u NONE"},
-      {nullptr, "code --wait", with.path().c_str(), "code --wait"},
-      {"", "ed", with.path().c_str(), "ed"},
-      {"", "", with.path().c_str(), "editor"},
-      {nullptr, nullptr, both.c_str(), "editor"},
-      {nullptr, nullptr, without.path().c_str(), "vi"},
-      {"", "", "", "vi"},
-  };
-  for (const choice& c : cases) {
-    const variables_as env(c.visual, c.editor, c.path);
-    EXPECT_EQ(platform::editor_command(), c.chosen) << c.path;
-  }
-}
 
 TEST(Editor, ThePathIsAPositionalParameterNeverShellText) {
   const std::vector<std::string> words =

@@ -299,19 +299,21 @@ int copy_attributes(int from, const struct stat& old, int to) {
 namespace {
 
 constexpr std::size_t block_size = 65536;
-constexpr int max_copies = 10000;
 
 // The new file under the first free name; its descriptor, or -1.
-int create_copy(int dir_fd, const std::string& target, std::string& name) {
-  for (int n = 0; n < max_copies; ++n) {
-    name = target + ".bak";
-    if (n > 0) name.append(".").append(std::to_string(n));
+int create_copy(int dir_fd, const std::function<std::string(int n)>& names,
+                std::string& name) {
+  for (int n = 0;; ++n) {
+    std::string next = names(n);
+    if (next.empty()) break;
+    name = std::move(next);
     const int fd = retry([&] {
       return openat(dir_fd, name.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     });
     if (fd != -1 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;  // every name is taken
   return -1;
 }
 
@@ -394,10 +396,10 @@ int give_attributes(int in, const struct stat& st, int out) {
 }  // namespace
 
 int copy_file_beside(int fd, const struct stat& st, int dir_fd,
-                     const std::string& name_there, const std::string& reached,
-                     std::string& copy_path) {
+                     const std::function<std::string(int n)>& names,
+                     const std::string& reached, std::string& copy_path) {
   std::string name;
-  const int out = create_copy(dir_fd, name_there, name);
+  const int out = create_copy(dir_fd, names, name);
   const int open_error = errno;
   const std::size_t slash = reached.rfind('/');
   copy_path =

@@ -104,8 +104,8 @@ int copy_attributes(int from, const struct stat& old, int to);
 // The copy of a file kept beside it before it is rewritten.
 
 // Copies the file that `fd` reads (its status `st`), in blocks and keeping
-// its holes, to a new file in its directory named NAME.bak, or NAME.bak.1,
-// NAME.bak.2, ... the first that is free, with its owner, group, mode and
+// its holes, to a new file in its directory under the first of `names` that
+// is free (the `n`th from 0, until one is ""), with its owner, group, mode and
 // extended attributes; where those cannot all be given (another user's
 // file), with the file's group where it can be given and the file's bits
 // for group and others, the group's bits cleared where it cannot (the copy
@@ -113,11 +113,11 @@ int copy_attributes(int from, const struct stat& old, int to);
 // `copy_path` gets the copy's path, also when making it failed, and stays empty
 // when reading the file failed. 0 or the errno; a signal held meanwhile cancels
 // it (EINTR), and a copy not made whole is removed.
-// The file is `name_there` in the directory `dir_fd`; `reached` is the path
-// it was reached by, which the copy's path is made from.
+// The file is in the directory `dir_fd`; `reached` is the path it was
+// reached by, which the copy's path is made from.
 int copy_file_beside(int fd, const struct stat& st, int dir_fd,
-                     const std::string& name_there, const std::string& reached,
-                     std::string& copy_path);
+                     const std::function<std::string(int n)>& names,
+                     const std::string& reached, std::string& copy_path);
 
 }  // namespace platform
 

@@ -364,9 +364,9 @@ class lock_waiter {
   // Takes the lock on the file that `read_fd` reads, through `write_fd`
   // where that is open for writing it (else -1), trying again every few
   // milliseconds until the deadline; with a wait of 0 it tries once. A
-  // signal held meanwhile (held_signals) ends the wait: failed, errno EINTR.
-  // Where a lock cannot be taken for another reason than its holder, what
-  // can be is, and the outcome is `unsupported`.
+  // signal held meanwhile (signals_during::save) ends the wait: failed, errno
+  // EINTR. Where a lock cannot be taken for another reason than its holder,
+  // what can be is, and the outcome is `unsupported`.
   lock_outcome lock(int read_fd, int write_fd);
 
  private:
@@ -506,7 +506,7 @@ class posix_score_target final : public score_target {
   int digest(sha256_digest& digest) override;
   int writable() override;
   int copy_writable() override;
-  int keep_copy(std::string& copy_path) override;
+  int keep_copy(const copy_names& names, std::string& copy_path) override;
   replace_result replace(std::span<const std::uint8_t> bytes) override;
   void release() override {
     close_if_open(lock_fd_);
@@ -728,11 +728,13 @@ int posix_score_target::copy_writable() {
                                                                      : errno;
 }
 
-int posix_score_target::keep_copy(std::string& copy_path) {
+int posix_score_target::keep_copy(const copy_names& names,
+                                  std::string& copy_path) {
   copy_path.clear();
   if (fd_ == -1) return EBADF;
-  return copy_file_beside(fd_, read_, place_.dir_fd, place_.name,
-                          place_.reached, copy_path);
+  return copy_file_beside(
+      fd_, read_, place_.dir_fd, [&](int n) { return names(place_.name, n); },
+      place_.reached, copy_path);
 }
 
 replace_result posix_score_target::replace(

@@ -61,6 +61,10 @@ enum class replace_result {
   failed,    // nothing written; error() says why
 };
 
+// The names a copy of the file `name` may take, tried in turn: the `n`th
+// from 0, until one is "".
+using copy_names = std::function<std::string(const std::string& name, int n)>;
+
 class score_target {
  public:
   virtual ~score_target() = default;
@@ -93,19 +97,19 @@ class score_target {
   // the errno that making it would meet.
   virtual int copy_writable() = 0;
 
-  // Keeps the whole file taken, unchanged, beside it as NAME.bak (or
-  // NAME.bak.1, ...), with the target's owner, group, mode and extended
+  // Keeps the whole file taken, unchanged, beside it under the first of
+  // `names` that is free, with the target's owner, group, mode and extended
   // attributes, or as much of them as can be given (platform/replacement.h),
   // copied in blocks. `copy_path` gets the copy's name, also
   // when making it failed, and stays empty when reading the target failed.
   // 0 or the errno.
-  virtual int keep_copy(std::string& copy_path) = 0;
+  virtual int keep_copy(const copy_names& names, std::string& copy_path) = 0;
 
   // Puts `bytes` in place of the file taken, or creates the file where it
   // was missing: by renaming a new file with the target's owner, mode and
   // extended attributes over it, or, where that would change what the file
   // is (other hard links, an owner or attribute that cannot be given), by
-  // writing it in place. A signal held by a held_signals scope that came
+  // writing it in place. A signal held by a save's signal_scope that came
   // before the commit point (the rename or the write in place) cancels it
   // (failed, EINTR); one after it does not.
   virtual replace_result replace(std::span<const std::uint8_t> bytes) = 0;

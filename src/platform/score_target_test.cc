@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_tarvo.h"
+#include "target/backup_name.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(ScoreTarget, TheCopyKeepsEveryByteAndHoles) {
   const auto target = platform::make_score_target(dir.file("t"), {});
   ASSERT_EQ(take(*target), platform::target_state::read);
   std::string copy;
-  ASSERT_EQ(target->keep_copy(copy), 0);
+  ASSERT_EQ(target->keep_copy(backup_name, copy), 0);
   EXPECT_EQ(copy, dir.file("t.bak.1"));
   EXPECT_EQ(dir.read("t.bak.1"), dir.read("t"));
   EXPECT_EQ(dir.read("t.bak"), "someone's");

@@ -3,23 +3,18 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 
 namespace platform {
 
 namespace {
 
-// What the open held_signals scopes hold: none where no scope is open.
+// What the open scopes hold: none where no scope holds any.
 sigset_t holding = [] {
   sigset_t none;
   sigemptyset(&none);
   return none;
 }();
-
-bool ignored(int sig) {
-  struct sigaction action {};
-  return sigaction(sig, nullptr, &action) == 0 &&
-         action.sa_handler == SIG_IGN;  // NOLINT(cert-err33-c)
-}
 
 volatile std::sig_atomic_t came_flags[NSIG] = {};
 
@@ -27,113 +22,124 @@ extern "C" void note_signal(int signal) {
   if (signal > 0 && signal < NSIG) came_flags[signal] = 1;
 }
 
-}  // namespace
+bool noted(int signal) { return came_flags[signal] != 0; }
 
-held_signals::held_signals() : outer_(holding) {
-  sigset_t held;
-  sigemptyset(&held);
-  // An ignored signal would not have ended the run: it stays ignored.
-  for (const int sig : ending_signals)
-    if (!ignored(sig)) sigaddset(&held, sig);
-  blocked_ = sigprocmask(SIG_BLOCK, &held, &before_) == 0;
-  if (!blocked_) return;
-  // Nor would one blocked already, unless an outer scope holds it.
-  for (const int sig : ending_signals)
-    if (sigismember(&before_, sig) == 1 && sigismember(&outer_, sig) != 1)
-      sigdelset(&held, sig);
-  holding = held;
+bool ignored(const struct sigaction& action) {
+  return action.sa_handler == SIG_IGN;  // NOLINT(cert-err33-c)
 }
 
-held_signals::~held_signals() {
+sigset_t empty_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  return set;
+}
+
+}  // namespace
+
+signal_scope::signal_scope(signals_during what) : outer_(holding) {
+  const auto column = static_cast<std::size_t>(what);
+  sigset_t blocked = empty_set();
+  sigset_t dropped = empty_set();
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
+  for (std::size_t i = 0; i < signal_table.size(); ++i) {
+    const signal_row& row = signal_table[i];
+    signal_use use = row.use[column];
+    if (use == signal_use::left) continue;
+    if (use == signal_use::dropped) {
+      if (sigaction(row.signal, &ignore, &old_[i]) != 0) continue;
+      sigaddset(&dropped, row.signal);
+    } else {
+      if (use == signal_use::caught) came_flags[row.signal] = 0;
+      if (sigaction(row.signal, nullptr, &old_[i]) != 0 ||
+          (row.ends_run && ignored(old_[i])))
+        continue;
+      sigaddset(&blocked, row.signal);
+    }
+    use_[i] = use;
+  }
+  blocked_ = sigprocmask(SIG_BLOCK, &blocked, &before_) == 0;
+  if (!blocked_) {
+    restore_actions();
+    return;
+  }
+  if (!sigisemptyset(&dropped))
+    (void)sigprocmask(SIG_UNBLOCK, &dropped, nullptr);
+  wait_mask_ = before_;
+  child_mask_ = before_;
+  struct sigaction note {};
+  note.sa_handler = note_signal;  // NOLINT(cert-err33-c)
+  sigfillset(&note.sa_mask);
+  note.sa_flags = 0;  // no SA_RESTART: the wait is to end
+  sigset_t held = outer_;
+  for (std::size_t i = 0; i < signal_table.size(); ++i) {
+    const int sig = signal_table[i].signal;
+    switch (use_[i]) {
+      case signal_use::held:
+        // One blocked already would not have ended the run either, unless
+        // an outer scope holds it.
+        if (sigismember(&before_, sig) != 1 || sigismember(&outer_, sig) == 1)
+          sigaddset(&held, sig);
+        holds_ = true;
+        break;
+      case signal_use::caught:
+        (void)sigaction(sig, &note, nullptr);
+        [[fallthrough]];
+      case signal_use::dropped:
+        sigdelset(&wait_mask_, sig);
+        break;
+      case signal_use::left:
+        break;
+    }
+    if (sigismember(&outer_, sig) == 1) sigdelset(&child_mask_, sig);
+  }
+  if (holds_) holding = held;
+}
+
+signal_scope::~signal_scope() {
   if (!blocked_) return;
-  holding = outer_;
-  (void)sigprocmask(SIG_SETMASK, &before_, nullptr);
+  if (holds_) holding = outer_;
+  // The caught signals get their actions back while they are blocked; a
+  // dropped one is blocked again, where it was, before its action comes
+  // back. One that came stays blocked: the run ends by it once it has said
+  // what became of the edit, and a second one (a hangup reaches a process
+  // more than once) must not end it silently before that.
+  sigset_t mask = before_;
+  for (std::size_t i = 0; i < signal_table.size(); ++i) {
+    if (use_[i] != signal_use::caught) continue;
+    const int sig = signal_table[i].signal;
+    (void)sigaction(sig, &old_[i], nullptr);
+    if (keep_blocked_ || noted(sig)) sigaddset(&mask, sig);
+  }
+  (void)sigprocmask(SIG_SETMASK, &mask, nullptr);
+  for (std::size_t i = 0; i < signal_table.size(); ++i)
+    if (use_[i] == signal_use::dropped)
+      (void)sigaction(signal_table[i].signal, &old_[i], nullptr);
+}
+
+void signal_scope::restore_actions() const {
+  for (std::size_t i = 0; i < signal_table.size(); ++i)
+    if (use_[i] == signal_use::caught || use_[i] == signal_use::dropped)
+      (void)sigaction(signal_table[i].signal, &old_[i], nullptr);
+}
+
+int signal_scope::came() const {
+  for (std::size_t i = 0; i < signal_table.size(); ++i)
+    if (use_[i] == signal_use::caught && signal_table[i].ends_run &&
+        noted(signal_table[i].signal))
+      return signal_table[i].signal;
+  return 0;
 }
 
 int pending_held_signal() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return 0;
-  for (const int sig : ending_signals)
-    if (sigismember(&holding, sig) == 1 && sigismember(&pending, sig) == 1)
-      return sig;
+  for (const signal_row& row : signal_table)
+    if (sigismember(&holding, row.signal) == 1 &&
+        sigismember(&pending, row.signal) == 1)
+      return row.signal;
   return 0;
-}
-
-void remove_held(sigset_t& mask) {
-  for (const int sig : ending_signals)
-    if (sigismember(&holding, sig) == 1) sigdelset(&mask, sig);
-}
-
-caught_signals::caught_signals(std::span<const int> signals) {
-  for (const int signal : signals)
-    if (signal > 0 && signal < NSIG) came_flags[signal] = 0;
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (const int signal : signals) {
-    if (count_ == most) break;
-    struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) != 0 ||
-        old.sa_handler == SIG_IGN)  // NOLINT(cert-err33-c)
-      continue;
-    sigaddset(&blocked, signal);
-    signals_[count_] = signal;
-    old_[count_] = old;
-    ++count_;
-  }
-  (void)sigprocmask(SIG_BLOCK, &blocked, &before_);
-  wait_mask_ = before_;
-  struct sigaction action {};
-  action.sa_handler = note_signal;  // NOLINT(cert-err33-c)
-  sigfillset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the wait is to end
-  for (int i = 0; i < count_; ++i) {
-    sigdelset(&wait_mask_, signals_[i]);
-    (void)sigaction(signals_[i], &action, nullptr);
-  }
-}
-
-caught_signals::~caught_signals() {
-  // A signal that came stays blocked: the run ends by it once it has said
-  // what became of the edit, and a second one (a hangup reaches a process
-  // more than once) must not end it silently before that.
-  sigset_t mask = before_;
-  for (int i = 0; i < count_; ++i) {
-    (void)sigaction(signals_[i], &old_[i], nullptr);
-    if (keep_blocked_ || came(signals_[i])) sigaddset(&mask, signals_[i]);
-  }
-  (void)sigprocmask(SIG_SETMASK, &mask, nullptr);
-}
-
-bool caught_signals::came(int signal) {
-  return signal > 0 && signal < NSIG && came_flags[signal] != 0;
-}
-
-editor_signals::editor_signals() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_IGN;  // NOLINT(cert-err33-c)
-  for (int i = 0; i < 2; ++i) (void)sigaction(given[i], &action, &old_[i]);
-  action.sa_handler = SIG_DFL;  // NOLINT(cert-err33-c)
-  (void)sigaction(given[2], &action, &old_[2]);
-  sigset_t dropped;
-  sigemptyset(&dropped);
-  for (int i = 0; i < 2; ++i) sigaddset(&dropped, given[i]);
-  (void)sigprocmask(SIG_UNBLOCK, &dropped, &found_);
-  child_mask_ = found_;
-  remove_held(child_mask_);
-}
-
-editor_signals::~editor_signals() {
-  sigset_t reblock;
-  sigemptyset(&reblock);
-  for (int i = 0; i < 2; ++i)
-    if (sigismember(&found_, given[i]) == 1) sigaddset(&reblock, given[i]);
-  (void)sigprocmask(SIG_BLOCK, &reblock, nullptr);
-  restore();
-}
-
-void editor_signals::restore() const {
-  for (int i = 0; i < 3; ++i) (void)sigaction(given[i], &old_[i], nullptr);
 }
 
 void end_by_signal(int signal) {

@@ -1,114 +1,119 @@
-// Signals, in one place: the one table of the signals that end a run, and
-// what becomes of them while a file is saved (held), while the run waits on
-// someone else (caught), while the editor runs (given to it), and at the end
-// of a run that one of them interrupted.
+// Signals, in one place: the one table of the signals that end a run and
+// what each scope of the run does with them, the one scope type that does
+// it, and the end of a run that one of them interrupted.
 #ifndef TARVO_PLATFORM_SIGNALS_H
 #define TARVO_PLATFORM_SIGNALS_H
 
 #include <signal.h>
 
 #include <array>
-#include <initializer_list>
-#include <span>
+#include <cstdint>
 
 namespace platform {
 
-// Every catchable signal whose default action ends the process.
-inline constexpr std::array ending_signals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
-    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
-
-// Held while a file is being saved: one that comes before the new file is
-// in place cancels the save, which leaves the old file and no temporary;
-// one that comes after lets the save finish, be synced and reported. When
-// the scope ends, a signal that came meanwhile ends the process as it
-// would have.
-class held_signals {
- public:
-  // Blocks the ending signals, those not ignored or blocked already. A
-  // scope inside another holds what the outer one holds too.
-  held_signals();
-  held_signals(const held_signals&) = delete;
-  held_signals& operator=(const held_signals&) = delete;
-  // Unblocks them: one that came meanwhile ends the process here, unless
-  // an outer scope still holds it.
-  ~held_signals();
-
- private:
-  sigset_t before_;
-  sigset_t outer_;  // what the scopes around this one hold
-  bool blocked_ = false;
+// What a scope does with a signal while it lasts.
+enum class signal_use : std::uint8_t {
+  left,     // nothing: it stays as it was (an outer scope may hold it)
+  held,     // blocked; one that came acts as it would have when the scope
+            // ends, unless an outer scope holds it too
+  caught,   // blocked, except inside a wait with wait_mask(), where one that
+            // comes is noted (came) and ends the wait; one that came stays
+            // blocked when the scope ends, for the run to end by it
+            // (end_by_signal) once it has said what it did
+  dropped,  // ignored, and let through: none is kept for later by an outer
+            // scope that holds it
 };
 
-// One of the signals the open scopes hold that has come and waits, or 0
-// when none has, or no held_signals scope is open.
-int pending_held_signal();
-inline bool held_signal_pending() { return pending_held_signal() != 0; }
+// The scopes a run opens.
+enum class signals_during : std::uint8_t {
+  save,    // a file is saved: one that comes before the new file is in
+           // place cancels the save, which leaves the old file and no
+           // temporary; one after lets it finish, be synced and reported
+  answer,  // the run waits for the user's answer
+  editor,  // the editor runs: Ctrl-C and Ctrl-\ are its own, as
+           // system(3) has them; a closed terminal or a termination ends
+           // the wait (not the editor), and so does the editor's end
+};
 
-// Takes the signals the open scopes hold out of `mask`: the mask the
-// process had before them, for a child that is to start as it did.
-void remove_held(sigset_t& mask);
+struct signal_row {
+  int signal;
+  // Its default action ends the process. Such a signal the process ignores
+  // stays ignored where it would be held or caught: it would not have ended
+  // the run.
+  bool ends_run;
+  std::array<signal_use, 3> use;  // by signals_during
+};
 
-// Caught: signals that a run waiting on someone else (the editor, the
-// user's answer) takes note of instead of ending by them.
-// While the scope lasts, the signals given are blocked, except inside a
-// wait that unblocks them with wait_mask() (sigsuspend, ppoll), where one
-// that comes is noted by a handler and ends the wait. Signals the process
-// ignores stay ignored and are not caught. The scope puts back the actions
-// and the mask it found, but a signal that came stays blocked, for the run
-// to end by it (end_by_signal) once it has said what it did.
-class caught_signals {
+// The one table: every catchable signal whose default action ends the
+// process, and SIGCHLD, which tells a wait that the editor ended.
+inline constexpr std::array<signal_row, 13> signal_table = [] {
+  using enum signal_use;
+  // clang-format off
+  return std::array<signal_row, 13>{{
+      // signal    ends    save    answer  editor
+      {SIGINT,     true,  {held,  caught, dropped}},
+      {SIGTERM,    true,  {held,  caught, caught}},
+      {SIGHUP,     true,  {held,  caught, caught}},
+      {SIGQUIT,    true,  {held,  caught, dropped}},
+      {SIGPIPE,    true,  {held,  caught, left}},
+      {SIGALRM,    true,  {held,  caught, left}},
+      {SIGUSR1,    true,  {held,  caught, left}},
+      {SIGUSR2,    true,  {held,  caught, left}},
+      {SIGXCPU,    true,  {held,  caught, left}},
+      {SIGXFSZ,    true,  {held,  caught, left}},
+      {SIGVTALRM,  true,  {held,  caught, left}},
+      {SIGPROF,    true,  {held,  caught, left}},
+      // Caught even where it is ignored: an inherited ignore would reap
+      // the editor unseen by waitpid.
+      {SIGCHLD,    false, {left,  left,   caught}},
+  }};
+  // clang-format on
+}();
+
+// Puts the signals of the table to their use during `what` for as long as
+// it lasts; a scope inside another holds what the outer one holds too. When
+// it ends, it puts back the actions and the mask it found, but for the
+// signals held (one that came meanwhile ends the process there) and caught
+// (one that came stays blocked).
+class signal_scope {
  public:
-  explicit caught_signals(std::span<const int> signals);
-  explicit caught_signals(std::initializer_list<int> signals)
-      : caught_signals(std::span(signals.begin(), signals.size())) {}
-  caught_signals(const caught_signals&) = delete;
-  caught_signals& operator=(const caught_signals&) = delete;
-  ~caught_signals();
+  explicit signal_scope(signals_during what);
+  signal_scope(const signal_scope&) = delete;
+  signal_scope& operator=(const signal_scope&) = delete;
+  ~signal_scope();
 
-  // The mask to wait with: the one found, the caught signals let through.
+  // The mask to wait with (sigsuspend, ppoll): the one found, the caught
+  // and dropped signals let through.
   const sigset_t& wait_mask() const { return wait_mask_; }
-  // Whether `signal` came since the scope began.
-  static bool came(int signal);
+  // The first signal that ends a run, in the table's order, that the
+  // scope caught and that came since it began; or 0.
+  int came() const;
   // The run is to end by a signal: every caught signal stays blocked when
   // the scope ends, so that none ends it before it has said what it did.
   void keep_blocked() { keep_blocked_ = true; }
 
- private:
-  static constexpr int most = 16;
-  int signals_[most] = {};
-  struct sigaction old_[most] = {};
-  int count_ = 0;
-  sigset_t before_{};
-  sigset_t wait_mask_{};
-  bool keep_blocked_ = false;
-};
-
-// Given to the editor: for the scope SIGINT and SIGQUIT are ignored, as
-// system(3) does, and SIGCHLD has its default action, which waitpid needs
-// (an inherited SIG_IGN would reap the editor unseen). SIGINT and SIGQUIT
-// are let through meanwhile, so that those the terminal sends the editor
-// are dropped, not kept for later by a scope that holds them
-// (held_signals); they are blocked again before their actions come back.
-// The actions and the mask found are kept for the child.
-class editor_signals {
- public:
-  editor_signals();
-  editor_signals(const editor_signals&) = delete;
-  editor_signals& operator=(const editor_signals&) = delete;
-  ~editor_signals();
-
-  // Puts back the actions found; safe after fork.
-  void restore() const;
-  // The mask the process had before any of its scopes of signals.
+  // For a child that is to start as the process did: puts back the actions
+  // found (safe after fork), and the mask the process had before any scope
+  // held a signal.
+  void restore_actions() const;
   const sigset_t& child_mask() const { return child_mask_; }
 
  private:
-  static constexpr int given[3] = {SIGINT, SIGQUIT, SIGCHLD};
-  struct sigaction old_[3] = {};
-  sigset_t found_{};
+  signal_use use_[signal_table.size()] = {};  // as taken: `left` if ignored
+  struct sigaction old_[signal_table.size()] = {};
+  sigset_t before_{};
+  sigset_t outer_{};  // what the scopes around this one hold
+  sigset_t wait_mask_{};
   sigset_t child_mask_{};
+  bool blocked_ = false;
+  bool holds_ = false;
+  bool keep_blocked_ = false;
 };
+
+// One of the signals the open scopes hold that has come and waits, or 0
+// when none has, or no scope holds any.
+int pending_held_signal();
+inline bool held_signal_pending() { return pending_held_signal() != 0; }
 
 // Ends the process by `signal` as its default action would, whatever
 // action and mask it has now; exits with 128 + `signal` should it survive.

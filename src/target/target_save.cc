@@ -10,6 +10,7 @@
 #include "platform/signals.h"
 #include "score/record.h"
 #include "score/score_codec.h"
+#include "target/backup_name.h"
 #include "text/sjis_texts.h"
 
 taken_target report_target(const std::string& path, load_status status,
@@ -107,7 +108,7 @@ namespace {
 int keep_damaged(platform::score_target& target, const std::string& path,
                  std::string& failed_path, console& out, console& err) {
   std::string copy;
-  const int error = target.keep_copy(copy);
+  const int error = target.keep_copy(backup_name, copy);
   if (error == 0)
     note_copy_kept(out, err, path, copy);
   else if (!copy.empty())
@@ -158,7 +159,7 @@ bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
                  console& err, const rebase_book& rebase, std::string* reason,
                  const kept_records* keep) {
-  const platform::held_signals held;
+  const platform::signal_scope held(platform::signals_during::save);
   std::string failed_path = path;
   score_book writing = book;
   int error = 0;
