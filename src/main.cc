@@ -10,6 +10,7 @@
 #include "cli/notes.h"
 #include "cli/options.h"
 #include "expansion/setargs.h"
+#include "expansion/utf8_pattern.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "platform/locale.h"
@@ -19,7 +20,7 @@
 namespace {
 
 arg_list build_arguments(int argc, char** argv, text_form form) {
-  platform::posix_directory_search search(form);
+  platform::posix_directory_search search(name_rule_of(form));
   return setargv(platform::command_text(argc, argv), search,
                  platform::program_path(), platform::major_version);
 }

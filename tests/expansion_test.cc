@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expansion/setargs.h"
+#include "expansion/utf8_pattern.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "run_tarvo.h"
@@ -24,7 +25,7 @@ strings expanded(const scratch_dir& dir, const std::string& arg,
   const std::string prefix = dir.path() + "/";
   const std::string full = prefix + arg;
   const char* argv[] = {"tarvo", full.c_str()};
-  platform::posix_directory_search search(form);
+  platform::posix_directory_search search(name_rule_of(form));
   const arg_list list =
       setargv(platform::command_text(2, argv), search, "tarvo", 3);
   strings out;

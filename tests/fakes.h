@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "expansion/directory_search.h"
+#include "platform/directory_search.h"
 #include "platform/disk.h"
 
 // Files in memory, and one target that every target taken from the disk

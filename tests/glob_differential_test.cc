@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "expansion/setargs.h"
+#include "expansion/utf8_pattern.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "run_tarvo.h"
@@ -188,7 +189,7 @@ std::vector<strings> bash_expansion(const scratch_dir& dir,
 
 strings tarvo_expansion(const std::string& pattern, text_form form) {
   const char* argv[] = {"tarvo", pattern.c_str()};
-  platform::posix_directory_search search(form);
+  platform::posix_directory_search search(name_rule_of(form));
   const arg_list list =
       setargv(platform::command_text(2, argv), search, "tarvo", 3);
   return {list.arg_vector + 1, list.arg_vector + list.arg_count};

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "expansion/directory_search.h"
+#include "platform/directory_search.h"
 
 struct path_component {
   std::string_view text;        // between separators; may be empty

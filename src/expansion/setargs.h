@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "expansion/directory_search.h"
+#include "platform/directory_search.h"
 
 // At most this many entries, entry 0 included; the null after them is not
 // counted.

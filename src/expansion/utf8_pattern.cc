@@ -100,3 +100,15 @@ bool utf8_pattern_matches(std::string_view pattern, std::string_view name) {
   while (pi < p.size() && p[pi] == '*') ++pi;
   return pi == p.size();
 }
+
+namespace {
+
+bool utf8_rule(const char* pattern, const char* name) {
+  return utf8_pattern_matches(pattern, name);
+}
+
+}  // namespace
+
+name_rule name_rule_of(text_form form) {
+  return form == text_form::utf8 ? utf8_rule : platform::fnmatch_rule;
+}

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-
-#include "expansion/utf8_pattern.h"
+#include <string>
 
 namespace platform {
+
+bool fnmatch_rule(const char* pattern, const char* name) {
+  return fnmatch(pattern, name, FNM_NOESCAPE) == 0;
+}
 
 namespace {
 
@@ -47,8 +50,7 @@ bool posix_directory_search::is_wanted_kind(const dirent& entry) {
 }
 
 bool posix_directory_search::name_matches(const char* name) const {
-  if (form_ == text_form::utf8) return utf8_pattern_matches(pattern_, name);
-  return fnmatch(pattern_.c_str(), name, FNM_NOESCAPE) == 0;
+  return rule_(pattern_.c_str(), name);
 }
 
 bool posix_directory_search::search_next() {
@@ -75,10 +77,9 @@ bool posix_directory_search::exists(std::string_view path,
 
 bool posix_directory_search::matches(std::string_view pattern,
                                      std::string_view name) const {
-  if (form_ == text_form::utf8) return utf8_pattern_matches(pattern, name);
   const std::string p(pattern);
   const std::string n(name);
-  return fnmatch(p.c_str(), n.c_str(), FNM_NOESCAPE) == 0;
+  return rule_(p.c_str(), n.c_str());
 }
 
 }  // namespace platform

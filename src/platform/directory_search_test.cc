@@ -1,4 +1,5 @@
 #include "platform/directory_search.h"
+#include "expansion/utf8_pattern.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +18,7 @@ using strings = std::vector<std::string>;
 strings found(const std::string& directory, const std::string& pattern,
               std::uint8_t attributes = regular_files_mask,
               text_form form = text_form::sjis) {
-  platform::posix_directory_search search(form);
+  platform::posix_directory_search search(name_rule_of(form));
   strings names;
   for (bool more = search.search_first(directory, pattern, attributes); more;
        more = search.search_next())
@@ -69,7 +70,8 @@ TEST(DirectorySearch, MatchesByteOrCharacterAsTheLocaleSays) {
   EXPECT_EQ(found(p, "?.scr", regular_files_mask, text_form::utf8),
             strings{"テ.scr"});
   const platform::posix_directory_search bytes;
-  const platform::posix_directory_search characters(text_form::utf8);
+  const platform::posix_directory_search characters(
+      name_rule_of(text_form::utf8));
   EXPECT_FALSE(bytes.matches("[テ]", "テ"));
   EXPECT_TRUE(characters.matches("[テ]", "テ"));
   EXPECT_TRUE(bytes.matches("[[:digit:]]", "7"));  // fnmatch's own rules
