@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "json/json_import.h"
-#include "platform/answer.h"
 #include "platform/disk.h"
 #include "platform/editor.h"
 #include "platform/score_target.h"
+#include "platform/terminal.h"
 
 class edit_session {
  public:
@@ -34,7 +34,7 @@ class edit_session {
   virtual platform::editor_end edit(const std::string& path) = 0;
 
   // Whether there is someone to ask: a controlling terminal. The question
-  // goes there and the answer comes from there (platform/answer.h).
+  // goes there and the answer comes from there (platform/terminal.h).
   virtual bool can_ask() = 0;
   virtual platform::answer_read ask(std::string_view question,
                                     std::string& line, int& signal) = 0;

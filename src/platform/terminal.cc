@@ -1,4 +1,4 @@
-#include "platform/answer.h"
+#include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-// A question put to the person at the terminal.
-#ifndef TARVO_PLATFORM_ANSWER_H
-#define TARVO_PLATFORM_ANSWER_H
+// The controlling terminal, for a question put to the person at it.
+#ifndef TARVO_PLATFORM_TERMINAL_H
+#define TARVO_PLATFORM_TERMINAL_H
 
 #include <string>
 #include <string_view>
