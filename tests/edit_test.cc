@@ -344,6 +344,22 @@ TEST_F(Edit, AMergeWhileTheEditorRunsIsKept) {
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
 }
 
+// Both streams in one file, as "> log 2>&1" gives them: the target's line,
+// when the file met at the save is no score file, before the note that
+// keeps the edit.
+TEST_F(Edit, ItsLinesComeInTheOrderTheyHappen) {
+  const std::vector<std::string> together = {"/bin/sh", "-c",
+                                             "exec \"$0\" \"$@\" 2>&1"};
+  const std::string replace = editor(
+      "replace.sh", "sed -i 's/\"a0\"/\"mine\"/' \"$1\"\necho junk > t.scr");
+  const run_result r =
+      run_tarvo(dir.path(), {"--edit", "t.scr"}, together, "", env(replace));
+  EXPECT_EQ(r.status, 1);
+  ASSERT_TRUE(r.out.starts_with("t.scr")) << r.out;
+  EXPECT_GT(r.out.find("tarvo: your edit is kept in "), r.out.find('\n'))
+      << r.out;
+}
+
 TEST_F(Edit, AnEntryChangedMeanwhileAsWellIsNotWritten) {
   const run_result r =
       edit(editor("theirs.sh",

@@ -162,16 +162,15 @@ class edit_run {
   bool written_ = false;  // the target, by save()
 };
 
-// The edit's notes (cli/notes.h) write out what standard output holds
-// first, without flushing it.
+// The edit's notes (cli/notes.h), after what standard output holds, as
+// every run's notes come.
 void edit_run::say(const message& what) {
-  out_.write_out();
+  out_.write_through();
   put_note(err_, what).write_out();
 }
 
 void edit_run::say_about(const std::string& path, const message& what) {
-  out_.write_out();
-  put_note(err_, path, what).write_out();
+  note_about(out_, err_, path, what);
 }
 
 void edit_run::say_kept() {
