@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "text/sjis_bytes.h"
 
@@ -53,6 +54,76 @@ constexpr std::optional<char16_t> single(unsigned char b) {
   if (b < 0x80) return b;
   if (b >= 0xa1 && b <= 0xdf) return static_cast<char16_t>(0xff61 + b - 0xa1);
   return std::nullopt;
+}
+
+// Where the walk through stored bytes stands: the byte there, its row in
+// `pairs` plus 1 when it is a lead byte (else 0), and the byte after it (0
+// at the end, which is no trail byte).
+struct place {
+  unsigned char byte;
+  unsigned row;
+  unsigned char next;
+};
+
+// What a place decodes to: the character, or none for bytes CP932 does not
+// map, and how many stored bytes it takes.
+struct step {
+  std::optional<char16_t> c;
+  std::uint8_t stored;
+  bool user_defined;  // a pair of the user-defined area
+};
+
+// How stored bytes divide into characters, the one rule of every
+// conversion from CP932. A byte that is no lead byte stands alone; a lead
+// byte before a trail byte is a pair with it, mapped or not; a lead byte
+// before any other byte, or at the end, stands alone and decodes to none.
+constexpr step step_at(place at) {
+  if (at.row == 0) return {single(at.byte), 1, false};
+  if (!is_sjis_trail_byte(at.next)) return {std::nullopt, 1, false};
+  const char16_t c = pairs[(at.row - 1) * trail_count + trail_index(at.next)];
+  return {c == 0 ? std::nullopt : std::optional<char16_t>(c), 2,
+          is_user_defined_lead(at.byte)};
+}
+
+// Hands `visit` each place of the bytes where a character starts; `visit`
+// returns how many bytes that character takes, as step_at has it.
+template <class Visit>
+inline void walk(std::string_view bytes, Visit&& visit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char next = i + 1 < n ? p[i + 1] : 0;
+    i += visit(place{p[i], lead_rows[p[i]], next});
+  }
+}
+
+// What every place becomes in one conversion, made once from step_at so
+// that the hot loops look it up instead of decoding.
+template <class T>
+struct step_table {
+  std::array<T, 256> singles;                  // by the byte
+  std::array<T, lead_count * 256> after_lead;  // by row, then the next byte
+
+  constexpr const T& operator[](place at) const {
+    return at.row == 0 ? singles[at.byte]
+                       : after_lead[(at.row - 1) * 256 + at.next];
+  }
+};
+
+// The table of `of(step)` for every place.
+template <class T, class Of>
+constexpr step_table<T> make_step_table(Of of) {
+  step_table<T> t{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    t.singles[byte] = of(step_at({byte, 0, 0}));
+    const unsigned row = lead_rows[byte];
+    if (row == 0) continue;
+    for (int next = 0; next < 256; ++next)
+      t.after_lead[(row - 1) * 256 + static_cast<unsigned>(next)] =
+          of(step_at({byte, row, static_cast<unsigned char>(next)}));
+  }
+  return t;
 }
 
 }  // namespace cp932
