@@ -12,7 +12,7 @@
 // area's included (Unicode's private use area, as iconv gives it), or
 // U+FFFD for bytes CP932 does not map. put_json_cp932 writes these.
 constexpr char32_t exported_character(const cp932::step& s) {
-  return s.c ? *s.c : 0xfffd;
+  return s.mapped ? s.c : 0xfffd;
 }
 
 // The characters that put_json_cp932 writes for the field (its terminator

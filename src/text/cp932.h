@@ -65,24 +65,28 @@ struct place {
   unsigned char next;
 };
 
-// What a place decodes to: the character, or none for bytes CP932 does not
-// map, and how many stored bytes it takes.
+// What a place decodes to: the character, when CP932 maps the bytes, and
+// how many stored bytes it takes. (Plain fields, not an optional: the
+// tables below are made from some 15,000 of these at compile time.)
 struct step {
-  std::optional<char16_t> c;
-  std::uint8_t stored;
+  char16_t c;  // 0 when not `mapped`
+  bool mapped;
   bool user_defined;  // a pair of the user-defined area
+  std::uint8_t stored;
 };
 
 // How stored bytes divide into characters, the one rule of every
 // conversion from CP932. A byte that is no lead byte stands alone; a lead
 // byte before a trail byte is a pair with it, mapped or not; a lead byte
-// before any other byte, or at the end, stands alone and decodes to none.
+// before any other byte, or at the end, stands alone and maps to nothing.
 constexpr step step_at(place at) {
-  if (at.row == 0) return {single(at.byte), 1, false};
-  if (!is_sjis_trail_byte(at.next)) return {std::nullopt, 1, false};
+  if (at.row == 0) {
+    const std::optional<char16_t> c = single(at.byte);
+    return {c.value_or(0), c.has_value(), false, 1};
+  }
+  if (!is_sjis_trail_byte(at.next)) return {0, false, false, 1};
   const char16_t c = pairs[(at.row - 1) * trail_count + trail_index(at.next)];
-  return {c == 0 ? std::nullopt : std::optional<char16_t>(c), 2,
-          is_user_defined_lead(at.byte)};
+  return {c, c != 0, is_user_defined_lead(at.byte), 2};
 }
 
 // Hands `visit` each place of the bytes where a character starts; `visit`

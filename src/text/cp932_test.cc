@@ -79,7 +79,7 @@ std::vector<std::tuple<int, int, bool>> steps(std::string_view bytes) {
   std::vector<std::tuple<int, int, bool>> out;
   cp932::walk(bytes, [&out](cp932::place at) {
     const cp932::step s = cp932::step_at(at);
-    out.emplace_back(s.c ? int{*s.c} : -1, s.stored, s.user_defined);
+    out.emplace_back(s.mapped ? int{s.c} : -1, s.stored, s.user_defined);
     return s.stored;
   });
   return out;

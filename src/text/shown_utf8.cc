@@ -41,9 +41,9 @@ constexpr shown_char question_marks(int n) {
 constexpr auto shown_table =
     cp932::make_step_table<shown_char>([](const cp932::step& s) {
       const bool control =
-          s.c && *s.c < 0x80 && shown_byte(static_cast<char>(*s.c)) == '?';
-      return !s.c || s.user_defined || control ? question_marks(s.stored)
-                                               : shown_as(*s.c, s.stored);
+          s.c < 0x80 && shown_byte(static_cast<char>(s.c)) == '?';
+      return !s.mapped || s.user_defined || control ? question_marks(s.stored)
+                                                    : shown_as(s.c, s.stored);
     });
 
 bool is_c1_control(std::string_view sequence) {
