@@ -102,15 +102,15 @@ inline void walk(std::string_view bytes, Visit&& visit) {
 }
 
 // What every place becomes in one conversion, made once from step_at so
-// that the hot loops look it up instead of decoding.
+// that the hot loops look it up instead of decoding. Row 0 is by the byte
+// itself, for bytes that are no lead byte; row `row` by the byte after the
+// lead byte.
 template <class T>
 struct step_table {
-  std::array<T, 256> singles;                  // by the byte
-  std::array<T, lead_count * 256> after_lead;  // by row, then the next byte
+  std::array<T, (lead_count + 1) * 256> entries;
 
   constexpr const T& operator[](place at) const {
-    return at.row == 0 ? singles[at.byte]
-                       : after_lead[(at.row - 1) * 256 + at.next];
+    return entries[at.row == 0 ? at.byte : at.row * 256 + at.next];
   }
 };
 
@@ -120,11 +120,10 @@ constexpr step_table<T> make_step_table(Of of) {
   step_table<T> t{};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
-    t.singles[byte] = of(step_at({byte, 0, 0}));
     const unsigned row = lead_rows[byte];
-    if (row == 0) continue;
-    for (int next = 0; next < 256; ++next)
-      t.after_lead[(row - 1) * 256 + static_cast<unsigned>(next)] =
+    t.entries[byte] = of(step_at({byte, 0, 0}));
+    for (int next = 0; row != 0 && next < 256; ++next)
+      t.entries[row * 256 + static_cast<unsigned>(next)] =
           of(step_at({byte, row, static_cast<unsigned char>(next)}));
   }
   return t;
