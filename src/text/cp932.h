@@ -6,10 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "text/sjis_bytes.h"
+#include "text/utf8.h"
 
 namespace cp932 {
 
@@ -96,8 +98,9 @@ inline void walk(std::string_view bytes, Visit&& visit) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
-    const unsigned char next = i + 1 < n ? p[i + 1] : 0;
-    i += visit(place{p[i], lead_rows[p[i]], next});
+    const unsigned row = lead_rows[p[i]];
+    const unsigned char next = row != 0 && i + 1 < n ? p[i + 1] : 0;
+    i += visit(place{p[i], row, next});
   }
 }
 
@@ -127,6 +130,33 @@ constexpr step_table<T> make_step_table(Of of) {
           of(step_at({byte, row, static_cast<unsigned char>(next)}));
   }
   return t;
+}
+
+// A place as UTF-8, for the tables of conversions to it: up to three bytes,
+// how many of them there are, and how many stored bytes it takes. Every one
+// is copied as four bytes; then the output moves on by `size` and the input
+// by `stored`.
+struct utf8_char {
+  std::array<char, 3> bytes;
+  std::uint8_t counts;  // size | stored << 4
+
+  constexpr std::size_t size() const { return counts & 0x0f; }
+  constexpr std::size_t stored() const { return counts >> 4; }
+
+  // Writes the bytes at `out`, which has room for four; returns the end.
+  char* put(char* out) const {
+    std::memcpy(out, this, sizeof *this);
+    return out + size();
+  }
+};
+static_assert(sizeof(utf8_char) == 4);
+
+// `c` (below U+10000) for `stored` bytes.
+constexpr utf8_char utf8_char_of(char32_t c, int stored) {
+  utf8_char u{};
+  const char* end = put_utf8(u.bytes.data(), c);
+  u.counts = static_cast<std::uint8_t>((end - u.bytes.data()) | stored << 4);
+  return u;
 }
 
 }  // namespace cp932

@@ -1,6 +1,5 @@
 #include "text/shown_utf8.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -10,27 +9,7 @@
 
 namespace {
 
-// What one stored byte, or a lead byte and the byte after it, shows as: up
-// to three bytes of UTF-8, how many of them there are, and how many stored
-// bytes it stands for. Every one is copied as four bytes; then the output
-// moves on by `size` and the input by `stored`.
-struct shown_char {
-  std::array<char, 3> bytes;
-  std::uint8_t counts;  // size | stored << 4
-
-  constexpr std::size_t size() const { return counts & 0x0f; }
-  constexpr std::size_t stored() const { return counts >> 4; }
-};
-static_assert(sizeof(shown_char) == 4);
-
-constexpr shown_char shown_as(char32_t c, int stored) {
-  shown_char s{};
-  const char* end = put_utf8(s.bytes.data(), c);
-  s.counts = static_cast<std::uint8_t>((end - s.bytes.data()) | stored << 4);
-  return s;
-}
-
-constexpr shown_char question_marks(int n) {
+constexpr cp932::utf8_char question_marks(int n) {
   return {{'?', '?', '\0'}, static_cast<std::uint8_t>(n | n << 4)};
 }
 
@@ -39,11 +18,12 @@ constexpr shown_char question_marks(int n) {
 // without a trail byte after it, and a byte alone that CP932 does not map or
 // that is a control, as "?".
 constexpr auto shown_table =
-    cp932::make_step_table<shown_char>([](const cp932::step& s) {
+    cp932::make_step_table<cp932::utf8_char>([](const cp932::step& s) {
       const bool control =
           s.c < 0x80 && shown_byte(static_cast<char>(s.c)) == '?';
-      return !s.mapped || s.user_defined || control ? question_marks(s.stored)
-                                                    : shown_as(s.c, s.stored);
+      return !s.mapped || s.user_defined || control
+                 ? question_marks(s.stored)
+                 : cp932::utf8_char_of(s.c, s.stored);
     });
 
 bool is_c1_control(std::string_view sequence) {
@@ -55,9 +35,8 @@ bool is_c1_control(std::string_view sequence) {
 
 char* put_shown_cp932(char* out, std::string_view field) {
   cp932::walk(field, [&out](cp932::place at) {
-    const shown_char s = shown_table[at];
-    std::memcpy(out, &s, sizeof s);
-    out += s.size();
+    const cp932::utf8_char& s = shown_table[at];
+    out = s.put(out);
     return s.stored();
   });
   return out;
