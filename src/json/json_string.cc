@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/exported_text.h"
 #include "text/cp932.h"
 #include "text/utf8.h"
 
@@ -45,51 +46,21 @@ constexpr json_char json_of(char32_t c, int stored) {
   return j;
 }
 
-// Bytes that are no lead byte, one at a time.
-constexpr auto json_singles = [] {
-  std::array<json_char, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const std::optional<char16_t> c =
-        cp932::single(static_cast<unsigned char>(b));
-    table[b] = json_of(c ? *c : replacement, 1);
-  }
-  return table;
-}();
-
-// A lead byte's row, by the byte after it.
-constexpr auto json_after_lead = [] {
-  constexpr std::size_t rows = cp932::lead_count;
-  std::array<json_char, rows * 256> table{};
-  for (std::size_t row = 0; row < rows; ++row) {
-    for (int next = 0; next < 256; ++next) {
-      json_char& j = table[row * 256 + static_cast<std::size_t>(next)];
-      if (!is_sjis_trail_byte(static_cast<unsigned char>(next))) {
-        j = json_of(replacement, 1);
-        continue;
-      }
-      const char16_t c =
-          cp932::pairs[row * cp932::trail_count +
-                       cp932::trail_index(static_cast<unsigned char>(next))];
-      j = json_of(c == 0 ? replacement : c, 2);
-    }
-  }
-  return table;
-}();
+// Each place of the CP932 walk as it stands in a JSON string.
+constexpr auto json_table =
+    cp932::make_step_table<json_char>([](const cp932::step& s) {
+      return json_of(exported_character(s), s.stored);
+    });
 
 }  // namespace
 
 char* put_json_cp932(char* out, std::string_view field) {
-  const auto* p = reinterpret_cast<const unsigned char*>(field.data());
-  const std::size_t n = field.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned row = cp932::lead_rows[p[i]];
-    const unsigned next = i + 1 < n ? p[i + 1] : 0;
-    const json_char& j =
-        row == 0 ? json_singles[p[i]] : json_after_lead[(row - 1) * 256 + next];
+  cp932::walk(field, [&out](cp932::place at) {
+    const json_char& j = json_table[at];
     std::memcpy(out, j.bytes.data(), j.bytes.size());
     out += j.size;
-    i += j.stored;
-  }
+    return j.stored;
+  });
   return out;
 }
 

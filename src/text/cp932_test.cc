@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
@@ -69,6 +71,38 @@ TEST(Cp932, EverySingleByteIsAsIconvConvertsIt) {
     katakana += b >= 0xa1 && b <= 0xdf;
   }
   EXPECT_EQ(katakana, 63);
+}
+
+// Each character the walk finds: its code (-1 for none), stored bytes, and
+// whether it is of the user-defined area.
+std::vector<std::tuple<int, int, bool>> steps(std::string_view bytes) {
+  std::vector<std::tuple<int, int, bool>> out;
+  cp932::walk(bytes, [&out](cp932::place at) {
+    const cp932::step s = cp932::step_at(at);
+    out.emplace_back(s.mapped ? int{s.c} : -1, s.stored, s.user_defined);
+    return s.stored;
+  });
+  return out;
+}
+
+TEST(Cp932Walk, DividesBytesIntoCharacters) {
+  using steps_t = std::vector<std::tuple<int, int, bool>>;
+  const std::pair<std::string_view, steps_t> cases[] = {
+      {"", {}},
+      {"\x8e\x52"
+       "a",
+       {{0x5c71, 2, false}, {'a', 1, false}}},
+      {"\xb1\x01", {{0xff71, 1, false}, {0x01, 1, false}}},
+      {"\xf0\x40", {{0xe000, 2, true}}},  // the user-defined area
+      {"\x85\x40", {{-1, 2, false}}},     // a pair CP932 leaves unmapped
+      {"\x8e", {{-1, 1, false}}},         // a lead byte at the end
+      {"\x8e\x30", {{-1, 1, false}, {'0', 1, false}}},
+      {"\x81\x7f", {{-1, 1, false}, {0x7f, 1, false}}},  // 0x7F: no trail
+      {"\x8e\x8e\x52", {{0x8a66, 2, false}, {'R', 1, false}}},
+      {"\x80\xa0\xfd", {{-1, 1, false}, {-1, 1, false}, {-1, 1, false}}},
+  };
+  for (const auto& [bytes, want] : cases)
+    EXPECT_EQ(steps(bytes), want) << bytes;
 }
 
 std::string shown(std::string_view field) {
