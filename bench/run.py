@@ -43,8 +43,12 @@ TARGETS = {
 MEMORY_EXTRA_KIB = {"hostile import": 1024}
 MEMORY_TARGET = 1.5
 
-C_ENV = dict(os.environ, LC_ALL="C")
-UTF8_ENV = dict(os.environ, LC_ALL="C.UTF-8")
+# Every program counted runs in the same small environment: a program's
+# start-up reads each variable, so counts taken in the caller's would move
+# with what make or a shell put there.
+BASE_ENV = {"PATH": "/usr/local/bin:/usr/bin:/bin"}
+C_ENV = dict(BASE_ENV, LC_ALL="C")
+UTF8_ENV = dict(BASE_ENV, LC_ALL="C.UTF-8")
 
 
 def make_inputs():
