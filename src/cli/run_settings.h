@@ -1,3 +1,5 @@
+// What the command line asks of a run besides its kind (cli/run_kind.h):
+// the merge's filters, the game, the files and the other options' values.
 #ifndef TARVO_CLI_RUN_SETTINGS_H
 #define TARVO_CLI_RUN_SETTINGS_H
 

@@ -1,3 +1,5 @@
+// The merge run: the listed files read and merged into the first, the
+// target, which is written, or printed for a dry run.
 #ifndef TARVO_MERGE_MERGE_RUN_H
 #define TARVO_MERGE_MERGE_RUN_H
 

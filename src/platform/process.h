@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// The major version the argument module asks about; Linux has everything
+// The major version the expansion asks about; Linux has everything
 // it wants of version 3.
 inline constexpr int major_version = 3;
 

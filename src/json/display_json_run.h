@@ -1,5 +1,5 @@
-#ifndef TARVO_JSON_JSON_RUN_H
-#define TARVO_JSON_JSON_RUN_H
+#ifndef TARVO_JSON_DISPLAY_JSON_RUN_H
+#define TARVO_JSON_DISPLAY_JSON_RUN_H
 
 #include "cli/console.h"
 #include "cli/run_settings.h"

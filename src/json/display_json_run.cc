@@ -1,4 +1,4 @@
-#include "json/json_run.h"
+#include "json/display_json_run.h"
 
 #include <cstring>
 
