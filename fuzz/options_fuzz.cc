@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "fuzz_check.h"
+#include "merge/merge.h"
 
 namespace {
 

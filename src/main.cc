@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/console.h"
-#include "cli/entry.h"
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/options.h"
+#include "entry.h"
 #include "expansion/setargs.h"
 #include "expansion/utf8_pattern.h"
+#include "output/console.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "platform/command_text.h"
 #include "platform/directory_search.h"
 #include "platform/locale.h"

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "merge/merge.h"
+#include "output/exit_status.h"
 #include "text/catalog.h"
 #include "text/sjis_texts.h"
 
@@ -194,12 +195,6 @@ message left_out_text(std::size_t count, const std::string& first, bool merge) {
                         "in a second run"));
   return m.with("count", static_cast<long long>(count))
       .with_path("path", first);
-}
-
-message target_written_text() { return tr("written"); }
-message target_not_written_text() { return tr("nothing written"); }
-message write_error_text(std::string reason) {
-  return tr("write error: {reason}").with("reason", std::move(reason));
 }
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/run_kind.h"
-#include "cli/run_settings.h"
 #include "platform/io.h"
+#include "run/run_kind.h"
+#include "run/run_settings.h"
 #include "text/language.h"
 #include "text/message.h"
 #include "text/text_form.h"
@@ -78,13 +78,6 @@ message import_refusal_text(import_refusal why);
 // The line after the notice that the list is full, when files were left
 // out: how many, and the first of them (as given, shown safe).
 message left_out_text(std::size_t count, const std::string& first, bool merge);
-
-// The end of a run whose standard output could not be written: whether its
-// target was written, after "tarvo: TARGET: ", then "tarvo: " and the
-// error.
-message target_written_text();
-message target_not_written_text();
-message write_error_text(std::string reason);
 
 // Tells which file a path reaches (platform::identify_file in the program).
 using file_identifier =

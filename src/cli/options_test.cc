@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "merge/merge.h"
 #include "text/sjis_texts.h"
 
 #include <gtest/gtest.h>

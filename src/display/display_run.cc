@@ -1,10 +1,10 @@
 #include "display/display_run.h"
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "display/game_table_listing.h"
 #include "display/status_note.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "score/score_file.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #ifndef TARVO_DISPLAY_DISPLAY_RUN_H
 #define TARVO_DISPLAY_DISPLAY_RUN_H
 
-#include "cli/console.h"
-#include "cli/run_settings.h"
+#include "output/console.h"
 #include "platform/disk.h"
+#include "run/run_settings.h"
 #include "score/score_entry.h"
 
 // Shows every listed file: a banner with its path and status, then its
 // rankings; why a file could not be read goes to `err`. Returns the exit
-// status (cli/exit_status.h): 0 when every file was shown and all output
+// status (output/exit_status.h): 0 when every file was shown and all output
 // written, 1 otherwise.
 int run_display(platform::disk& disk, const run_settings& settings,
                 score_book& working_book, console& out, console& err);

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "edit/edit_merge.h"
 #include "edit/edit_question.h"
 #include "edit/edit_rules.h"
-#include "edit/shell_word.h"
 #include "json/document_notes.h"
 #include "json/json_listing.h"
 #include "json/json_string.h"
 #include "merge/change_lines.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "platform/signals.h"
 #include "score/score_codec.h"
 #include "target/backup_name.h"
 #include "target/target_save.h"
+#include "text/shell_word.h"
 #include "text/sjis_texts.h"
 #include "text/system_error.h"
 
@@ -162,7 +162,7 @@ class edit_run {
   bool written_ = false;  // the target, by save()
 };
 
-// The edit's notes (cli/notes.h), after what standard output holds, as
+// The edit's notes (output/notes.h), after what standard output holds, as
 // every run's notes come.
 void edit_run::say(const message& what) {
   out_.write_through();

@@ -1,9 +1,9 @@
 #ifndef TARVO_EDIT_EDIT_RUN_H
 #define TARVO_EDIT_EDIT_RUN_H
 
-#include "cli/console.h"
-#include "cli/run_settings.h"
 #include "edit/edit_session.h"
+#include "output/console.h"
+#include "run/run_settings.h"
 
 // The rankings of one score file in the user's editor, as crontab -e edits
 // a crontab: the target's JSON document (game `settings.game` alone when it

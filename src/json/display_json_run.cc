@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "json/json_listing.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "score/score_file.h"
 
 int run_json(platform::disk& disk, const run_settings& settings,

@@ -1,6 +1,6 @@
 #include "json/document_notes.h"
 
-#include "cli/notes.h"
+#include "output/notes.h"
 #include "text/shown_message.h"
 
 void note_document_problems(console& out, console& err, const std::string& path,

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/console.h"
 #include "json/json_import.h"
+#include "output/console.h"
 
 // One line on standard error for each problem of the document at `path`
 // (as given, made safe): "tarvo: PATH:LINE:COLUMN: WHAT", or "tarvo: PATH:

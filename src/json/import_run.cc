@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "json/document_notes.h"
 #include "json/json_import.h"
 #include "merge/change_lines.h"
 #include "merge/unchanged.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "target/target_save.h"
 #include "text/sjis_texts.h"
 

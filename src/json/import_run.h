@@ -1,9 +1,9 @@
 #ifndef TARVO_JSON_IMPORT_RUN_H
 #define TARVO_JSON_IMPORT_RUN_H
 
-#include "cli/console.h"
-#include "cli/run_settings.h"
+#include "output/console.h"
 #include "platform/disk.h"
+#include "run/run_settings.h"
 #include "score/score_entry.h"
 
 // Puts the rankings of the document settings.import_path ("-": standard

@@ -203,22 +203,6 @@ void append_merged_game(text_buffer& out, const score_book& book, int g,
   out.append(none ? "]}" : "\n      ]}");
 }
 
-std::string_view status_name(load_status status) {
-  switch (status) {
-    case load_status::ok:
-      return "ok";
-    case load_status::cannot_open:
-      return "cannot_open";
-    case load_status::damaged:
-      return "damaged";
-    case load_status::old_version:
-      return "old_version";
-    case load_status::not_score_file:
-      return "not_score_file";
-  }
-  return "cannot_open";
-}
-
 void append_json_file(text_buffer& out, bool first, std::string_view path,
                       load_status status, std::string_view reason,
                       const score_book& book, int game) {

@@ -19,10 +19,6 @@ inline constexpr std::string_view json_document_start = "{\"files\": [";
 inline constexpr std::string_view json_sources_start = "\n],\n \"sources\": [";
 inline constexpr std::string_view json_document_end = "\n]}\n";
 
-// The status as the documents name it: ok, cannot_open, damaged,
-// old_version or not_score_file.
-std::string_view status_name(load_status status);
-
 // Appends one FILE of the document, after a comma unless it is the first:
 //   {"path": "...", "status": "ok", "games": [...]}
 // The path is as given, read as UTF-8; the status is ok, old_version,

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "json/json_listing.h"
 #include "merge/changes.h"
+#include "merge/merge.h"
 #include "merge/merge_run.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "cli/console.h"
 #include "merge/changes.h"
+#include "output/console.h"
 
 // One line per change, in the order given:
 //   + G LINE  PATH

@@ -9,7 +9,7 @@
 // The bits of the run's mode flags, as -m and its letters set them. They
 // are all here, in the merge's room, since the merge reads the filters and
 // the merge run test_output; which run goes is the run kind's
-// (cli/run_kind.h).
+// (run/run_kind.h).
 inline constexpr std::uint16_t merge_run = 1;     // -m
 inline constexpr std::uint16_t drop_no_name = 2;  // drop "名無しの権兵衛"
 inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best

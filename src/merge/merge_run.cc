@@ -3,15 +3,14 @@
 #include <cstring>
 #include <span>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/run_end.h"
 #include "display/display_run.h"
 #include "display/status_note.h"
-#include "json/json_listing.h"
 #include "merge/change_lines.h"
 #include "merge/merge.h"
 #include "merge/unchanged.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "score/score_file.h"
 #include "text/sjis_texts.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/console.h"
-#include "cli/run_settings.h"
 #include "merge/changes.h"
+#include "output/console.h"
 #include "platform/disk.h"
+#include "run/run_settings.h"
 #include "score/score_codec.h"
 #include "score/score_entry.h"
 #include "target/target_save.h"

@@ -7,6 +7,7 @@
 
 #include "fakes.h"
 #include "json/import_run.h"
+#include "merge/merge.h"
 #include "run_tarvo.h"
 
 namespace {

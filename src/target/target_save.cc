@@ -5,8 +5,8 @@
 #include <cstring>
 #include <span>
 
-#include "cli/notes.h"
 #include "display/status_note.h"
+#include "output/notes.h"
 #include "platform/signals.h"
 #include "score/record.h"
 #include "score/score_codec.h"

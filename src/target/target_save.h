@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/console.h"
+#include "output/console.h"
 #include "platform/score_target.h"
 #include "score/load_status.h"
 #include "score/score_codec.h"

@@ -1,5 +1,5 @@
-#ifndef TARVO_EDIT_SHELL_WORD_H
-#define TARVO_EDIT_SHELL_WORD_H
+#ifndef TARVO_TEXT_SHELL_WORD_H
+#define TARVO_TEXT_SHELL_WORD_H
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "cli/notes.h"
+#include "output/notes.h"
 
-#include "edit/shell_word.h"
 #include "score/read_loss.h"
+#include "text/shell_word.h"
 #include "text/system_error.h"
 
 console& note_start(console& err) { return err.put("tarvo: "); }

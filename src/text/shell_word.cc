@@ -1,4 +1,4 @@
-#include "edit/shell_word.h"
+#include "text/shell_word.h"
 
 namespace {
 

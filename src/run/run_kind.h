@@ -1,6 +1,6 @@
 // What a command line asks for: which run, or which end without one.
-#ifndef TARVO_CLI_RUN_KIND_H
-#define TARVO_CLI_RUN_KIND_H
+#ifndef TARVO_RUN_RUN_KIND_H
+#define TARVO_RUN_RUN_KIND_H
 
 #include "text/message.h"
 

@@ -1,10 +1,10 @@
-#include "cli/run_end.h"
+#include "output/run_end.h"
 
 #include <string>
+#include <utility>
 
-#include "cli/exit_status.h"
-#include "cli/notes.h"
-#include "cli/options.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
 #include "text/system_error.h"
 
 int end_run(console& out, console& err, int status, const std::string* target,
@@ -20,4 +20,10 @@ int end_run(console& out, console& err, int status, const std::string* target,
                     std::string(system_error_text(out.error(), err.lang()))));
   err.finish();
   return first_of(status, status_failed);
+}
+
+message target_written_text() { return tr("written"); }
+message target_not_written_text() { return tr("nothing written"); }
+message write_error_text(std::string reason) {
+  return tr("write error: {reason}").with("reason", std::move(reason));
 }

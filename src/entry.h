@@ -1,9 +1,9 @@
-#ifndef TARVO_CLI_ENTRY_H
-#define TARVO_CLI_ENTRY_H
+#ifndef TARVO_ENTRY_H
+#define TARVO_ENTRY_H
 
 #include <cstdio>
 
-#include "cli/run_settings.h"
+#include "run/run_settings.h"
 #include "score/score_entry.h"
 #include "text/language.h"
 #include "text/text_form.h"

@@ -1,11 +1,12 @@
 // The end of a run: what standard output still holds goes out, and a
 // failure to write it is told, as the last line on standard error.
-#ifndef TARVO_CLI_RUN_END_H
-#define TARVO_CLI_RUN_END_H
+#ifndef TARVO_OUTPUT_RUN_END_H
+#define TARVO_OUTPUT_RUN_END_H
 
 #include <string>
 
-#include "cli/console.h"
+#include "output/console.h"
+#include "text/message.h"
 
 // Writes out `out` and returns `status`; where standard output could not be
 // written, whatever was, says "tarvo: write error: REASON" on `err` and
@@ -14,5 +15,12 @@
 // lines that said so are lost.
 int end_run(console& out, console& err, int status,
             const std::string* target = nullptr, bool written = false);
+
+// The end of a run whose standard output could not be written: whether its
+// target was written, after "tarvo: TARGET: ", then "tarvo: " and the
+// error.
+message target_written_text();
+message target_not_written_text();
+message write_error_text(std::string reason);
 
 #endif

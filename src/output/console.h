@@ -1,5 +1,5 @@
-#ifndef TARVO_CLI_CONSOLE_H
-#define TARVO_CLI_CONSOLE_H
+#ifndef TARVO_OUTPUT_CONSOLE_H
+#define TARVO_OUTPUT_CONSOLE_H
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
 // What the exit status tells a script.
-#ifndef TARVO_CLI_EXIT_STATUS_H
-#define TARVO_CLI_EXIT_STATUS_H
+#ifndef TARVO_OUTPUT_EXIT_STATUS_H
+#define TARVO_OUTPUT_EXIT_STATUS_H
 
 // The run did all it was asked.
 inline constexpr int status_done = 0;

@@ -1,14 +1,12 @@
-// What the command line asks of a run besides its kind (cli/run_kind.h):
+// What the command line asks of a run besides its kind (run/run_kind.h):
 // the merge's filters, the game, the files and the other options' values.
-#ifndef TARVO_CLI_RUN_SETTINGS_H
-#define TARVO_CLI_RUN_SETTINGS_H
+#ifndef TARVO_RUN_RUN_SETTINGS_H
+#define TARVO_RUN_RUN_SETTINGS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "merge/merge.h"
 
 inline constexpr std::size_t max_files = 32;
 

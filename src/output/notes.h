@@ -1,9 +1,9 @@
-#ifndef TARVO_CLI_NOTES_H
-#define TARVO_CLI_NOTES_H
+#ifndef TARVO_OUTPUT_NOTES_H
+#define TARVO_OUTPUT_NOTES_H
 
 #include <string>
 
-#include "cli/console.h"
+#include "output/console.h"
 #include "platform/score_target.h"
 #include "score/score_codec.h"
 

@@ -1,13 +1,9 @@
-#include "cli/entry.h"
+#include "entry.h"
 
 #include <memory>
 #include <span>
 
-#include "cli/console.h"
-#include "cli/exit_status.h"
-#include "cli/notes.h"
 #include "cli/options.h"
-#include "cli/run_end.h"
 #include "display/display_run.h"
 #include "edit/edit_run.h"
 #include "edit/edit_session.h"
@@ -15,6 +11,10 @@
 #include "json/import_run.h"
 #include "json/merge_json_run.h"
 #include "merge/merge_run.h"
+#include "output/console.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "output/run_end.h"
 #include "text/sjis_texts.h"
 
 namespace {
