@@ -22,7 +22,6 @@
 #include "output/run_end.h"
 #include "platform/signals.h"
 #include "score/score_codec.h"
-#include "target/backup_name.h"
 #include "target/target_save.h"
 #include "text/shell_word.h"
 #include "text/sjis_texts.h"

@@ -1,7 +1,5 @@
 #include "edit/edit_session.h"
 
-#include "edit/edit_file_place.h"
-#include "edit/editor_choice.h"
 #include "platform/edit_file.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
@@ -67,4 +65,22 @@ class system_session final : public edit_session {
 
 std::unique_ptr<edit_session> make_edit_session(platform::disk& disk) {
   return std::make_unique<system_session>(disk);
+}
+
+std::string choose_editor(
+    const std::optional<std::string>& visual,
+    const std::optional<std::string>& editor,
+    const std::function<bool(const std::string&)>& on_path) {
+  for (const std::optional<std::string>* value : {&visual, &editor})
+    if (*value && !(*value)->empty()) return **value;
+  // Debian's choice for every user (update-alternatives), where it is.
+  return on_path("editor") ? "editor" : "vi";
+}
+
+std::string edit_directory(
+    const std::optional<std::string>& tmpdir,
+    const std::function<std::string(const std::string&)>& private_directory) {
+  if (!tmpdir || !tmpdir->starts_with('/')) return "/tmp";
+  std::string path = private_directory(*tmpdir);
+  return path.empty() ? "/tmp" : path;
 }

@@ -4,7 +4,9 @@
 #ifndef TARVO_EDIT_EDIT_SESSION_H
 #define TARVO_EDIT_EDIT_SESSION_H
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +55,27 @@ class edit_session {
 
 // The program's session, on `disk`.
 std::unique_ptr<edit_session> make_edit_session(platform::disk& disk);
+
+// The program's session's rules, on the values it reads.
+
+// The editor an edit runs: $VISUAL (`visual`), else $EDITOR (`editor`), an
+// empty value counting as unset; else "editor" where `on_path` finds it
+// (Debian's choice of editor for all, platform::on_path), else "vi".
+std::string choose_editor(
+    const std::optional<std::string>& visual,
+    const std::optional<std::string>& editor,
+    const std::function<bool(const std::string&)>& on_path);
+
+// The private file an edit is made in: its name, the prefix, six letters or
+// digits, the suffix.
+inline constexpr std::string_view edit_file_prefix = "tarvo-edit-";
+inline constexpr std::string_view edit_file_suffix = ".json";
+
+// Its directory: $TMPDIR (`tmpdir`) when it is an absolute path that
+// `private_directory` resolves to a directory no other user can change
+// (platform::private_directory); else /tmp.
+std::string edit_directory(
+    const std::optional<std::string>& tmpdir,
+    const std::function<std::string(const std::string&)>& private_directory);
 
 #endif

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "edit/edit_file_place.h"
+#include "edit/edit_session.h"
 #include "run_tarvo.h"
 
 namespace {

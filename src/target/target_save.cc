@@ -10,7 +10,6 @@
 #include "platform/signals.h"
 #include "score/record.h"
 #include "score/score_codec.h"
-#include "target/backup_name.h"
 #include "text/sjis_texts.h"
 
 taken_target report_target(const std::string& path, load_status status,
@@ -208,4 +207,18 @@ bool save_target(platform::score_target& target, const std::string& path,
   out.write_through();
   err.write_through();
   return done;
+}
+
+namespace {
+
+// Enough for every copy a user keeps; past it, something fills the names.
+constexpr int most_copies = 10000;
+
+}  // namespace
+
+std::string backup_name(const std::string& name, int n) {
+  if (n < 0 || n >= most_copies) return "";
+  std::string copy = name + ".bak";
+  if (n > 0) copy.append(".").append(std::to_string(n));
+  return copy;
 }

@@ -80,4 +80,10 @@ bool save_target(platform::score_target& target, const std::string& path,
                  std::string* reason = nullptr,
                  const kept_records* keep = nullptr);
 
+// The name of the copy a damaged target is kept as, beside it: the `n`th
+// name tried for the copy of the file `name`, from 0: NAME.bak,
+// then NAME.bak.1, NAME.bak.2, ..., the first that is free being taken; ""
+// past the last one tried. `name` may be a path: the copy's is beside it.
+std::string backup_name(const std::string& name, int n);
+
 #endif

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -243,6 +242,18 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
     EXPECT_EQ(all.substr(seen), c.lines);
     seen = all.size();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackupName, BakThenNumberedUntilTheLast) {
+  EXPECT_EQ(backup_name("t.scr", 0), "t.scr.bak");
+  EXPECT_EQ(backup_name("t.scr", 1), "t.scr.bak.1");
+  EXPECT_EQ(backup_name("sub/t.scr", 12), "sub/t.scr.bak.12");
+  EXPECT_EQ(backup_name("t.scr", 9999), "t.scr.bak.9999");
+  EXPECT_EQ(backup_name("t.scr", 10000), "");
 }
 
 }  // namespace
