@@ -27,7 +27,7 @@ int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
       record plain;
       if (!read_record(bytes.data() + i * record_size, plain))
         return static_cast<int>(i);
-      entry = entry_from_record(plain);
+      read_entry(plain, entry);
       ++i;
     }
   }
