@@ -11,10 +11,12 @@
 // days, so 86400 seconds show as 00:00:00.
 inline void put_play_time(char* out, std::int32_t seconds) {
   constexpr std::int32_t day = 86400;
-  std::int32_t s =
-      seconds >= 0
-          ? static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds) % day)
-          : (seconds % day + day) % day;
+  // Nearly every time is under a day, and needs no division for it.
+  std::int32_t s = seconds;
+  if (s < 0 || s >= day)
+    s = seconds >= 0 ? static_cast<std::int32_t>(
+                           static_cast<std::uint32_t>(seconds) % day)
+                     : (seconds % day + day) % day;
   const std::int32_t h = s / 3600;
   std::memcpy(out, two_digits[h].data(), 2);
   out[2] = ':';
