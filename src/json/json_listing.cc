@@ -1,5 +1,6 @@
 #include "json/json_listing.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -30,8 +31,30 @@ void put_pair(char* at, std::uint32_t n) {
   at[1] = two_digits[n][1];
 }
 
-// A number in decimal, two digits at a time: every entry has three.
+// 0 to 999 in decimal, left-aligned, with their lengths.
+struct small_number {
+  std::array<char, 4> digits;
+  std::size_t size;
+};
+constexpr auto small_numbers = [] {
+  std::array<small_number, 1000> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::size_t size = i < 10 ? 1 : i < 100 ? 2 : 3;
+    for (std::size_t d = 0, n = i; d < size; ++d, n /= 10)
+      table[i].digits[size - 1 - d] = static_cast<char>('0' + n % 10);
+    table[i].size = size;
+  }
+  return table;
+}();
+
+// A number in decimal, two digits at a time: every entry has three. Ranks
+// and most scores are under 1000 and come whole from a table.
 char* put_number(char* out, std::int32_t value) {
+  if (value >= 0 && value < 1000) {
+    const small_number& small = small_numbers[static_cast<std::size_t>(value)];
+    std::memcpy(out, small.digits.data(), small.digits.size());
+    return out + small.size;
+  }
   std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                               : static_cast<std::uint32_t>(value);
   // The number ends in the middle, so that twelve bytes can always be
