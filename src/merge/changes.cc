@@ -18,10 +18,14 @@ bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
 
 int first_holder(std::span<const score_book* const> books, int game,
                  const score_entry& entry) {
+  // Every change looks through every file merged, and nearly every entry
+  // differs in its points: the ten are compared without a loop's count.
   for (std::size_t i = 0; i < books.size(); ++i) {
     if (books[i] == nullptr) continue;
-    for (const score_entry& e : (*books[i])[static_cast<std::size_t>(game - 1)])
-      if (same(e, entry)) return static_cast<int>(i);
+    const game_table& table = (*books[i])[static_cast<std::size_t>(game - 1)];
+#pragma GCC unroll 10
+    for (const score_entry& e : table)
+      if (e.score == entry.score && same(e, entry)) return static_cast<int>(i);
   }
   return -1;
 }
