@@ -56,7 +56,7 @@ constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 // into the table loop: in the hardened build g++ would call it.
 [[gnu::always_inline]] inline std::size_t put_score(char* at,
                                                     std::int16_t score) {
-  if (score >= 0 && score <= 999) {
+  if (score >= 0 && score <= 999) [[likely]] {
     std::memcpy(at, score_columns[score].data(), score_width);
     return 0;
   }

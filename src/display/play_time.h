@@ -17,10 +17,11 @@ inline void put_play_time(char* out, std::int32_t seconds) {
     s = seconds >= 0 ? static_cast<std::int32_t>(
                            static_cast<std::uint32_t>(seconds) % day)
                      : (seconds % day + day) % day;
-  const std::int32_t h = s / 3600;
-  std::memcpy(out, two_digits[h].data(), 2);
+  // Unsigned, so that the compiler sees both indexes in their tables.
+  const auto u = static_cast<std::uint32_t>(s);
+  std::memcpy(out, two_digits[u / 3600].data(), 2);
   out[2] = ':';
-  std::memcpy(out + 3, minutes_seconds[s - h * 3600].data(), 5);
+  std::memcpy(out + 3, minutes_seconds[u % 3600].data(), 5);
 }
 
 inline std::array<char, 8> format_play_time(std::int32_t seconds) {

@@ -81,16 +81,18 @@ char* put_number(char* out, std::int32_t value) {
 // Printable ASCII other than the quote and the backslash stands in a JSON
 // string as it is, which is what dates and many names are made of.
 // The field's stored bytes are those before its first NUL, and its last
-// byte is always one.
+// byte is always one. The look stops at the first byte that is not plain:
+// a name in Japanese is converted from its first byte on.
 template <std::size_t N>
 char* put_field(char* out, const std::array<char, N>& field) {
   std::size_t n = 0;
-  bool plain = true;
   for (; n < N - 1 && field[n] != '\0'; ++n) {
     const auto c = static_cast<unsigned char>(field[n]);
-    plain &= c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      while (n < N - 1 && field[n] != '\0') ++n;
+      return put_json_cp932(out, {field.data(), n});
+    }
   }
-  if (!plain) return put_json_cp932(out, {field.data(), n});
   std::memcpy(out, field.data(), N - 1);  // the room holds all of it
   return out + n;
 }

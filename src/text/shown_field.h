@@ -33,12 +33,13 @@ inline void show_portable(const block& in, block& text) {
 }
 
 #if defined(__SSE2__)
-// Lanes 0 to n-1 set, the rest clear, for n of 0 to 16: which lanes come
-// before the terminator.
+// Lanes 0 to n-1 set, the rest clear: which lanes come before the
+// terminator. Any n a count of trailing zeros of 32 bits can give has its
+// mask, 16 and more all lanes, so that no index needs a check.
 inline constexpr auto kept_lanes = [] {
-  std::array<std::array<unsigned char, 16>, 17> masks{};
+  std::array<std::array<unsigned char, 16>, 32> masks{};
   for (std::size_t n = 0; n < masks.size(); ++n)
-    for (std::size_t i = 0; i < n; ++i) masks[n][i] = 0xff;
+    for (std::size_t i = 0; i < n && i < 16; ++i) masks[n][i] = 0xff;
   return masks;
 }();
 
