@@ -17,7 +17,8 @@ inline void put_play_time(char* out, std::int32_t seconds) {
     s = seconds >= 0 ? static_cast<std::int32_t>(
                            static_cast<std::uint32_t>(seconds) % day)
                      : (seconds % day + day) % day;
-  // Unsigned, so that the compiler sees both indexes in their tables.
+  // In unsigned arithmetic the compiler sees both indexes within their
+  // tables, and checks neither.
   const auto u = static_cast<std::uint32_t>(s);
   std::memcpy(out, two_digits[u / 3600].data(), 2);
   out[2] = ':';

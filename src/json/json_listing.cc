@@ -36,9 +36,10 @@ struct small_number {
   std::array<char, 4> digits;
   std::size_t size;
 };
+constexpr std::size_t small_number_count = 1000;
 constexpr auto small_numbers = [] {
-  std::array<small_number, 1000> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  std::array<small_number, small_number_count> table{};
+  for (std::size_t i = 0; i < small_number_count; ++i) {
     const std::size_t size = i < 10 ? 1 : i < 100 ? 2 : 3;
     for (std::size_t d = 0, n = i; d < size; ++d, n /= 10)
       table[i].digits[size - 1 - d] = static_cast<char>('0' + n % 10);
@@ -50,7 +51,7 @@ constexpr auto small_numbers = [] {
 // A number in decimal, two digits at a time: every entry has three. Ranks
 // and most scores are under 1000 and come whole from a table.
 char* put_number(char* out, std::int32_t value) {
-  if (value >= 0 && value < 1000) {
+  if (value >= 0 && value < static_cast<std::int32_t>(small_number_count)) {
     const small_number& small = small_numbers[static_cast<std::size_t>(value)];
     std::memcpy(out, small.digits.data(), small.digits.size());
     return out + small.size;

@@ -36,9 +36,10 @@ inline void show_portable(const block& in, block& text) {
 // Lanes 0 to n-1 set, the rest clear: which lanes come before the
 // terminator. Any n a count of trailing zeros of 32 bits can give has its
 // mask, 16 and more all lanes, so that no index needs a check.
+inline constexpr std::size_t lane_mask_count = 32;
 inline constexpr auto kept_lanes = [] {
-  std::array<std::array<unsigned char, 16>, 32> masks{};
-  for (std::size_t n = 0; n < masks.size(); ++n)
+  std::array<std::array<unsigned char, 16>, lane_mask_count> masks{};
+  for (std::size_t n = 0; n < lane_mask_count; ++n)
     for (std::size_t i = 0; i < n && i < 16; ++i) masks[n][i] = 0xff;
   return masks;
 }();
@@ -76,12 +77,15 @@ template <std::size_t width>
   // cppcheck-suppress knownConditionTrueFalse
   static_assert(width <= 16);
 #if defined(__SSE2__)
+  // cppcheck-suppress knownConditionTrueFalse
   if constexpr (width == 16) {
     const __m128i text =
         show_vector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(field)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
     return;
-  } else if constexpr (width == 9) {
+  }
+  // cppcheck-suppress knownConditionTrueFalse
+  if constexpr (width == 9) {
     // Eight bytes, then the ninth in lane 8; the lanes past it are NUL.
     const __m128i bytes = _mm_insert_epi16(
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(field)),

@@ -40,7 +40,7 @@ std::string normalize_path(std::string_view path) {
 // its paths, so a byte takes one look here.
 constexpr auto sjis_path_bytes = [] {
   std::array<char, 256> table{};
-  for (std::size_t b = 0; b < table.size(); ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     const auto c = static_cast<char>(b);
     table[b] = is_sjis_lead_byte(static_cast<unsigned char>(b)) ? '\0'
                : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
