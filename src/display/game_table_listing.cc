@@ -40,6 +40,14 @@ constexpr auto blank_line = [] {
   return line;
 }();
 
+// Ranks 1 to 10 in two columns: " 1" to "10".
+constexpr auto rank_columns = [] {
+  std::array<std::array<char, 2>, rank_count + 1> table{};
+  for (int k = 0; k <= rank_count; ++k)
+    table[k] = {k < 10 ? ' ' : two_digits[k][0], two_digits[k][1]};
+  return table;
+}();
+
 constexpr std::size_t heading_room = 256;
 constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 
@@ -48,7 +56,7 @@ constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 // into the table loop: in the hardened build g++ would call it.
 [[gnu::always_inline]] inline std::size_t put_score(char* at,
                                                     std::int16_t score) {
-  if (score >= 0 && score <= 999) {
+  if (score >= 0 && score <= 999) [[likely]] {
     std::memcpy(at, score_columns[score].data(), score_width);
     return 0;
   }
@@ -137,8 +145,7 @@ template <text_form form>
                                              const score_entry& entry,
                                              shown_names* names) {
   std::memcpy(out, blank_line.data(), blank_line.size());
-  std::memcpy(out + 1, two_digits[k].data(), 2);
-  if (k < 10) out[1] = ' ';
+  std::memcpy(out + 1, rank_columns[k].data(), 2);
   char* tail =
       put_field<form, name_width>(out + name_column, entry.name.data(), names);
   if (form == text_form::utf8) std::memset(tail, ' ', tail_blanks);

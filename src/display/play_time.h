@@ -11,14 +11,18 @@
 // days, so 86400 seconds show as 00:00:00.
 inline void put_play_time(char* out, std::int32_t seconds) {
   constexpr std::int32_t day = 86400;
-  std::int32_t s =
-      seconds >= 0
-          ? static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds) % day)
-          : (seconds % day + day) % day;
-  const std::int32_t h = s / 3600;
-  std::memcpy(out, two_digits[h].data(), 2);
+  // Nearly every time is under a day, and needs no division for it.
+  std::int32_t s = seconds;
+  if (s < 0 || s >= day)
+    s = seconds >= 0 ? static_cast<std::int32_t>(
+                           static_cast<std::uint32_t>(seconds) % day)
+                     : (seconds % day + day) % day;
+  // In unsigned arithmetic the compiler sees both indexes within their
+  // tables, and checks neither.
+  const auto u = static_cast<std::uint32_t>(s);
+  std::memcpy(out, two_digits[u / 3600].data(), 2);
   out[2] = ':';
-  std::memcpy(out + 3, minutes_seconds[s - h * 3600].data(), 5);
+  std::memcpy(out + 3, minutes_seconds[u % 3600].data(), 5);
 }
 
 inline std::array<char, 8> format_play_time(std::int32_t seconds) {

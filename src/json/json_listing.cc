@@ -1,5 +1,6 @@
 #include "json/json_listing.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -30,8 +31,31 @@ void put_pair(char* at, std::uint32_t n) {
   at[1] = two_digits[n][1];
 }
 
-// A number in decimal, two digits at a time: every entry has three.
+// 0 to 999 in decimal, left-aligned, with their lengths.
+struct small_number {
+  std::array<char, 4> digits;
+  std::size_t size;
+};
+constexpr std::size_t small_number_count = 1000;
+constexpr auto small_numbers = [] {
+  std::array<small_number, small_number_count> table{};
+  for (std::size_t i = 0; i < small_number_count; ++i) {
+    const std::size_t size = i < 10 ? 1 : i < 100 ? 2 : 3;
+    for (std::size_t d = 0, n = i; d < size; ++d, n /= 10)
+      table[i].digits[size - 1 - d] = static_cast<char>('0' + n % 10);
+    table[i].size = size;
+  }
+  return table;
+}();
+
+// A number in decimal, two digits at a time: every entry has three. Ranks
+// and most scores are under 1000 and come whole from a table.
 char* put_number(char* out, std::int32_t value) {
+  if (value >= 0 && value < static_cast<std::int32_t>(small_number_count)) {
+    const small_number& small = small_numbers[static_cast<std::size_t>(value)];
+    std::memcpy(out, small.digits.data(), small.digits.size());
+    return out + small.size;
+  }
   std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                               : static_cast<std::uint32_t>(value);
   // The number ends in the middle, so that twelve bytes can always be
@@ -58,16 +82,18 @@ char* put_number(char* out, std::int32_t value) {
 // Printable ASCII other than the quote and the backslash stands in a JSON
 // string as it is, which is what dates and many names are made of.
 // The field's stored bytes are those before its first NUL, and its last
-// byte is always one.
+// byte is always one. The look stops at the first byte that is not plain:
+// a name in Japanese is converted from its first byte on.
 template <std::size_t N>
 char* put_field(char* out, const std::array<char, N>& field) {
   std::size_t n = 0;
-  bool plain = true;
   for (; n < N - 1 && field[n] != '\0'; ++n) {
     const auto c = static_cast<unsigned char>(field[n]);
-    plain &= c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      while (n < N - 1 && field[n] != '\0') ++n;
+      return put_json_cp932(out, {field.data(), n});
+    }
   }
-  if (!plain) return put_json_cp932(out, {field.data(), n});
   std::memcpy(out, field.data(), N - 1);  // the room holds all of it
   return out + n;
 }

@@ -7,9 +7,13 @@
 namespace {
 
 // Points and play time tell most entries apart before their texts are
-// looked at.
+// looked at. An entry found again is nearly always a copy, whose fields
+// hold the same bytes past their terminators too: one comparison of each
+// whole field tells that, before the texts are compared.
 bool same(const score_entry& a, const score_entry& b) {
-  return a.score == b.score && a.time == b.time && same_entry(a, b);
+  if (a.score != b.score || a.time != b.time) return false;
+  if (a.name == b.name && a.date == b.date) return true;
+  return same_entry(a, b);
 }
 
 bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
@@ -18,10 +22,14 @@ bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
 
 int first_holder(std::span<const score_book* const> books, int game,
                  const score_entry& entry) {
+  // Every change looks through every file merged, and nearly every entry
+  // differs in its points: the ten are compared without a loop's count.
   for (std::size_t i = 0; i < books.size(); ++i) {
     if (books[i] == nullptr) continue;
-    for (const score_entry& e : (*books[i])[static_cast<std::size_t>(game - 1)])
-      if (same(e, entry)) return static_cast<int>(i);
+    const game_table& table = (*books[i])[static_cast<std::size_t>(game - 1)];
+#pragma GCC unroll 10
+    for (const score_entry& e : table)
+      if (e.score == entry.score && same(e, entry)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -43,9 +51,13 @@ std::vector<ranking_change> ranking_changes(
         kept[s] = true;
         found = true;
       }
+      // An entry that leaves is one of `before`'s, so when `before` is the
+      // first book, the search would end there.
       if (!found)
-        changes.push_back(
-            {g, false, r + 1, was[r], first_holder(books, g, was[r])});
+        changes.push_back({g, false, r + 1, was[r],
+                           !books.empty() && books[0] == &before
+                               ? 0
+                               : first_holder(books, g, was[r])});
     }
     for (int s = 0; s < rank_count; ++s)
       if (!kept[s] && !is_empty_slot(is[s]))

@@ -6,101 +6,98 @@
 
 #include "text/sjis_texts.h"
 
+// The merge runs once for every game of every file merged, so it walks the
+// merged ranking an entry at a time and stops at the tenth kept, pointing
+// at the entries rather than copying them until they are placed.
+
 namespace {
 
-constexpr int list_size = 2 * rank_count;
-using merged_list = std::array<score_entry, list_size>;
+// A name as a stored field holds it, to compare with same_field.
+constexpr std::array<char, 17> name_field(std::string_view text) {
+  std::array<char, 17> field{};
+  for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i];
+  return field;
+}
 
-std::string_view name_of(const score_entry& e) { return field_text(e.name); }
+constexpr auto nobody_field = name_field(texts::nobody.sjis);
+constexpr auto no_name_field = name_field(texts::no_name.sjis);
 
 bool same_result(const score_entry& w, const score_entry& a) {
-  return w.time == a.time && same_field(w.name, a.name) &&
+  return w.score == a.score && w.time == a.time && same_field(w.name, a.name) &&
          same_field(w.date, a.date);
 }
 
-void remove(score_entry& e) { e.name[0] = '\0'; }
+// The two rankings interleaved, best first; an identical result at the
+// heads of both enters once, and on equal points and play time the
+// accumulated entry goes first.
+class interleaving {
+ public:
+  interleaving(const game_table& w, const game_table& a) : w_(w), a_(a) {}
 
-// Interleaves the two rankings, best first.
-merged_list interleave(const game_table& w, const game_table& a) {
-  merged_list list;
-  list.fill(empty_entry);
-  int i = 0;
-  int j = 0;
-  int n = 0;
-  while (i < rank_count || j < rank_count) {
-    const bool take_w = j == rank_count ||
-                        (i < rank_count &&
-                         (w[i].score > a[j].score ||
-                          (w[i].score == a[j].score && w[i].time < a[j].time)));
-    if (i < rank_count && j < rank_count && w[i].score == a[j].score &&
-        same_result(w[i], a[j])) {
-      list[n++] = w[i++];
-      ++j;
-    } else if (take_w) {
-      list[n++] = w[i++];
-    } else {
-      list[n++] = a[j++];
+  // The next entry, or nullptr after the last.
+  const score_entry* next() {
+    if (i_ == rank_count && j_ == rank_count) return nullptr;
+    if (j_ == rank_count) return &w_[i_++];
+    if (i_ == rank_count) return &a_[j_++];
+    const score_entry& x = w_[i_];
+    const score_entry& y = a_[j_];
+    if (same_result(x, y)) {
+      ++i_;
+      ++j_;
+      return &x;
     }
+    if (x.score > y.score || (x.score == y.score && x.time < y.time)) {
+      ++i_;
+      return &x;
+    }
+    ++j_;
+    return &y;
   }
-  return list;
-}
 
-// Tied results can meet out of step: X, Z on one side and Z, X on the
-// other interleave to X, Z, X. A result already in the list is kept once,
-// wherever it stands again, so that syncing two files both ways does not
-// breed copies. The placeholder and empty names are left alone.
-bool repeats_an_earlier_result(const merged_list& list, int t) {
-  const std::string_view name = name_of(list[t]);
-  if (name.empty() || name == texts::nobody.sjis) return false;
-  for (int s = 0; s < t; ++s)
-    if (list[s].score == list[t].score && same_result(list[s], list[t]))
-      return true;
+ private:
+  const game_table& w_;
+  const game_table& a_;
+  std::size_t i_ = 0;
+  std::size_t j_ = 0;
+};
+
+// Whether `e`, next in the merged ranking, is left out, given the entries
+// kept before it. Tied results can meet out of step: X, Z on one side and
+// Z, X on the other interleave to X, Z, X. A result already kept is kept
+// once, wherever it stands again, so that syncing two files both ways does
+// not breed copies. A result left out for any reason repeats one kept, or
+// is left out by its name again, so comparing with the kept ones suffices.
+// The placeholder is never left out, an empty name always.
+bool left_out(const score_entry& e, const score_entry* const* kept,
+              std::size_t kept_count, std::uint16_t mode_flags) {
+  if (e.name[0] == '\0') return true;
+  if ((mode_flags & drop_no_name) != 0 && same_field(e.name, no_name_field))
+    return true;
+  if (same_field(e.name, nobody_field)) return false;
+  const bool by_name = (mode_flags & one_per_name) != 0;
+  for (std::size_t k = 0; k < kept_count; ++k) {
+    if (same_result(*kept[k], e)) return true;
+    if (by_name && same_field(kept[k]->name, e.name)) return true;
+  }
   return false;
-}
-
-void drop_repeated_results(merged_list& list) {
-  // Only an entry whose points and play time hash like an earlier one's can
-  // repeat it, which spares the comparisons nearly always.
-  std::uint64_t seen = 0;
-  for (int t = 0; t < list_size; ++t) {
-    const auto key = static_cast<std::uint32_t>(list[t].score) * 40503u ^
-                     static_cast<std::uint32_t>(list[t].time);
-    const std::uint64_t bit = std::uint64_t{1} << (key * 2654435761u >> 26);
-    if ((seen & bit) != 0 && repeats_an_earlier_result(list, t))
-      remove(list[t]);
-    seen |= bit;
-  }
-}
-
-void drop_entries_named(merged_list& list, std::string_view name) {
-  for (score_entry& e : list)
-    if (name_of(e) == name) remove(e);
-}
-
-void keep_first_of_each_name(merged_list& list) {
-  for (int s = 0; s < list_size; ++s) {
-    const std::string_view name = name_of(list[s]);
-    if (name.empty() || name == texts::nobody.sjis) continue;
-    for (int t = s + 1; t < list_size; ++t)
-      if (name_of(list[t]) == name) remove(list[t]);
-  }
 }
 
 }  // namespace
 
 void merge_game(const game_table& working, game_table& accumulated,
                 std::uint16_t mode_flags) {
-  merged_list list = interleave(working, accumulated);
-  drop_repeated_results(list);
-  if ((mode_flags & drop_no_name) != 0)
-    drop_entries_named(list, texts::no_name.sjis);
-  if ((mode_flags & one_per_name) != 0) keep_first_of_each_name(list);
-  int rank = 0;
-  for (const score_entry& e : list) {
-    if (rank == rank_count) break;
-    if (!name_of(e).empty()) accumulated[rank++] = e;
+  // The result replaces `accumulated`, which the merge still reads.
+  const game_table before = accumulated;
+  interleaving merged(working, before);
+  std::array<const score_entry*, rank_count> kept{};
+  std::size_t count = 0;
+  while (count < kept.size()) {
+    const score_entry* e = merged.next();
+    if (e == nullptr) break;
+    if (!left_out(*e, kept.data(), count, mode_flags)) kept[count++] = e;
   }
-  for (; rank < rank_count; ++rank) accumulated[rank] = empty_entry;
+  for (std::size_t r = 0; r < accumulated.size(); ++r)
+    accumulated[r] = r < count ? *kept[r] : empty_entry;
 }
 
 void merge_books(const score_book& working, score_book& accumulated, int game,

@@ -33,6 +33,17 @@ TEST(ReadRecord, EveryImplementationAgrees) {
     ASSERT_EQ(read_record_sse2(stored.data(), plain), valid) << trial;
     ASSERT_EQ(plain, want) << trial;
 #endif
+    // The entry forms: the entry the record holds, or the one given kept.
+    const score_entry kept = empty_entry;
+    const score_entry expected = valid ? entry_from_record(want) : kept;
+    score_entry entry = kept;
+    ASSERT_EQ(read_entry_portable(stored.data(), entry), valid);
+    ASSERT_EQ(entry, expected);
+#if defined(__SSE2__)
+    entry = kept;
+    ASSERT_EQ(read_entry_sse2(stored.data(), entry), valid) << trial;
+    ASSERT_EQ(entry, expected) << trial;
+#endif
   }
 }
 

@@ -58,11 +58,13 @@ inline std::uint8_t record_checksum(const record& plain) {
   return static_cast<std::uint8_t>(sum - plain[record_layout::checksum_at]);
 }
 
-// The entry a valid plain record holds. Name byte 16 and date byte 9 are NUL.
-inline score_entry entry_from_record(const record& plain) {
+// Writes the entry a valid plain record holds into `entry`, every field of
+// it, in place: the decoding fills a book this way, without a copy between.
+// Name byte 16 and date byte 9 are NUL.
+inline void read_entry(const record& plain, score_entry& entry) {
   using namespace record_layout;
-  score_entry entry{};
   std::memcpy(entry.name.data(), plain.data() + name_at, name_bytes);
+  entry.name[name_bytes] = '\0';
   // Bytes 17 to 21 as one number, byte 17 lowest: the score's low byte, the
   // three time bytes, the score's high byte.
   std::uint64_t middle = 0;
@@ -76,6 +78,12 @@ inline score_entry entry_from_record(const record& plain) {
       static_cast<std::int16_t>((middle >> 24 & 0xff00) | (middle & 0xff));
   entry.time = static_cast<std::int32_t>(middle >> 8 & 0xffffff);
   std::memcpy(entry.date.data(), plain.data() + date_at, date_bytes);
+  entry.date[date_bytes] = '\0';
+}
+
+inline score_entry entry_from_record(const record& plain) {
+  score_entry entry{};
+  read_entry(plain, entry);
   return entry;
 }
 

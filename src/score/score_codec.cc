@@ -24,10 +24,8 @@ int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
   for (game_table& table : book) {
     for (score_entry& entry : table) {
       if (i == whole) return static_cast<int>(i);
-      record plain;
-      if (!read_record(bytes.data() + i * record_size, plain))
+      if (!read_stored_entry(bytes.data() + i * record_size, entry))
         return static_cast<int>(i);
-      entry = entry_from_record(plain);
       ++i;
     }
   }

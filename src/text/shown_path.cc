@@ -1,5 +1,7 @@
 #include "text/shown_path.h"
 
+#include <array>
+
 #include "text/shown_byte.h"
 #include "text/shown_utf8.h"
 #include "text/sjis_bytes.h"
@@ -33,14 +35,41 @@ std::string normalize_path(std::string_view path) {
   return p;
 }
 
+// How each byte of a path shows in Shift-JIS, normalized; 0 for a lead
+// byte, whose character the path loop steps over. Every run shows each of
+// its paths, so a byte takes one look here.
+constexpr auto sjis_path_bytes = [] {
+  std::array<char, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    const auto c = static_cast<char>(b);
+    table[b] = is_sjis_lead_byte(static_cast<unsigned char>(b)) ? '\0'
+               : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+               : c == '\\'            ? '/'
+                                      : shown_byte(c);
+  }
+  return table;
+}();
+
 void append_shown_path(text_buffer& out, std::string_view path,
                        text_form form) {
   if (form == text_form::utf8) {
     append_shown_utf8_path(out, path, true);
     return;
   }
-  char* at = put_shown_bytes(out, path);
-  normalize_bytes(at, path.size());
+  // As put_shown_bytes, then normalize_bytes, in one pass.
+  char* at = out.room(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char shown = sjis_path_bytes[static_cast<unsigned char>(path[i])];
+    if (shown != '\0') {
+      at[i] = shown;
+      continue;
+    }
+    at[i] = path[i];
+    if (i + 1 < path.size()) {
+      ++i;
+      at[i] = shown_byte(path[i]);
+    }
+  }
   out.commit(at + path.size());
 }
 
