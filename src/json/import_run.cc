@@ -8,7 +8,7 @@
 #include "json/document_notes.h"
 #include "json/json_import.h"
 #include "merge/change_lines.h"
-#include "merge/unchanged.h"
+#include "merge/changes.h"
 #include "output/exit_status.h"
 #include "output/notes.h"
 #include "output/run_end.h"

@@ -1,5 +1,5 @@
 // What a run changes in a file's rankings: the entries that enter or leave
-// each game's ten.
+// each game's ten, or nothing at all.
 #ifndef TARVO_MERGE_CHANGES_H
 #define TARVO_MERGE_CHANGES_H
 
@@ -30,5 +30,17 @@ int first_holder(std::span<const score_book* const> books, int game,
 std::vector<ranking_change> ranking_changes(
     const score_book& before, const score_book& after,
     std::span<const score_book* const> books = {});
+
+// Whether a run's result leaves the file it was read from as it is: then
+// the file is not written at all, so that its inode, times and attributes
+// stay and a sync tool has nothing to copy. Two entries are the same when
+// their name, points, play time and date are equal, the name and the date
+// up to their terminators: what lies after a terminator is no part of the
+// entry.
+bool same_entry(const score_entry& a, const score_entry& b);
+
+// True when every place of every game of `result` holds the entry `target`
+// holds there.
+bool holds_target_unchanged(const score_book& target, const score_book& result);
 
 #endif
