@@ -64,6 +64,9 @@ constexpr score_entry make_empty_entry() {
 // " (誰でもない) ", 0 points, 23:59:59, '00/00/00.
 inline constexpr score_entry empty_entry = detail::make_empty_entry();
 
-void fill_with_empty(score_book& book);
+// Every slot of every game the empty entry.
+inline void fill_with_empty(score_book& book) {
+  for (game_table& table : book) table.fill(empty_entry);
+}
 
 #endif
