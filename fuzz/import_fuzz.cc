@@ -22,7 +22,7 @@
 #include "json/json_reader.h"
 #include "json/json_string.h"
 #include "json_check.h"
-#include "merge/unchanged.h"
+#include "merge/changes.h"
 #include "text/sjis_texts.h"
 
 namespace {
