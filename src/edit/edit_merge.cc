@@ -1,20 +1,11 @@
 #include "edit/edit_merge.h"
 
 #include <algorithm>
-#include <string_view>
-#include <tuple>
 
+#include "merge/changes.h"
 #include "merge/merge.h"
 
 namespace {
-
-auto key_of(const score_entry& e) {
-  return std::tuple(field_text(e.name), e.score, e.time, field_text(e.date));
-}
-
-bool same_entry(const score_entry& a, const score_entry& b) {
-  return key_of(a) == key_of(b);
-}
 
 bool is_empty(const score_entry& e) { return same_entry(e, empty_entry); }
 
