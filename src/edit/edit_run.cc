@@ -29,8 +29,6 @@
 
 namespace {
 
-message nothing_written() { return tr("nothing written"); }
-
 // One take of the target: what was there, and the book it gives.
 struct target_take {
   platform::target_state state = platform::target_state::cannot_open;
@@ -326,7 +324,7 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   const int error = session_.read_back(file_, edited);
   if (error != 0) {
     note_failure(out_, err_, file_, error);
-    say_about(target_path_, nothing_written());
+    say_about(target_path_, target_not_written_text());
     // Memory that ran out leaves the file the editor saved as it was.
     return {error == ENOMEM ? cycle_end::kept : cycle_end::unread, 0, {}};
   }
@@ -417,7 +415,7 @@ int edit_run::save(const score_book& book) {
   const target_take again = take(*target);
   if (platform::held_signal_pending()) {
     target->release();
-    say_about(target_path_, nothing_written());
+    say_about(target_path_, target_not_written_text());
     say_kept();
     return finish(1);
   }
@@ -511,7 +509,7 @@ int edit_run::run() {
       say_how_to_apply();
       return finish(1);
     case cycle_end::interrupted:
-      say_about(target_path_, nothing_written());
+      say_about(target_path_, target_not_written_text());
       say_kept();
       finish(1);
       session_.end_by(result.signal);
