@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   if (args.failure != nullptr) {
     platform::write_stderr_raw("setargv: ");
     platform::write_stderr_raw(args.failure);
-    platform::exit_now(1);
+    platform::exit_now(status_failed);
   }
   run_settings settings;
   score_book working_book{};

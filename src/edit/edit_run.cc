@@ -369,7 +369,7 @@ int edit_run::refuse_moved() {
              tr("the file changed after it was read, so nothing was "
                 "written"));
   say_kept();
-  return finish(1);
+  return finish(status_failed);
 }
 
 // An entry as JSON shows it, so that it can be found in the kept text.
@@ -398,7 +398,7 @@ void edit_run::say_lost(const std::vector<lost_entry>& lost) {
 
 int edit_run::save_failed() {
   say_kept();
-  return finish(1);
+  return finish(status_failed);
 }
 
 // Under the lock again, at the name as the first take reached it: the edit
@@ -417,7 +417,7 @@ int edit_run::save(const score_book& book) {
     target->release();
     say_about(target_path_, target_not_written_text());
     say_kept();
-    return finish(1);
+    return finish(status_failed);
   }
   if (again.state == platform::target_state::moved) {
     target->release();
@@ -474,14 +474,14 @@ int edit_run::save(const score_book& book) {
 }
 
 int edit_run::run() {
-  if (!take_first()) return finish(1);
+  if (!take_first()) return finish(status_failed);
   text_ = edit_text(target_path_, first_, settings_.game);
   const int error = session_.create(text_, file_);
   if (error != 0) {
     say(tr("cannot make a file for the edit: {reason}")
             .with("reason",
                   std::string(system_error_text(error, err_.lang()))));
-    return finish(1);
+    return finish(status_failed);
   }
   // The save holds them again, by its own rules, within this scope.
   const platform::signal_scope held(platform::signals_during::save);
@@ -493,29 +493,29 @@ int edit_run::run() {
       (void)session_.remove(file_);
       say_about(target_path_, tr("no changes"));
       if (settings_.changes) print_changes(out_, {}, {});
-      return finish(0);
+      return finish(status_done);
     case cycle_end::cancelled:
       (void)session_.remove(file_);
       say_about(target_path_, tr("edit cancelled"));
-      return finish(0);
+      return finish(status_done);
     case cycle_end::failed:
       (void)session_.remove(file_);
-      return finish(1);
+      return finish(status_failed);
     case cycle_end::unread:
-      return finish(1);
+      return finish(status_failed);
     case cycle_end::wrong:
     case cycle_end::kept:
       say_kept();
       say_how_to_apply();
-      return finish(1);
+      return finish(status_failed);
     case cycle_end::interrupted:
       say_about(target_path_, target_not_written_text());
       say_kept();
-      finish(1);
+      finish(status_failed);
       session_.end_by(result.signal);
       return 128 + result.signal;
   }
-  return finish(1);
+  return finish(status_failed);
 }
 
 }  // namespace
