@@ -331,21 +331,10 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   EXPECT_FALSE(dir.exists("new.scr"));
   dir.write("d.json", "{\"files\": [\n  {\"games\": [1,]}]}");
   r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(
-      r.err,
-      "tarvo: d.json:2:14: files[0].games[0]: is 1, not an object\n"
-      "tarvo: d.json:2:15: a trailing comma: no value follows it\n");  // More
-                                                                       // than 1
-                                                                       // MiB is
-                                                                       // not
-                                                                       // read,
-                                                                       // and a
-                                                                       // document
-                                                                       // that
-                                                                       // cannot
-                                                                       // be
-                                                                       // read
-                                                                       // is
+  EXPECT_EQ(r.err,
+            "tarvo: d.json:2:14: files[0].games[0]: is 1, not an object\n"
+            "tarvo: d.json:2:15: a trailing comma: no value follows it\n");
+  // More than 1 MiB is not read, and a document that cannot be read is
   // told before the target is taken.
   r = pipeline("head -c 1048577 /dev/zero | \"$T\" --import - t.scr");
   EXPECT_EQ(r.err,
