@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 #include "cli/options.h"
@@ -55,12 +56,15 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
       banner("sub", texts::cannot_read.sjis) + rule;
   EXPECT_EQ(r.out, expected);
   // The reason of each failure to read, and what a damaged file lost.
-  EXPECT_EQ(r.err,
-            "tarvo: missing.scr: No such file or directory\n"
-            "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
-            "checksum; entries read: 40 (games 1-4 whole); not shown: tarvo "
-            "-mt damaged.scr shows what can be read\n"
-            "tarvo: sub: Is a directory\n");
+  EXPECT_EQ(
+      r.err,
+      "tarvo: missing.scr: " + error_text(ENOENT) +
+          "\n"
+          "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
+          "checksum; entries read: 40 (games 1-4 whole); not shown: tarvo "
+          "-mt damaged.scr shows what can be read\n"
+          "tarvo: sub: " +
+          error_text(EISDIR) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -142,7 +146,8 @@ TEST_F(Display, MoreThan32FilesAreCutWithANotice) {
   EXPECT_EQ(r.out, expected + rule);
   std::string reasons;
   for (int i = 0; i < 32; ++i)
-    reasons += "tarvo: m" + std::to_string(i) + ": No such file or directory\n";
+    reasons +=
+        "tarvo: m" + std::to_string(i) + ": " + error_text(ENOENT) + "\n";
   EXPECT_EQ(r.err, std::string(texts::too_many_files.sjis) + "\n" +
                        "tarvo: 1 file left out, from m32 on; show them in a "
                        "second run\n" +

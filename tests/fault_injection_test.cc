@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <set>
@@ -165,7 +166,7 @@ void FaultInjection::fail_each(const std::vector<syscall_at>& steps) const {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"))
         << r.out;
-    EXPECT_EQ(r.err, "tarvo: a.scr: Input/output error\n");
+    EXPECT_EQ(r.err, "tarvo: a.scr: " + error_text(EIO) + "\n");
     EXPECT_EQ(dir.names(), names());
     EXPECT_EQ(dir.read("b.scr"), source);
     if (target_of(dir) == old_target) ++intact;

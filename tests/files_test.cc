@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,7 @@ TEST_F(Files, LinesComeInTheOrderTheyHappen) {
   EXPECT_EQ(r.out, "a.scr" + updating + "\n" +
                        std::string(texts::merging.sjis) + "\n  a.scr\n" +
                        "  missing.scr" + std::string(texts::cannot_read.sjis) +
-                       "\ntarvo: missing.scr: No such file or directory\n" +
+                       "\ntarvo: missing.scr: " + error_text(ENOENT) + "\n" +
                        done);
   r = run_tarvo(dir.path(), {"-n1", "a.scr", "missing.scr"}, together);
   const std::size_t banner = r.out.find("[missing.scr]");
@@ -268,7 +269,8 @@ TEST_F(Files, AFailedCopyOfADamagedTargetIsNamed) {
   EXPECT_EQ(r.err,
             "tarvo: a.scr: record 2 (game 1, rank 2) fails its checksum; "
             "entries read: 1 (game 1 rank 1); merged as far as read\n"
-            "tarvo: a.scr.bak: Input/output error\n");
+            "tarvo: a.scr.bak: " +
+                error_text(EIO) + "\n");
   EXPECT_EQ(dir.read("a.scr"), damaged);
   EXPECT_EQ(dir.names(), (strings{"a.scr", "b.scr"}));
 }
@@ -279,22 +281,22 @@ TEST_F(Files, ASymbolicLinkLoopIsOnlyRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "loop.scr" + std::string(texts::aborted.sjis) +
                        std::string(texts::cannot_read.sjis) + "\n");
-  EXPECT_EQ(r.err, "tarvo: loop.scr: Too many levels of symbolic links\n");
+  EXPECT_EQ(r.err, "tarvo: loop.scr: " + error_text(ELOOP) + "\n");
 }
 
 TEST_F(Files, EveryFailureSaysWhy) {
   ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
   run_result r = run_tarvo(dir.path(), {"-m", "a.scr", "missing.scr"});
-  EXPECT_EQ(r.err, "tarvo: missing.scr: No such file or directory\n");
+  EXPECT_EQ(r.err, "tarvo: missing.scr: " + error_text(ENOENT) + "\n");
   r = run_tarvo(dir.path(), {"-m", "sub", "a.scr"});
-  EXPECT_EQ(r.err, "tarvo: sub: Is a directory\n");
+  EXPECT_EQ(r.err, "tarvo: sub: " + error_text(EISDIR) + "\n");
   // A missing target is created, so it is no failure; writing it in a
   // directory that is not there is.
   r = run_tarvo(dir.path(), {"-m",
                              "no\x1b"
                              "dir/T.scr",
                              "a.scr"});
-  EXPECT_EQ(r.err, "tarvo: no?dir/T.scr: No such file or directory\n");
+  EXPECT_EQ(r.err, "tarvo: no?dir/T.scr: " + error_text(ENOENT) + "\n");
   EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"));
   // Content is no failure of the system.
   dir.write("text.txt", "no scores");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -343,7 +344,7 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   EXPECT_EQ(r.status, 1);
   r = run_tarvo(dir.path(), {"--import", "none.json", "t.scr"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tarvo: none.json: No such file or directory\n");
+  EXPECT_EQ(r.err, "tarvo: none.json: " + error_text(ENOENT) + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("t.scr"), file);
 }

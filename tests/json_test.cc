@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -98,7 +99,7 @@ bool vacant(const score_entry& e) {
          e.time == 86399 && field_text(e.date) == "'00/00/00";
 }
 
-const std::string no_such_file = " error=No such file or directory";
+const std::string no_such_file = " error=" + error_text(ENOENT);
 
 // The flat lines a file's entry in the document must give; `status` is the
 // status and what follows it on the line.
@@ -216,7 +217,8 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
             "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
             "entries read: 5 (game 1 ranks 1-5); not shown: tarvo -mt "
             "damaged.scr shows what can be read\n"
-            "tarvo: missing.scr: No such file or directory\n");
+            "tarvo: missing.scr: " +
+                error_text(ENOENT) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -382,7 +384,8 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
   EXPECT_EQ(r.err,
             "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
             "entries read: 5 (game 1 ranks 1-5); merged as far as read\n"
-            "tarvo: none.scr: No such file or directory\n");
+            "tarvo: none.scr: " +
+                error_text(ENOENT) + "\n");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(mt.status, 3);
 }
@@ -394,7 +397,7 @@ TEST_F(MergeJson, ARefusedTargetEndsTheSourcesAndTheRun) {
     const run_result r =
         run_tarvo(dir.path(), {"-mt", target, "b.scr", "none.scr", "--json"});
     const std::string status = std::string(target) == "sub"
-                                   ? "cannot_open error=Is a directory"
+                                   ? "cannot_open error=" + error_text(EISDIR)
                                    : "not_score_file";
     EXPECT_EQ(flat(r), expected(target, status, nullptr, 0, "source"));
     EXPECT_TRUE(r.out.starts_with("{\"files\": [\n],")) << r.out;
@@ -490,7 +493,8 @@ TEST_F(MergeJson, AMergeThatWritesTellsWhatItDid) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(
         r.out.ends_with("\"written\": false, \"changed\": true, "
-                        "\"error\": \"Input/output error\"}\n"))
+                        "\"error\": \"" +
+                        error_text(EIO) + "\"}\n"))
         << r.out;
     EXPECT_EQ(book_of(dir.read("t.scr")), result);
   }
@@ -566,7 +570,7 @@ TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
       {"games of a damaged file", display, "\"status\": \"old_version\"",
        "\"status\": \"damaged\""},
       {"no error for cannot_open", display,
-       ", \"error\": \"No such file or directory\"", ""},
+       ", \"error\": \"" + error_text(ENOENT) + "\"", ""},
       {"an error for ok", display, "\"status\": \"ok\"",
        "\"status\": \"ok\", \"error\": \"x\""},
       {"a key too many", display, "\"rank\": 1,",

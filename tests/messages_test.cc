@@ -4,6 +4,7 @@
 // the JSON documents and the exit statuses the same in every locale.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST_F(Messages, EachClassInEveryLocale) {
   };
   const message_case cases[] = {
       {{"nosuch.scr"},
-       "tarvo: nosuch.scr: No such file or directory\n",
+       "tarvo: nosuch.scr: " + error_text(ENOENT) + "\n",
        "tarvo: nosuch.scr: そのようなファイルやディレクトリはありません\n",
        1},
       {{"--edit", "a.scr", "d.scr"},
@@ -189,7 +190,7 @@ TEST_F(Messages, DocumentsAreTheSameInEveryLocale) {
        {std::vector<std::string>{"--json", "a.scr", "nosuch.scr"},
         std::vector<std::string>{"-mt", "--json", "a.scr", "nosuch.scr"}}) {
     const run_result plain = run_tarvo(dir.path(), args);
-    EXPECT_NE(plain.out.find("\"error\": \"No such file or directory\""),
+    EXPECT_NE(plain.out.find("\"error\": \"" + error_text(ENOENT) + "\""),
               std::string::npos);
     for (const locale_case& l : locales) {
       SCOPED_TRACE(args.front() + " in " + l.name);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -122,7 +123,7 @@ TEST_F(OtherUser, AFifoTargetIsRefusedAtOnceUnread) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "shared/t.scr" + std::string(texts::aborted.sjis) +
                        std::string(texts::cannot_read.sjis) + "\n");
-  EXPECT_EQ(r.err, "tarvo: shared/t.scr: Operation not permitted\n");
+  EXPECT_EQ(r.err, "tarvo: shared/t.scr: " + error_text(EPERM) + "\n");
 }
 
 // A symbolic link or another file renamed over the target after it was
@@ -311,7 +312,7 @@ TEST_F(OtherUser, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
     SCOPED_TRACE(link);
     const run_result r = run_tarvo(dir.path(), {"-m", link, "bob.scr"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvo: " + link + ": Permission denied\n");
+    EXPECT_EQ(r.err, "tarvo: " + link + ": " + error_text(EACCES) + "\n");
   }
   EXPECT_TRUE(dir.read("root/own.scr") == target);
   EXPECT_FALSE(dir.exists("root/new.scr"));

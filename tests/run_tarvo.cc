@@ -267,6 +267,8 @@ score_book sample_book(const std::string& name_prefix) {
   return book;
 }
 
+std::string error_text(int error) { return std::strerror(error); }
+
 struct stat stat_of(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;

@@ -105,6 +105,10 @@ score_book sample_book(const std::string& name_prefix);
 score_entry entry(std::string_view name, int score, int time = 100,
                   std::string_view date = "'26/12/20");
 
+// The C library's text for the errno value, which tarvo gives in English
+// after a path: the tests hold tarvo to it, never to words of their own.
+std::string error_text(int error);
+
 // What the name itself is, a link not followed; a failure fails the test.
 struct stat stat_of(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -239,8 +240,9 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
          return editor_end{editor_end::kind::exited, 0};
        },
        1,
-       "tarvo: /tmp/tarvo-edit-AbCdEf.json: No such file or directory\n"
-       "tarvo: t.scr: nothing written\n",
+       "tarvo: /tmp/tarvo-edit-AbCdEf.json: " + error_text(ENOENT) +
+           "\n"
+           "tarvo: t.scr: nothing written\n",
        false},
   };
   const std::string before = *s.fs.target_file;
@@ -437,11 +439,11 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
       {platform::target_state::cannot_open,
        {},
        aborted + std::string(texts::cannot_read.sjis) + "\n",
-       "tarvo: t.scr: Permission denied\n"},
+       "tarvo: t.scr: " + error_text(EACCES) + "\n"},
       {platform::target_state::not_regular,
        {},
        aborted + std::string(texts::cannot_read.sjis) + "\n",
-       "tarvo: t.scr: Permission denied\n"},
+       "tarvo: t.scr: " + error_text(EACCES) + "\n"},
       {platform::target_state::lock_timeout,
        {},
        aborted + "\n",
@@ -513,7 +515,7 @@ TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
   const outcome o = run(s);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, updated + "\n" + cannot_write);
-  EXPECT_EQ(o.err, "tarvo: t.scr: Permission denied\n" + kept);
+  EXPECT_EQ(o.err, "tarvo: t.scr: " + error_text(EACCES) + "\n" + kept);
   EXPECT_EQ(*s.file, "{NAME=lost?}");
   EXPECT_EQ(s.fs.held, 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "run_tarvo.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
@@ -73,7 +74,7 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
        "t.scr" + s(texts::creating) + "\n"},
       {platform::target_state::not_regular, "", EISDIR, target_kind::refused,
        "t.scr" + s(texts::aborted) + s(texts::cannot_read) +
-           "\ntarvo: t.scr: Is a directory\n"},
+           "\ntarvo: t.scr: " + error_text(EISDIR) + "\n"},
       {platform::target_state::lock_timeout, "", 0, target_kind::refused,
        "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + wait_over + "\n"},
   };
@@ -126,7 +127,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        false,
        {"keep_copy", "release"},
-       cannot + "tarvo: t.scr.bak: No space left on device\n"},
+       cannot + "tarvo: t.scr.bak: " + error_text(ENOSPC) + "\n"},
       // The target itself could not be read for the copy.
       {target_kind::damaged,
        EIO,
@@ -135,7 +136,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        false,
        {"keep_copy", "release"},
-       cannot + "tarvo: t.scr: Input/output error\n"},
+       cannot + "tarvo: t.scr: " + error_text(EIO) + "\n"},
       {target_kind::created,
        0,
        "",
