@@ -64,11 +64,12 @@ class character_list {
 
 }  // namespace
 
-bool store_text(std::string_view text, std::span<char> field, std::size_t most,
+bool store_text(std::string_view text, std::span<char> field,
                 std::string_view what, const std::string& where, std::size_t at,
                 fault_list& faults) {
   // Only the first `most` bytes are kept; the rest are counted.
   char bytes[32];
+  const std::size_t most = std::min(field.size(), sizeof bytes);
   std::size_t size = 0;
   character_list controls;
   character_list not_held;

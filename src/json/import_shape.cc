@@ -441,14 +441,14 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
                                 const std::string& where) {
   entry_state& s = entry_;
   const std::string& member = parent.key;
-  auto text = [&](bool& has, std::optional<std::string>* into) {
-    has = true;
+  // A text member other than the name and the date, copied.
+  auto text = [&](std::optional<std::string>& into) {
     if (type != value_kind::string) {
       wrong(at, where, type, value, value_kind::string);
       s.whole = false;
       return false;
     }
-    if (into != nullptr) *into = std::string(value->text);
+    into = std::string(value->text);
     return true;
   };
   if (member == "name" || member == "date") {
@@ -478,17 +478,15 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
                         tr("seconds are 0 to 16777215"));
     if (!s.seconds) s.whole = false;
   } else if (member == "time") {
-    bool has = false;
     s.time_at = at;
-    if (!text(has, &s.time)) s.time.reset();
+    text(s.time);
   } else if (member == "date_iso") {
     s.has_date_iso = true;
     s.date_iso_at = at;
     if (type == value_kind::null) {
       s.date_iso_fine = true;
     } else {
-      bool has = false;
-      s.date_iso_fine = text(has, &s.date_iso);
+      s.date_iso_fine = text(s.date_iso);
     }
   } else if (member == "vacant") {
     s.vacant_at = at;

@@ -54,10 +54,10 @@ class entry_placer {
     out = score_entry{};
     out.score = e.score;
     out.time = e.seconds;
-    const bool name = store_text(e.name, std::span(out.name).first(16), 16,
-                                 "name", e.path + ".name", e.name_at, faults);
-    const bool date = store_text(e.date, std::span(out.date).first(9), 9,
-                                 "date", e.path + ".date", e.date_at, faults);
+    const bool name = store_text(e.name, std::span(out.name).first(16), "name",
+                                 e.path + ".name", e.name_at, faults);
+    const bool date = store_text(e.date, std::span(out.date).first(9), "date",
+                                 e.path + ".date", e.date_at, faults);
     return name && date;
   }
 

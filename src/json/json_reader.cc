@@ -376,8 +376,6 @@ bool reader::member_key() {
 // After a value, or just inside a container: what closes containers and
 // where the next value is due; `more` when one is.
 bool reader::after_value(bool& more) {
-  bool first = true;  // just inside the container: no comma wanted
-  (void)first;
   more = false;
   while (!open_.empty()) {
     const open_container top = open_.back();

@@ -26,38 +26,10 @@ constexpr char* put_utf8(char* out, char32_t c) {
   return out;
 }
 
-// The length of the well-formed UTF-8 sequence that starts `text` (no
-// overlong form, no surrogate, nothing above U+10FFFF), or 0 when none does.
-constexpr std::size_t utf8_sequence_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto b0 = static_cast<unsigned char>(text[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char low = 0x80;  // the range of the second byte
-  unsigned char high = 0xbf;
-  if (b0 >= 0xc2 && b0 <= 0xdf) {
-    n = 2;
-  } else if (b0 >= 0xe0 && b0 <= 0xef) {
-    n = 3;
-    if (b0 == 0xe0) low = 0xa0;
-    if (b0 == 0xed) high = 0x9f;
-  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-    n = 4;
-    if (b0 == 0xf0) low = 0x90;
-    if (b0 == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (text.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xbf)) return 0;
-  }
-  return n;
-}
-
-// The same for the `left` bytes at `p`, for loops over long texts.
-inline std::size_t utf8_length_at(const char* p, std::size_t left) {
+// The length of the well-formed UTF-8 sequence that starts at `p`, of
+// `left` bytes (one or more; no overlong form, no surrogate, nothing above
+// U+10FFFF), or 0 when none does.
+constexpr std::size_t utf8_length_at(const char* p, std::size_t left) {
   const auto b0 = static_cast<unsigned char>(p[0]);
   if (b0 < 0x80) return 1;
   if (b0 < 0xc2 || b0 > 0xf4 || left < 2) return 0;
@@ -73,6 +45,11 @@ inline std::size_t utf8_length_at(const char* p, std::size_t left) {
   const unsigned char low = b0 == 0xf0 ? 0x90 : 0x80;
   const unsigned char high = b0 == 0xf4 ? 0x8f : 0xbf;
   return b1 >= low && b1 <= high ? 4 : 0;
+}
+
+// The same for `text`, which may be empty.
+constexpr std::size_t utf8_sequence_length(std::string_view text) {
+  return text.empty() ? 0 : utf8_length_at(text.data(), text.size());
 }
 
 // The first character of well-formed UTF-8 at `p`, and its length.
