@@ -24,13 +24,15 @@ score_entry entry_from(const std::uint8_t*& data, std::size_t& size) {
   return e;
 }
 
-bool ranks_before(const score_entry& a, const score_entry& b) {
+// The order the merge keeps, written apart from its ranks_before so that a
+// fault there shows here.
+bool comes_first(const score_entry& a, const score_entry& b) {
   return a.score != b.score ? a.score > b.score : a.time < b.time;
 }
 
 bool in_rank_order(const game_table& t, std::size_t count) {
   for (std::size_t k = 1; k < count; ++k)
-    if (ranks_before(t[k], t[k - 1])) return false;
+    if (comes_first(t[k], t[k - 1])) return false;
   return true;
 }
 
@@ -54,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (score_entry& e : working) e = entry_from(data, size);
   for (score_entry& e : accumulated) e = entry_from(data, size);
   if (sort_inputs) {
-    std::stable_sort(working.begin(), working.end(), ranks_before);
-    std::stable_sort(accumulated.begin(), accumulated.end(), ranks_before);
+    std::stable_sort(working.begin(), working.end(), comes_first);
+    std::stable_sort(accumulated.begin(), accumulated.end(), comes_first);
   }
   const game_table w = working;
   const game_table a = accumulated;

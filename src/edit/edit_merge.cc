@@ -73,10 +73,7 @@ edit_merge merge_edit(const score_book& began, const score_book& edited,
         adding.fill(empty_entry);
         std::copy(added.begin(), added.end(), adding.begin());
         std::stable_sort(adding.begin(), adding.begin() + added.size(),
-                         [](const score_entry& a, const score_entry& b) {
-                           return a.score > b.score ||
-                                  (a.score == b.score && a.time < b.time);
-                         });
+                         ranks_before);
         merge_game(adding, table, 0);
       }
     }

@@ -9,6 +9,7 @@
 #include "json/import_fields.h"
 #include "json/import_shape.h"
 #include "json/json_reader.h"
+#include "merge/merge.h"
 
 namespace {
 
@@ -93,11 +94,7 @@ bool place_game(const document_game& game, const game_table& target,
   }
   std::fill(placed.begin() + static_cast<std::ptrdiff_t>(n), placed.end(),
             empty_entry);
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const score_entry& a, const score_entry& b) {
-                     return a.score > b.score ||
-                            (a.score == b.score && a.time < b.time);
-                   });
+  std::stable_sort(placed.begin(), placed.end(), ranks_before);
   out = placed;
   return fine;
 }

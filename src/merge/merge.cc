@@ -46,7 +46,7 @@ class interleaving {
       ++j_;
       return &x;
     }
-    if (x.score > y.score || (x.score == y.score && x.time < y.time)) {
+    if (ranks_before(x, y)) {
       ++i_;
       return &x;
     }

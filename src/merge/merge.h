@@ -15,6 +15,12 @@ inline constexpr std::uint16_t drop_no_name = 2;  // drop "名無しの権兵衛
 inline constexpr std::uint16_t one_per_name = 4;  // keep each name's best
 inline constexpr std::uint16_t test_output = 8;   // print, do not write
 
+// Whether `a` ranks before `b`: more points, or as many in less time. The
+// merge, the import and the edit all rank by it.
+constexpr bool ranks_before(const score_entry& a, const score_entry& b) {
+  return a.score > b.score || (a.score == b.score && a.time < b.time);
+}
+
 // Merges `working` into `accumulated` and keeps the best ten there. Both are
 // taken in their stored order. An identical result at the heads of both
 // enters once, and a result equal to one before it in the merged ranking
