@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Save : public ::testing::Test {
 
 std::string s(const texts::sjis_text& t) { return std::string(t.sjis); }
 
+// The C library's text for an errno value, as the reason lines give it.
+std::string system_text(int error) { return std::strerror(error); }
+
 // The reason lines, in English as the tests run.
 const std::string wait_over =
     "waited, but the other write did not end, so nothing was written";
@@ -73,7 +77,7 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
        "t.scr" + s(texts::creating) + "\n"},
       {platform::target_state::not_regular, "", EISDIR, target_kind::refused,
        "t.scr" + s(texts::aborted) + s(texts::cannot_read) +
-           "\ntarvo: t.scr: Is a directory\n"},
+           "\ntarvo: t.scr: " + system_text(EISDIR) + "\n"},
       {platform::target_state::lock_timeout, "", 0, target_kind::refused,
        "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + wait_over + "\n"},
   };
@@ -126,7 +130,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        false,
        {"keep_copy", "release"},
-       cannot + "tarvo: t.scr.bak: No space left on device\n"},
+       cannot + "tarvo: t.scr.bak: " + system_text(ENOSPC) + "\n"},
       // The target itself could not be read for the copy.
       {target_kind::damaged,
        EIO,
@@ -135,7 +139,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        0,
        false,
        {"keep_copy", "release"},
-       cannot + "tarvo: t.scr: Input/output error\n"},
+       cannot + "tarvo: t.scr: " + system_text(EIO) + "\n"},
       {target_kind::created,
        0,
        "",
@@ -151,7 +155,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        EINTR,
        false,
        {"replace 2240", "release"},
-       cannot + "tarvo: t.scr: Interrupted system call\n"},
+       cannot + "tarvo: t.scr: " + system_text(EINTR) + "\n"},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
