@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -107,10 +106,24 @@ int sync_directory(int dir_fd) {
 
 int close_file(int fd) { return close(fd) == 0 ? 0 : errno; }
 
+fd_path::fd_path(int fd) {
+  constexpr std::string_view prefix = "/proc/self/fd/";
+  char digits[12];
+  int n = 0;
+  auto value = static_cast<unsigned>(fd);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && n < 11);
+  std::size_t at = prefix.copy(text.data(), prefix.size());
+  while (n > 0) text[at++] = digits[--n];
+  text[at] = '\0';
+}
+
 int reopen_file(int fd, int dir_fd, const std::string& name, int flags) {
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const fd_path path(fd);
   const int again =
-      retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+      retry([&] { return ::open(path.text.data(), flags | O_CLOEXEC); });
   if (again != -1 || errno != ENOENT) return again;
   const int named = retry([&] {
     return openat(dir_fd, name.c_str(),
@@ -142,24 +155,6 @@ int open_same(const std::string& path, const struct stat& st) {
   errno = error;
   return -1;
 }
-
-// "/proc/self/fd/N": the file a descriptor holds, opened afresh.
-struct fd_path {
-  explicit fd_path(int fd) {
-    constexpr std::string_view prefix = "/proc/self/fd/";
-    char digits[12];
-    int n = 0;
-    auto value = static_cast<unsigned>(fd);
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0 && n < 11);
-    std::size_t at = prefix.copy(text.data(), prefix.size());
-    while (n > 0) text[at++] = digits[--n];
-    text[at] = '\0';
-  }
-  std::array<char, 32> text{};
-};
 
 // Only a regular file or a pipe is opened for reading: opening a device can
 // act (a terminal becomes the controlling one, a tape rewinds, a watchdog

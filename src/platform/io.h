@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,13 @@ int sync_directory(int dir_fd);
 
 // close is not retried: on Linux the descriptor is gone either way.
 int close_file(int fd);
+
+// "/proc/self/fd/N": the file a descriptor holds, to be opened or linked
+// afresh, spelt without an allocation.
+struct fd_path {
+  explicit fd_path(int fd);
+  std::array<char, 32> text{};
+};
 
 // The file that `fd` reads, opened anew with `flags` and a fresh check of
 // access: the same inode, whatever has become of its name. Without /proc

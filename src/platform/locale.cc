@@ -57,14 +57,6 @@ text_form form_of(const locale_variables& v) {
   return text_form::sjis;
 }
 
-}  // namespace
-
-text_form text_form_of_environment() {
-  return form_of(read_locale_variables());
-}
-
-namespace {
-
 // "ja" of "ja_JP.UTF-8@x".
 std::string_view language_part(std::string_view name) {
   return name.substr(0, name.find_first_of("_.@"));
@@ -100,10 +92,6 @@ language message_language(const message_variables& variables) {
     if (language_part(entry) == "ja") return language::japanese;
   }
   return language::english;
-}
-
-language message_language_of_environment() {
-  return locale_of_environment().lang;
 }
 
 locale_choice locale_of_environment() {

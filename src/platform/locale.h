@@ -8,12 +8,6 @@
 
 namespace platform {
 
-// The form the user's locale wants: the first non-empty of LC_ALL,
-// LC_CTYPE and LANG decides, read as stated rather than through
-// setlocale(3), so that it holds in the static program and whether or not
-// the locale is installed.
-text_form text_form_of_environment();
-
 // UTF-8 when the locale's name names that codeset ("C.UTF-8",
 // "ja_JP.utf8", "UTF-8", any letter case); Shift-JIS for every other name.
 text_form text_form_of_locale(std::string_view name);
@@ -37,9 +31,11 @@ struct message_variables {
 // Japanese, anything else English.
 language message_language(const message_variables& variables);
 
-language message_language_of_environment();
-
-// Both, from one pass over the environment: what start-up asks.
+// What start-up asks, from one pass over the environment: the form the
+// user's locale wants, where the first non-empty of LC_ALL, LC_CTYPE and
+// LANG decides, read as stated rather than through setlocale(3), so that it
+// holds in the static program and whether or not the locale is installed;
+// and the language of the messages (message_language).
 struct locale_choice {
   text_form form;
   language lang;

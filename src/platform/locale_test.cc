@@ -44,7 +44,7 @@ TEST(Locale, TheFirstNonEmptyVariableDecides) {
     set("LC_ALL", c.lc_all);
     set("LC_CTYPE", c.lc_ctype);
     set("LANG", c.lang);
-    EXPECT_EQ(platform::text_form_of_environment(), c.form)
+    EXPECT_EQ(platform::locale_of_environment().form, c.form)
         << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-")
         << " " << (c.lang ? c.lang : "-");
   }
@@ -101,11 +101,11 @@ TEST(Locale, TheLanguageComesFromTheEnvironment) {
   setenv("LANGUAGE", "en", 1);
   setenv("LC_MESSAGES", "", 1);
   unsetenv("LC_ALL");
-  EXPECT_EQ(platform::message_language_of_environment(), language::english);
+  EXPECT_EQ(platform::locale_of_environment().lang, language::english);
   unsetenv("LANGUAGE");
-  EXPECT_EQ(platform::message_language_of_environment(), language::japanese);
+  EXPECT_EQ(platform::locale_of_environment().lang, language::japanese);
   setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(platform::message_language_of_environment(), language::english);
+  EXPECT_EQ(platform::locale_of_environment().lang, language::english);
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
 }
 

@@ -43,10 +43,6 @@ std::string hidden_name() {
   return name;
 }
 
-std::string descriptor_path(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
 }  // namespace
 
 temporary_file::~temporary_file() {
@@ -90,10 +86,10 @@ int temporary_file::create(int dir_fd, mode_t mode) {
 
 // An unnamed file gets a hidden name only now, just before its rename.
 int temporary_file::link_hidden() {
-  const std::string source = descriptor_path(fd_);
+  const fd_path source(fd_);
   for (int n = 0; n < name_tries; ++n) {
     std::string name = hidden_name();
-    if (linkat(AT_FDCWD, source.c_str(), dir_fd_, name.c_str(),
+    if (linkat(AT_FDCWD, source.text.data(), dir_fd_, name.c_str(),
                AT_SYMLINK_FOLLOW) == 0) {
       name_ = std::move(name);
       return 0;
@@ -111,8 +107,8 @@ int temporary_file::put_as(const std::string& name, bool replace,
       if (last_check) error = last_check();
       if (error != 0) return error;
       // A link never replaces what has the name.
-      error = linkat(AT_FDCWD, descriptor_path(fd_).c_str(), dir_fd_,
-                     name.c_str(), AT_SYMLINK_FOLLOW) == 0
+      error = linkat(AT_FDCWD, fd_path(fd_).text.data(), dir_fd_, name.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0
                   ? 0
                   : errno;
       close_fd();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,7 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        EINTR,
        false,
        {"replace 2240", "release"},
-       cannot + "tarvo: t.scr: Interrupted system call\n"},
+       cannot + "tarvo: t.scr: " + error_text(EINTR) + "\n"},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
