@@ -37,7 +37,11 @@ std::vector<ranking_change> ranking_changes(
 // their name, points, play time and date are equal, the name and the date
 // up to their terminators: what lies after a terminator is no part of the
 // entry.
-bool same_entry(const score_entry& a, const score_entry& b);
+// Inline: the merge compares every entry it keeps by it.
+constexpr bool same_entry(const score_entry& a, const score_entry& b) {
+  return a.score == b.score && a.time == b.time && same_field(a.name, b.name) &&
+         same_field(a.date, b.date);
+}
 
 // True when every place of every game of `result` holds the entry `target`
 // holds there.
