@@ -40,30 +40,51 @@ void note_list_full(const run_settings& settings, run_kind kind,
   messages.finish();
 }
 
+// The run the command line asks for.
+int run_of_kind(run& r) {
+  switch (r.kind) {
+    case run_kind::display:
+      return run_display(r);
+    case run_kind::json_display:
+      return run_json(r);
+    case run_kind::merge:
+    case run_kind::dry_run:
+      return run_merge(r);
+    case run_kind::merge_json:
+    case run_kind::dry_run_json:
+      return run_merge_json(r);
+    case run_kind::import:
+      return run_import(r);
+    case run_kind::edit:
+      return run_edit(r, *make_edit_session());
+    default:
+      return status_failed;
+  }
+}
+
+// Every run: the notice first where the list is full, and files left out
+// end it as not done: a display did not show them, a merge did the rest.
+int run_listed(run& r, bool list_full) {
+  if (list_full) note_list_full(r.settings, r.kind, r.err);
+  const int status = run_of_kind(r);
+  if (r.settings.left_out == 0) return status;
+  return first_of(status, merges(r.kind) ? status_left_out : status_failed);
+}
+
 }  // namespace
 
-int program_entry(int arg_count, const char* const* arg_vector,
-                  const bool* from_pattern, run_settings& settings,
+int program_entry(const arg_list& args, run_settings& settings,
                   score_book& working_book, score_book& accumulator,
-                  std::FILE* out, std::FILE* err, text_form form,
-                  language lang) {
-  const std::span<const char* const> args(
-      arg_vector + 1, static_cast<std::size_t>(arg_count - 1));
-  console messages(err, form, lang);
-  console listing(out, form, lang);
-  const std::span<const bool> names(from_pattern + 1, args.size());
-  const parse_result parsed =
-      parse_options(args, settings, names, platform::identify_file);
+                  const run_streams& streams) {
+  const auto count = static_cast<std::size_t>(args.arg_count - 1);
+  console messages(streams.err, streams.form, streams.lang);
+  console listing(streams.out, streams.form, streams.lang);
+  const parse_result parsed = parse_options(
+      std::span(args.arg_vector + 1, count), settings,
+      std::span(args.from_pattern.data() + 1, count), platform::identify_file);
   platform::real_disk disk;
-  // Every run: the notice first where the list is full, and files left out
-  // end it as not done: a display did not show them, a merge did the rest.
-  const auto run = [&](auto&& the_run) {
-    if (parsed.list_full) note_list_full(settings, parsed.kind, messages);
-    const int status = the_run();
-    if (settings.left_out == 0) return status;
-    return first_of(status,
-                    merges(parsed.kind) ? status_left_out : status_failed);
-  };
+  run r{settings, parsed.kind, working_book, accumulator,
+        disk,     listing,     messages};
   switch (parsed.kind) {
     case run_kind::refused:
       return refuse(messages, parsed.refused);
@@ -72,40 +93,12 @@ int program_entry(int arg_count, const char* const* arg_vector,
       messages.finish();
       return status_done;
     case run_kind::help:
-      listing.put(help_text(form, lang));
+      listing.put(help_text(streams.form, streams.lang));
       return end_run(listing, messages, status_done);
     case run_kind::version:
       listing.put(version_line).put(version_text()).put("\n");
       return end_run(listing, messages, status_done);
-    case run_kind::display:
-      return run([&] {
-        return run_display(disk, settings, working_book, listing, messages);
-      });
-    case run_kind::json_display:
-      return run([&] {
-        return run_json(disk, settings, working_book, listing, messages);
-      });
-    case run_kind::merge:
-    case run_kind::dry_run:
-      return run([&] {
-        return run_merge(disk, settings, working_book, accumulator, listing,
-                         messages);
-      });
-    case run_kind::merge_json:
-    case run_kind::dry_run_json:
-      return run([&] {
-        return run_merge_json(disk, settings, working_book, accumulator,
-                              listing, messages);
-      });
-    case run_kind::import:
-      return run([&] {
-        return run_import(disk, settings, working_book, listing, messages);
-      });
-    case run_kind::edit:
-      return run([&] {
-        const std::unique_ptr<edit_session> session = make_edit_session(disk);
-        return run_edit(settings, *session, listing, messages);
-      });
+    default:
+      return run_listed(r, parsed.list_full);
   }
-  return status_failed;
 }

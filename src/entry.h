@@ -3,20 +3,28 @@
 
 #include <cstdio>
 
+#include "expansion/setargs.h"
 #include "run/run_settings.h"
 #include "score/score_entry.h"
 #include "text/language.h"
 #include "text/text_form.h"
 
-// The program's own logic: reads the options and runs what they ask for:
-// the display, the merge or the dry run (either as JSON too), the import or
-// the edit. arg_vector[0] is the program's path and is not used;
-// from_pattern[i] tells that argument i is a name a pattern gave. The texts
-// go out in `form`, the messages in `lang`. Returns the exit status.
-int program_entry(int arg_count, const char* const* arg_vector,
-                  const bool* from_pattern, run_settings& settings,
+// Where a run writes: its two streams, the texts in `form`, the messages in
+// `lang`.
+struct run_streams {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  text_form form = text_form::utf8;
+  language lang = language::english;
+};
+
+// The program's own logic: reads the options of the argument list `args`
+// (its entry 0, the program's path, is not used) and runs what they ask
+// for: the display, the merge or the dry run (either as JSON too), the
+// import or the edit, on the objects start-up made. Returns the exit
+// status.
+int program_entry(const arg_list& args, run_settings& settings,
                   score_book& working_book, score_book& accumulator,
-                  std::FILE* out, std::FILE* err, text_form form,
-                  language lang = language::english);
+                  const run_streams& streams);
 
 #endif

@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
   run_settings settings;
   score_book working_book{};
   score_book accumulator{};
-  int status = program_entry(args.arg_count, args.arg_vector,
-                             args.from_pattern.data(), settings, working_book,
-                             accumulator, stdout, stderr, form, lang);
+  int status = program_entry(args, settings, working_book, accumulator,
+                             {stdout, stderr, form, lang});
   // The run wrote out and flushed standard output and told a failure; what
   // is left is the close.
   errno = 0;

@@ -117,7 +117,7 @@ TEST_F(Import, AnUnchangedRoundTripWritesNothing) {
   const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
   dir.write("d.json", json.out);
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.out, "t.scr" + updated);
+  EXPECT_EQ(r.out, "t.scr" + updated + done);
   EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("t.scr"), file);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// What follows the path on the banner line; true when the file is shown.
-bool put_status(console& out, load_status status) {
+// What follows the path on the banner line.
+void put_status(console& out, load_status status) {
   const texts::sjis_text note =
       status_note(status, texts::not_score_file_display);
   // A file read whole has no note: its banner ends at once.
@@ -18,7 +18,6 @@ bool put_status(console& out, load_status status) {
     out.put("]\n");
   else
     out.put("]").put(note).put("\n");
-  return status == load_status::ok || status == load_status::old_version;
 }
 
 }  // namespace
@@ -33,25 +32,18 @@ void print_selected_games(console& out, const score_book& book, int game) {
   }
 }
 
-int run_display(platform::disk& disk, const run_settings& settings,
-                score_book& working_book, console& out, console& err) {
+int run_display(run& r) {
   bool all_shown = true;
-  for (const std::string& path : settings.files) {
-    out.put(banner_start).put_path(path);
-    int error = 0;
-    read_extent extent;
-    const load_status status =
-        load_score_file(disk, path, working_book, &error, &extent);
-    const bool shown = put_status(out, status);
-    if (status == load_status::cannot_open) note_failure(out, err, path, error);
-    if (status == load_status::damaged)
-      note_about(out, err, path, loss_reason(path, extent, false));
-    if (shown)
-      print_selected_games(out, working_book, settings.game);
-    else
-      all_shown = false;
-    out.flush();
+  for (const std::string& path : r.settings.files) {
+    r.out.put(banner_start).put_path(path);
+    const file_read read = load_score_file(r.disk, path, r.working_book);
+    put_status(r.out, read.status);
+    note_read(r.out, r.err, path, read, false);
+    if (read.shown())
+      print_selected_games(r.out, r.working_book, r.settings.game);
+    all_shown = all_shown && read.shown();
+    r.out.flush();
   }
-  out.put(equals_rule);
-  return end_run(out, err, all_shown ? status_done : status_failed);
+  r.out.put(equals_rule);
+  return end_run(r.out, r.err, all_shown ? status_done : status_failed);
 }

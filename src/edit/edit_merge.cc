@@ -39,7 +39,7 @@ int count_in(const game_table& table, std::vector<score_entry> others) {
 
 // `now` without the removed entries, or false where one is not there.
 bool take_out(game_table& now, const std::vector<score_entry>& removed,
-              int game, std::vector<lost_entry>& lost) {
+              int game, std::vector<edit_conflict>& lost) {
   bool all = true;
   for (const score_entry& r : removed) {
     const auto at =
@@ -68,7 +68,7 @@ edit_merge merge_edit(const score_book& began, const score_book& edited,
       const std::vector<score_entry> removed = less(was, edited[g - 1]);
       const std::vector<score_entry> added = less(edited[g - 1], was);
       if ((!removed.empty() || !added.empty()) &&
-          take_out(table, removed, g, result.lost)) {
+          take_out(table, removed, g, result.conflicts)) {
         game_table adding;
         adding.fill(empty_entry);
         std::copy(added.begin(), added.end(), adding.begin());

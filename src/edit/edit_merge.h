@@ -7,7 +7,7 @@
 
 #include "score/score_entry.h"
 
-struct lost_entry {
+struct edit_conflict {
   int game = 0;  // 1-7
   score_entry entry;
 };
@@ -17,7 +17,7 @@ struct edit_merge {
   int from_other = 0;  // entries of `book` the other run put there
   // What the user removed or changed that is no longer in the file: then
   // `book` is not to be written.
-  std::vector<lost_entry> lost;
+  std::vector<edit_conflict> conflicts;
 };
 
 // Per game (every game, or `game` alone when it is 1-7): the entries the

@@ -32,7 +32,7 @@ TEST(EditMerge, ChangesOnBothSidesThatMeetNoEntryAreAllKept) {
   now[0][2] = entry("d", 350, 10);
   now[1][0] = entry("e", 10, 10);
   const edit_merge m = merge_edit(began, edited, now, 0);
-  EXPECT_TRUE(m.lost.empty());
+  EXPECT_TRUE(m.conflicts.empty());
   EXPECT_EQ(m.from_other, 2);
   std::vector<std::string> game1;
   for (const score_entry& e : m.book[0]) game1.push_back(name_of(e));
@@ -50,12 +50,12 @@ TEST(EditMerge, AnEntryBothChangedIsLost) {
   now[0][1] = entry("theirs", 400, 10);
   for (const int game : {0, 1}) {
     const edit_merge m = merge_edit(began, edited, now, game);
-    ASSERT_EQ(m.lost.size(), 1u);
-    EXPECT_EQ(m.lost[0].game, 1);
-    EXPECT_EQ(m.lost[0].entry, began[0][1]);
+    ASSERT_EQ(m.conflicts.size(), 1u);
+    EXPECT_EQ(m.conflicts[0].game, 1);
+    EXPECT_EQ(m.conflicts[0].entry, began[0][1]);
   }
   // With another game chosen, game 1's edit is no edit.
-  EXPECT_TRUE(merge_edit(began, edited, now, 2).lost.empty());
+  EXPECT_TRUE(merge_edit(began, edited, now, 2).conflicts.empty());
 }
 
 TEST(EditMerge, AGameLeftAsItBeganKeepsTheNewerFilesOrder) {

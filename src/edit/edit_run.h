@@ -3,7 +3,7 @@
 
 #include "edit/edit_session.h"
 #include "output/console.h"
-#include "run/run_settings.h"
+#include "run/run.h"
 
 // The rankings of one score file in the user's editor, as crontab -e edits
 // a crontab: the target's JSON document (game `settings.game` alone when it
@@ -17,7 +17,6 @@
 // cancelled, or there was none, 3 when it was written over a damaged file,
 // 1 otherwise; ended by a signal (128 + it, when the session returns) after
 // it has said where the edit is kept.
-int run_edit(const run_settings& settings, edit_session& session, console& out,
-             console& err);
+int run_edit(run& r, edit_session& session);
 
 #endif

@@ -39,7 +39,6 @@ class fake_session final : public edit_session {
   int signal_came = 0;  // a signal held while the text is checked
   int held_while_editing = 0;
 
-  platform::disk& disk() override { return fs; }
   int create(std::string_view text, std::string& path) override {
     path = "/tmp/tarvo-edit-AbCdEf.json";
     file = std::string(text);
@@ -125,7 +124,7 @@ struct outcome {
   std::string err;
 };
 
-outcome run(fake_session& session, int game = 0) {
+outcome edit(fake_session& session, int game = 0) {
   run_settings settings;
   settings.edit = true;
   settings.game = game;
@@ -136,7 +135,10 @@ outcome run(fake_session& session, int game = 0) {
   {
     console out(out_stream, text_form::sjis);
     console err(err_stream, text_form::sjis);
-    o.status = run_edit(settings, session, out, err);
+    score_book working{};
+    score_book accumulator{};
+    run r{settings, run_kind::edit, working, accumulator, session.fs, out, err};
+    o.status = run_edit(r, session);
   }
   for (auto [stream, text] :
        {std::pair{out_stream, &o.out}, std::pair{err_stream, &o.err}}) {
@@ -167,7 +169,7 @@ class EditRun : public ::testing::Test {
 
 TEST_F(EditRun, AChangedTextIsWrittenWithoutALockWhileTheEditorRuns) {
   s.editor = {writes("{NAME=renamed}")};
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, updated + "\n" + done);
   EXPECT_EQ(o.err, "");
@@ -197,13 +199,15 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
     int status;
     std::string err;
     bool file_left;
+    std::string out = "";
   };
   const end_case cases[] = {
+      // Nothing to write ends as an import that changes nothing ends.
       {"unchanged",
        [](std::string&) {
          return editor_end{editor_end::kind::exited, 0};
        },
-       0, "tarvo: t.scr: no changes\n", false},
+       0, "tarvo: t.scr: no changes\n", false, updated + "\n" + done},
       {"exit 1", writes("{NAME=x}", 1), 1,
        "tarvo: t.scr: the editor failed (exit status 1); nothing written\n",
        false},
@@ -249,9 +253,9 @@ TEST_F(EditRun, AnEditThatEndsWithoutATextToWrite) {
   for (const end_case& c : cases) {
     s.editor = {c.step};
     s.file.reset();
-    const outcome o = run(s);
+    const outcome o = edit(s);
     EXPECT_EQ(o.status, c.status) << c.what;
-    EXPECT_EQ(o.out, "") << c.what;
+    EXPECT_EQ(o.out, c.out) << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
     EXPECT_EQ(s.file.has_value(), c.file_left) << c.what;
     EXPECT_EQ(*s.fs.target_file, before) << c.what;
@@ -264,7 +268,7 @@ TEST_F(EditRun, AWrongTextIsOfferedAgainAndAnEmptyAnswerIsYes) {
   s.answers = {{platform::answer_read::line, "maybe"},
                {platform::answer_read::line, ""},
                {platform::answer_read::line, " y "}};
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(o.status, 0);
   const std::string problems =
       "tarvo: /tmp/tarvo-edit-AbCdEf.json:2:5: "
@@ -310,7 +314,7 @@ TEST_F(EditRun, AWrongTextNotToBeEditedAgainIsKept) {
     s.answers = c.answers;
     s.asked.clear();
     s.ended_by = 0;
-    const outcome o = run(s);
+    const outcome o = edit(s);
     EXPECT_EQ(o.status, c.ended_by == 0 ? 1 : 128 + c.ended_by) << c.what;
     EXPECT_EQ(s.ended_by, c.ended_by) << c.what;
     EXPECT_TRUE(o.err.ends_with("a trailing comma\n" + c.told))
@@ -334,7 +338,7 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
       return editor_end{editor_end::kind::exited, 0};
     }};
     s.fs.asked.clear();
-    return run(s);
+    return edit(s);
   };
   // A result added to game 3: both are written.
   score_book other = sample();
@@ -382,7 +386,7 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
 TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {
   s.fs.target_file.reset();
   s.editor = {writes("{NAME=first}")};
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "t.scr" + std::string(texts::creating.sjis) + "\n" + done);
   score_book empty;
@@ -401,7 +405,7 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
   bytes[40 * 32 + 5] ^= 0x55;  // a record of game 5
   s.fs.target_file = bytes;
   s.editor = {writes("{NAME=mended}")};
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(o.status, 3);  // written, the damage left out
   EXPECT_EQ(o.err,
             "tarvo: t.scr: damaged; the text holds what could be read, and "
@@ -418,7 +422,7 @@ TEST_F(EditRun, ADamagedTargetIsEditedAsReadAndKeptBeforeItIsWritten) {
 
 TEST_F(EditRun, OneGameAlone) {
   s.editor = {writes("{NAME=three}")};
-  EXPECT_EQ(run(s, 3).status, 0);
+  EXPECT_EQ(edit(s, 3).status, 0);
   EXPECT_EQ(s.game_imported, 3);
   EXPECT_NE(s.first_text.find("{\"game\": 3"), std::string::npos);
   EXPECT_EQ(s.first_text.find("{\"game\": 1"), std::string::npos);
@@ -464,7 +468,7 @@ TEST_F(EditRun, ATargetThatCannotBeEditedIsRefusedBeforeTheEditor) {
     fresh.fs.target_file = c.bytes;
     fresh.fs.refuse_with = c.state;
     fresh.fs.write_error = c.write_error;
-    const outcome o = run(fresh);
+    const outcome o = edit(fresh);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, c.err);
@@ -478,7 +482,7 @@ TEST_F(EditRun, ASignalWhileTheEditorRunsKeepsTheEdit) {
     return editor_end{editor_end::kind::interrupted, SIGHUP};
   }};
   const std::string before = *s.fs.target_file;
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(s.ended_by, SIGHUP);
   EXPECT_EQ(o.status, 128 + SIGHUP);
   EXPECT_EQ(o.err, "tarvo: t.scr: nothing written\n" + kept);
@@ -496,7 +500,7 @@ TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
     }};
     s.ended_by = 0;
     s.fs.takes = 0;
-    const outcome o = run(s);
+    const outcome o = edit(s);
     EXPECT_EQ(o.status, 128 + SIGUSR1) << text;
     EXPECT_EQ(s.ended_by, SIGUSR1) << text;
     EXPECT_TRUE(o.err.ends_with("tarvo: t.scr: nothing written\n" + kept))
@@ -512,7 +516,7 @@ TEST_F(EditRun, ASignalWhileTheTextIsCheckedKeepsTheEdit) {
 TEST_F(EditRun, AFailedSaveKeepsTheEdit) {
   s.fs.replace_with = platform::replace_result::failed;
   s.editor = {writes("{NAME=lost?}")};
-  const outcome o = run(s);
+  const outcome o = edit(s);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, updated + "\n" + cannot_write);
   EXPECT_EQ(o.err, "tarvo: t.scr: " + error_text(EACCES) + "\n" + kept);

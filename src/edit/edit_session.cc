@@ -8,8 +8,7 @@ namespace {
 
 class system_session final : public edit_session {
  public:
-  explicit system_session(platform::disk& disk) : disk_(disk) {}
-  platform::disk& disk() override { return disk_; }
+  system_session() = default;
   int create(std::string_view text, std::string& path) override {
     const std::string dir = edit_directory(
         platform::environment_variable("TMPDIR"), platform::private_directory);
@@ -57,14 +56,13 @@ class system_session final : public edit_session {
   }
 
  private:
-  platform::disk& disk_;
   int terminal_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<edit_session> make_edit_session(platform::disk& disk) {
-  return std::make_unique<system_session>(disk);
+std::unique_ptr<edit_session> make_edit_session() {
+  return std::make_unique<system_session>();
 }
 
 std::string choose_editor(

@@ -20,10 +20,6 @@ class edit_session {
  public:
   virtual ~edit_session() = default;
 
-  // The disk the target is taken from (platform/disk.h); each take is a
-  // new target object.
-  virtual platform::disk& disk() = 0;
-
   // The private file (edit/edit_file_place.h, platform/edit_file.h). It is
   // read back up to one byte past the most a document may hold, so that the
   // importer tells a text that is over.
@@ -53,8 +49,8 @@ class edit_session {
                                int game) = 0;
 };
 
-// The program's session, on `disk`.
-std::unique_ptr<edit_session> make_edit_session(platform::disk& disk);
+// The program's session.
+std::unique_ptr<edit_session> make_edit_session();
 
 // The program's session's rules, on the values it reads.
 

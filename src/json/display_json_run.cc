@@ -1,42 +1,27 @@
 #include "json/display_json_run.h"
 
-#include <cstring>
-
 #include "json/json_listing.h"
 #include "output/exit_status.h"
 #include "output/notes.h"
 #include "output/run_end.h"
 #include "score/score_file.h"
 
-int run_json(platform::disk& disk, const run_settings& settings,
-             score_book& working_book, console& out, console& err) {
+int run_json(run& r) {
   bool all_shown = true;
   bool first = true;
-  out.put(json_document_start);
-  for (const std::string& path : settings.files) {
-    int error = 0;
-    read_extent extent;
-    const load_status status =
-        load_score_file(disk, path, working_book, &error, &extent);
-    const bool unread = status == load_status::cannot_open;
+  r.out.put(json_document_start);
+  for (const std::string& path : r.settings.files) {
+    const file_read read = load_score_file(r.disk, path, r.working_book);
     // The document's texts are those of the C locale; the notes speak the
     // user's language.
-    const message loss = status == load_status::damaged
-                             ? loss_reason(path, extent, false)
-                             : message();
-    const std::string reason = unread ? std::strerror(error)
-                               : status == load_status::damaged
-                                   ? message_text(loss)
-                                   : "";
-    append_json_file(out.text, first, path, status, reason, working_book,
-                     settings.game);
-    if (unread) note_failure(out, err, path, error);
-    if (status == load_status::damaged) note_about(out, err, path, loss);
-    all_shown = all_shown && (status == load_status::ok ||
-                              status == load_status::old_version);
+    append_json_file(r.out.text, first, path, read.status,
+                     message_text(read_reason(path, read, false)),
+                     r.working_book, r.settings.game);
+    note_read(r.out, r.err, path, read, false);
+    all_shown = all_shown && read.shown();
     first = false;
-    out.flush();
+    r.out.flush();
   }
-  out.put(json_document_end);
-  return end_run(out, err, all_shown ? status_done : status_failed);
+  r.out.put(json_document_end);
+  return end_run(r.out, r.err, all_shown ? status_done : status_failed);
 }

@@ -2,8 +2,7 @@
 #define TARVO_JSON_DISPLAY_JSON_RUN_H
 
 #include "output/console.h"
-#include "platform/disk.h"
-#include "run/run_settings.h"
+#include "run/run.h"
 #include "score/score_entry.h"
 
 // The display run as one JSON document on `out`, in UTF-8 whatever the
@@ -13,7 +12,6 @@
 // the last with its "error"; "games" is empty unless the file is shown. Why
 // a file could not be read also goes to `err`. Returns the display run's exit
 // status.
-int run_json(platform::disk& disk, const run_settings& settings,
-             score_book& working_book, console& out, console& err);
+int run_json(run& r);
 
 #endif

@@ -2,8 +2,7 @@
 #define TARVO_JSON_IMPORT_RUN_H
 
 #include "output/console.h"
-#include "platform/disk.h"
-#include "run/run_settings.h"
+#include "run/run.h"
 #include "score/score_entry.h"
 
 // Puts the rankings of the document settings.import_path ("-": standard
@@ -12,7 +11,6 @@
 // selects. A document at fault is told line by line on `err`, and nothing
 // is written. Returns the exit status: 0 when the rankings are in place, 3
 // when they are, over a damaged file, 1 otherwise.
-int run_import(platform::disk& disk, const run_settings& settings,
-               score_book& working_book, console& out, console& err);
+int run_import(run& r);
 
 #endif

@@ -98,22 +98,6 @@ char* put_field(char* out, const std::array<char, N>& field) {
   return out + n;
 }
 
-// The empty entry up to the terminators: what lies after a field's first
-// NUL is no part of it. The placeholder's name and date with their NULs are
-// compared whole, which is the same and costs no search for the NUL.
-constexpr std::size_t vacant_name_size = texts::nobody.sjis.size() + 1;
-static_assert(vacant_name_size <= 17);
-constexpr std::size_t vacant_date_size = 10;
-static_assert(field_text(empty_entry.date).size() + 1 == vacant_date_size);
-
-bool is_vacant(const score_entry& e) {
-  return e.score == empty_entry.score && e.time == empty_entry.time &&
-         std::memcmp(e.name.data(), empty_entry.name.data(),
-                     vacant_name_size) == 0 &&
-         std::memcmp(e.date.data(), empty_entry.date.data(),
-                     vacant_date_size) == 0;
-}
-
 // An entry's members, without the brace that closes it.
 char* put_entry_fields(char* out, int rank, const score_entry& e) {
   out = put(out, "        {\"rank\": ");
@@ -146,7 +130,7 @@ char* put_entry_fields(char* out, int rank, const score_entry& e) {
   } else {
     out = put(out, "null");
   }
-  if (is_vacant(e)) out = put(out, ", \"vacant\": true");
+  if (is_empty_entry(e)) out = put(out, ", \"vacant\": true");
   return out;
 }
 
@@ -203,7 +187,7 @@ void append_merged_game(text_buffer& out, const score_book& book, int g,
   for (int k = 1; k <= rank_count; ++k) {
     const score_entry& e = table[static_cast<std::size_t>(k - 1)];
     out.commit(put_entry_fields(out.room(entry_room), k, e));
-    if (!is_vacant(e)) {
+    if (!is_empty_entry(e)) {
       bool entered = false;
       for (const ranking_change& c : origins.changes)
         entered |= c.enters && c.game == g && c.place == k;

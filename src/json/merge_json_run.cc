@@ -1,67 +1,57 @@
 #include "json/merge_json_run.h"
 
-#include <cstring>
 #include <vector>
 
 #include "json/json_listing.h"
 #include "merge/changes.h"
-#include "merge/merge.h"
 #include "merge/merge_run.h"
-#include "output/exit_status.h"
 #include "output/notes.h"
 #include "output/run_end.h"
 
 namespace {
 
-void append_target(text_buffer& sources, const std::string& path,
-                   const taken_target& taken) {
-  if (taken.kind == target_kind::created)
-    append_json_missing_target(sources, path);
-  else if (taken.status == load_status::damaged)
-    append_json_source(sources, true, path, taken.status,
-                       message_text(loss_reason(path, taken.extent, true)));
+// Every file read, the target first, with what reading it found.
+void append_sources(text_buffer& sources, run& r, const target& t,
+                    const merge_outcome& outcome) {
+  const std::vector<std::string>& files = r.settings.files;
+  if (t.kind() == target_kind::created)
+    append_json_missing_target(sources, files.front());
   else
-    append_json_source(sources, true, path, taken.status, taken.reason);
+    append_json_source(sources, true, files.front(), t.as_read().status,
+                       message_text(t.read_reason()));
+  if (t.kind() == target_kind::refused) return;
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const file_read& read = outcome.sources[i - 1].read;
+    append_json_source(sources, false, files[i], read.status,
+                       message_text(read_reason(files[i], read, true)));
+  }
 }
 
 }  // namespace
 
-int run_merge_json(platform::disk& disk, const run_settings& settings,
-                   score_book& working_book, score_book& accumulator,
-                   console& out, console& err) {
+int run_merge_json(run& r) {
   // The document tells what the lines would.
-  console lines(nullptr, out.form());
-  const merge_outcome outcome =
-      merge_files(disk, settings, working_book, accumulator, lines, err);
-  const bool writes = (settings.mode_flags & test_output) == 0;
-  const bool refused = outcome.target.kind == target_kind::refused;
-  const std::string& target = settings.files.front();
+  console lines(nullptr, r.out.form());
+  run quiet{r.settings, r.kind, r.working_book, r.accumulator,
+            r.disk,     lines,  r.err};
+  target t(quiet);
+  const merge_outcome outcome = merge_files(quiet, t);
+  const bool refused = t.kind() == target_kind::refused;
   text_buffer sources;
-  append_target(sources, target, outcome.target);
+  append_sources(sources, r, t, outcome);
+  r.out.put(json_document_start);
   if (!refused) {
-    for (std::size_t i = 1; i < settings.files.size(); ++i) {
-      const merged_file& file = outcome.sources[i - 1];
-      append_json_source(
-          sources, false, settings.files[i], file.status,
-          file.status == load_status::cannot_open ? std::strerror(file.error)
-          : file.status == load_status::damaged
-              ? message_text(loss_reason(settings.files[i], file.extent, true))
-              : "");
-    }
-  }
-  out.put(json_document_start);
-  if (!refused) {
-    const std::vector<const score_book*> books = merged_books(outcome);
+    const std::vector<const score_book*> books = merged_books(t, outcome);
     const std::vector<ranking_change> changes =
-        ranking_changes(outcome.before, working_book, books);
-    append_json_merged(out.text, target, working_book, settings.game,
-                       {changes, books, settings.files});
+        ranking_changes(t.book(), r.working_book, books);
+    append_json_merged(r.out.text, r.target_path(), r.working_book,
+                       r.settings.game, {changes, books, r.settings.files});
   }
-  out.put(json_sources_start).put(sources.view()).put("\n]");
-  if (writes)
-    append_json_written(out.text, outcome.written, outcome.changed,
-                        outcome.delivered ? "" : outcome.error);
-  out.put("}\n");
-  return end_run(out, err, refused ? status_failed : merge_status(outcome),
-                 writes ? &target : nullptr, outcome.written);
+  r.out.put(json_sources_start).put(sources.view()).put("\n]");
+  if (r.writes())
+    append_json_written(r.out.text, t.written(), t.changed(),
+                        t.delivered() ? "" : message_text(t.failure()));
+  r.out.put("}\n");
+  return end_run(r.out, r.err, t.status(outcome.all_merged),
+                 r.writes() ? &r.target_path() : nullptr, t.written());
 }

@@ -2,8 +2,7 @@
 #define TARVO_JSON_MERGE_JSON_RUN_H
 
 #include "output/console.h"
-#include "platform/disk.h"
-#include "run/run_settings.h"
+#include "run/run.h"
 #include "score/score_entry.h"
 
 // The merge as one JSON document on `out`, in UTF-8 whatever the locale,
@@ -16,8 +15,6 @@
 // sources. A merge that writes adds "written", "changed" and, where the
 // target was not written, "error". The reason lines go to `err`. Returns
 // the merge's exit status.
-int run_merge_json(platform::disk& disk, const run_settings& settings,
-                   score_book& working_book, score_book& accumulator,
-                   console& out, console& err);
+int run_merge_json(run& r);
 
 #endif

@@ -2,22 +2,6 @@
 
 #include <array>
 
-namespace {
-
-// Points and play time tell most entries apart before their texts are
-// looked at. An entry found again is nearly always a copy, whose fields
-// hold the same bytes past their terminators too: one comparison of each
-// whole field tells that, before the texts are compared.
-bool same(const score_entry& a, const score_entry& b) {
-  if (a.score != b.score || a.time != b.time) return false;
-  if (a.name == b.name && a.date == b.date) return true;
-  return same_entry(a, b);
-}
-
-bool is_empty_slot(const score_entry& e) { return same(e, empty_entry); }
-
-}  // namespace
-
 int first_holder(std::span<const score_book* const> books, int game,
                  const score_entry& entry) {
   // Every change looks through every file merged, and nearly every entry
@@ -27,7 +11,8 @@ int first_holder(std::span<const score_book* const> books, int game,
     const game_table& table = (*books[i])[static_cast<std::size_t>(game - 1)];
 #pragma GCC unroll 10
     for (const score_entry& e : table)
-      if (e.score == entry.score && same(e, entry)) return static_cast<int>(i);
+      if (e.score == entry.score && same_entry(e, entry))
+        return static_cast<int>(i);
   }
   return -1;
 }
@@ -42,10 +27,10 @@ std::vector<ranking_change> ranking_changes(
     const game_table& is = after[static_cast<std::size_t>(g - 1)];
     std::array<bool, rank_count> kept{};  // of `is`: matched with one of `was`
     for (int r = 0; r < rank_count; ++r) {
-      if (is_empty_slot(was[r])) continue;
+      if (is_empty_entry(was[r])) continue;
       bool found = false;
       for (int s = 0; s < rank_count && !found; ++s) {
-        if (kept[s] || !same(was[r], is[s])) continue;
+        if (kept[s] || !same_entry(was[r], is[s])) continue;
         kept[s] = true;
         found = true;
       }
@@ -58,17 +43,9 @@ std::vector<ranking_change> ranking_changes(
                                : first_holder(books, g, was[r])});
     }
     for (int s = 0; s < rank_count; ++s)
-      if (!kept[s] && !is_empty_slot(is[s]))
+      if (!kept[s] && !is_empty_entry(is[s]))
         changes.push_back(
             {g, true, s + 1, is[s], first_holder(books, g, is[s])});
   }
   return changes;
-}
-
-bool holds_target_unchanged(const score_book& target,
-                            const score_book& result) {
-  for (std::size_t g = 0; g < target.size(); ++g)
-    for (std::size_t r = 0; r < target[g].size(); ++r)
-      if (!same_entry(target[g][r], result[g][r])) return false;
-  return true;
 }

@@ -31,20 +31,4 @@ std::vector<ranking_change> ranking_changes(
     const score_book& before, const score_book& after,
     std::span<const score_book* const> books = {});
 
-// Whether a run's result leaves the file it was read from as it is: then
-// the file is not written at all, so that its inode, times and attributes
-// stay and a sync tool has nothing to copy. Two entries are the same when
-// their name, points, play time and date are equal, the name and the date
-// up to their terminators: what lies after a terminator is no part of the
-// entry.
-// Inline: the merge compares every entry it keeps by it.
-constexpr bool same_entry(const score_entry& a, const score_entry& b) {
-  return a.score == b.score && a.time == b.time && same_field(a.name, b.name) &&
-         same_field(a.date, b.date);
-}
-
-// True when every place of every game of `result` holds the entry `target`
-// holds there.
-bool holds_target_unchanged(const score_book& target, const score_book& result);
-
 #endif

@@ -22,11 +22,6 @@ constexpr std::array<char, 17> name_field(std::string_view text) {
 constexpr auto nobody_field = name_field(texts::nobody.sjis);
 constexpr auto no_name_field = name_field(texts::no_name.sjis);
 
-bool same_result(const score_entry& w, const score_entry& a) {
-  return w.score == a.score && w.time == a.time && same_field(w.name, a.name) &&
-         same_field(w.date, a.date);
-}
-
 // The two rankings interleaved, best first; an identical result at the
 // heads of both enters once, and on equal points and play time the
 // accumulated entry goes first.
@@ -41,7 +36,7 @@ class interleaving {
     if (i_ == rank_count) return &a_[j_++];
     const score_entry& x = w_[i_];
     const score_entry& y = a_[j_];
-    if (same_result(x, y)) {
+    if (same_entry(x, y)) {
       ++i_;
       ++j_;
       return &x;
@@ -76,7 +71,7 @@ bool left_out(const score_entry& e, const score_entry* const* kept,
   if (same_field(e.name, nobody_field)) return false;
   const bool by_name = (mode_flags & one_per_name) != 0;
   for (std::size_t k = 0; k < kept_count; ++k) {
-    if (same_result(*kept[k], e)) return true;
+    if (same_entry(*kept[k], e)) return true;
     if (by_name && same_field(kept[k]->name, e.name)) return true;
   }
   return false;

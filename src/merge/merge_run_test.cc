@@ -61,9 +61,12 @@ TEST(RunsOnTheDisk, WhatARunReadsIsReadBeforeItsTargetIsTaken) {
     score_book accumulator{};
     console out(nullptr, text_form::sjis);
     console err(nullptr, text_form::sjis);
-    const int status =
-        c.import ? run_import(disk, settings, working, out, err)
-                 : run_merge(disk, settings, working, accumulator, out, err);
+    const run_kind kind = c.import ? run_kind::import
+                          : (c.mode_flags & test_output) != 0
+                              ? run_kind::dry_run
+                              : run_kind::merge;
+    run r{settings, kind, working, accumulator, disk, out, err};
+    const int status = c.import ? run_import(r) : run_merge(r);
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(until_write(disk), c.steps) << c.what;
     EXPECT_EQ(disk.held, 0) << c.what;

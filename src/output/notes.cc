@@ -16,8 +16,7 @@ console& put_note(console& err, const std::string& path, const message& what) {
 
 void note_failure(console& out, console& err, const std::string& path,
                   int error) {
-  note_about(out, err, path,
-             untranslated(std::string(system_error_text(error, err.lang()))));
+  note_about(out, err, path, system_reason(error));
 }
 
 void note_copy_kept(console& out, console& err, const std::string& path,
@@ -80,4 +79,17 @@ message loss_reason(const std::string& path, const read_extent& extent,
   return tr("{loss}; not shown: {command} shows what can be read")
       .with("loss", read_loss(extent))
       .with_path("command", "tarvo -mt " + shell_path(path));
+}
+
+message read_reason(const std::string& path, const file_read& read,
+                    bool merged) {
+  if (read.status == load_status::cannot_open) return system_reason(read.error);
+  if (read.damaged()) return loss_reason(path, read.extent, merged);
+  return {};
+}
+
+void note_read(console& out, console& err, const std::string& path,
+               const file_read& read, bool merged) {
+  const message reason = read_reason(path, read, merged);
+  if (!reason.empty()) note_about(out, err, path, reason);
 }

@@ -6,6 +6,7 @@
 #include "output/console.h"
 #include "platform/score_target.h"
 #include "score/score_codec.h"
+#include "score/score_file.h"
 
 // A note: a line of tarvo's own on standard error, about the run,
 // "tarvo: WHAT", or about a file, "tarvo: PATH: WHAT", the path as given,
@@ -46,6 +47,18 @@ void note_waiting(console& out, console& err, const std::string& path,
 // document in English (message_text).
 message loss_reason(const std::string& path, const read_extent& extent,
                     bool merged);
+
+// Why a file was not read, or was read only in part: the system's reason,
+// or what a damaged file lost and what the run did with it (loss_reason,
+// `merged` as there); empty for a file read whole, of an older layout or
+// not a score file, which its line tells. The one text of both the note
+// and a JSON document's "reason" (message_text).
+message read_reason(const std::string& path, const file_read& read,
+                    bool merged);
+
+// Tells read_reason about the file on `err`, where there is one.
+void note_read(console& out, console& err, const std::string& path,
+               const file_read& read, bool merged);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,

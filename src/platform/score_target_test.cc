@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "run_tarvo.h"
-#include "target/target_save.h"
+#include "target/target.h"
 
 namespace {
 

@@ -64,6 +64,35 @@ constexpr score_entry make_empty_entry() {
 // " (誰でもない) ", 0 points, 23:59:59, '00/00/00.
 inline constexpr score_entry empty_entry = detail::make_empty_entry();
 
+// Whether two entries are the same result: their name, points, play time
+// and date are equal, the name and the date up to their terminators, since
+// what lies after a terminator is no part of the entry. Points and play
+// time tell most entries apart before the texts are looked at, and a copy
+// holds the same bytes past its terminators too, so whole fields are
+// compared first.
+constexpr bool same_entry(const score_entry& a, const score_entry& b) {
+  if (a.score != b.score || a.time != b.time) return false;
+  if (a.name == b.name && a.date == b.date) return true;
+  return same_field(a.name, b.name) && same_field(a.date, b.date);
+}
+
+// Whether the slot holds no result: the empty entry, as same_entry tells.
+constexpr bool is_empty_entry(const score_entry& e) {
+  return same_entry(e, empty_entry);
+}
+
+// Whether every place of every game of `result` holds the entry `book`
+// holds there (same_entry): a run whose result does is no change to the
+// file, which then is not written at all, so that its inode, times and
+// attributes stay and a sync tool has nothing to copy.
+constexpr bool holds_same_entries(const score_book& book,
+                                  const score_book& result) {
+  for (std::size_t g = 0; g < book.size(); ++g)
+    for (std::size_t r = 0; r < book[g].size(); ++r)
+      if (!same_entry(book[g][r], result[g][r])) return false;
+  return true;
+}
+
 // Every slot of every game the empty entry.
 inline void fill_with_empty(score_book& book) {
   for (game_table& table : book) table.fill(empty_entry);

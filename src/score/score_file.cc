@@ -4,16 +4,17 @@
 
 #include "score/score_codec.h"
 
-load_status load_score_file(platform::disk& disk, const std::string& path,
-                            score_book& book, int* error, read_extent* extent) {
+file_read load_score_file(platform::disk& disk, const std::string& path,
+                          score_book& book) {
   score_file_bytes bytes;
   std::size_t length = 0;
-  const int failure = disk.read_prefix(path, bytes, length);
-  if (error != nullptr) *error = failure;
-  if (extent != nullptr) *extent = {};
-  if (failure != 0) {
+  file_read read;
+  read.error = disk.read_prefix(path, bytes, length);
+  if (read.error != 0) {
     fill_with_empty(book);
-    return load_status::cannot_open;
+    return read;
   }
-  return decode_score_book(std::span(bytes.data(), length), book, extent);
+  read.status =
+      decode_score_book(std::span(bytes.data(), length), book, &read.extent);
+  return read;
 }

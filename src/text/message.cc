@@ -2,6 +2,7 @@
 
 #include "text/catalog.h"
 #include "text/shown_message.h"
+#include "text/system_error.h"
 
 message& message::with(std::string_view name, std::string text) {
   parts_.push_back({name, part_kind::text, std::move(text), {}});
@@ -102,6 +103,9 @@ void append_message(text_buffer& out, const message& m, language lang,
           case message::part_kind::inner:
             append_message(out, p.inner.front(), lang, form, path, shown_path);
             break;
+          case message::part_kind::system:
+            append_shown_message(out, system_error_text(p.error, lang), form);
+            break;
         }
       });
 }
@@ -111,9 +115,12 @@ std::string message_text(const message& m, language lang) {
   walk(
       m, lang, [&](std::string_view w) { out += w; },
       [&](const message::part& p) {
-        out += p.kind == message::part_kind::inner
-                   ? message_text(p.inner.front(), lang)
-                   : p.text;
+        if (p.kind == message::part_kind::inner)
+          out += message_text(p.inner.front(), lang);
+        else if (p.kind == message::part_kind::system)
+          out += system_error_text(p.error, lang);
+        else
+          out += p.text;
       });
   return out;
 }

@@ -22,6 +22,7 @@ enum class message_part_kind {
   path,        // a path as given: the locale's bytes, made safe
   shown_path,  // a path as the runs show it (normalized)
   inner,       // another message, in the same language
+  system,      // the system's text for an errno value, in the language
 };
 
 struct message_part {
@@ -29,6 +30,7 @@ struct message_part {
   message_part_kind kind = message_part_kind::text;
   std::string text;
   std::vector<message> inner;  // the one inner message
+  int error = 0;               // of a system part
 };
 
 class message {
@@ -55,6 +57,7 @@ class message {
   friend message tr(std::string_view english);
   friend message untranslated(std::string text);
   friend message at_place(std::string place, message what);
+  friend message system_reason(int error);
   explicit message(std::string_view english) : english_(english) {}
 
   std::string_view english_;
@@ -73,6 +76,14 @@ constexpr std::string_view tr_noop(std::string_view english) { return english; }
 // as it is in every language.
 inline message untranslated(std::string text) {
   return message("{text}").with("text", std::move(text));
+}
+
+// Why the system failed, as the C library says it for the errno value
+// (system_error_text): its English, or its Japanese in a Japanese run.
+inline message system_reason(int error) {
+  message m("{reason}");
+  m.parts_.push_back({"reason", message_part_kind::system, {}, {}, error});
+  return m;
 }
 
 // "PLACE: WHAT" in every language: a place in a document

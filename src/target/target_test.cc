@@ -1,13 +1,15 @@
-#include "target/target_save.h"
+#include "target/target.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
+#include "merge/merge.h"
 #include "run_tarvo.h"
 #include "score/score_codec.h"
 #include "text/sjis_texts.h"
@@ -38,9 +40,27 @@ class Save : public ::testing::Test {
   console out{stream, text_form::sjis};
   console err{stream, text_form::sjis};
   fake_disk disk;
-  const std::unique_ptr<platform::score_target> taken = disk.target_of("t.scr");
-  platform::score_target& target = *taken;
+  run_settings settings = [] {
+    run_settings s;
+    s.mode_flags = merge_run;
+    s.files = {"t.scr"};
+    return s;
+  }();
+  score_book working{};
+  score_book accumulator{};
+  run merge{settings, run_kind::merge, working, accumulator, disk, out, err};
   score_book book{};
+
+  // The target's bytes for what a take is to find: a whole file, a damaged
+  // one, or none.
+  std::optional<std::string> file_of(target_kind kind) const {
+    key_stream keys;
+    const score_file_bytes bytes = encode_score_book(book, keys);
+    std::string whole(bytes.begin(), bytes.end());
+    if (kind == target_kind::created) return std::nullopt;
+    if (kind == target_kind::damaged) whole[40] ^= 1;
+    return whole;
+  }
 };
 
 std::string s(const texts::sjis_text& t) { return std::string(t.sjis); }
@@ -84,7 +104,8 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
     disk.refuse_with = c.state;
     disk.target_file = c.content;
     disk.failure = c.failure;
-    EXPECT_EQ(take_target(target, "t.scr", book, out, err).kind, c.kind);
+    target t(merge);
+    EXPECT_EQ(t.take(), c.kind);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
     seen = all.size();
@@ -155,14 +176,20 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
        {"replace 2240", "release"},
        cannot + "tarvo: t.scr: " + error_text(EINTR) + "\n"},
   };
+  // A result the target does not hold already, so that it is written.
+  score_book result = book;
+  result[0][0].score = 9;
   std::size_t seen = 0;
   for (const auto& c : cases) {
+    disk.target_file = file_of(c.kind);
+    target t(merge);
+    t.take(true);
     disk.asked.clear();
     disk.copy_failure = c.copy_failure;
     disk.copy_name = c.copy_name;
     disk.replace_with = c.result;
     disk.failure = c.failure;
-    EXPECT_EQ(save_target(target, "t.scr", c.kind, book, out, err), c.saved);
+    EXPECT_EQ(t.save(result), c.saved);
     EXPECT_EQ(disk.asked, c.asked);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
@@ -226,6 +253,10 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
+    disk.target_file.reset();
+    disk.refuse_with = platform::target_state::read;
+    target t(merge);
+    ASSERT_EQ(t.take(true), target_kind::created);
     disk.asked.clear();
     disk.appeared = 1;
     disk.target_file = std::string(c.there.begin(), c.there.end());
@@ -235,9 +266,7 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
       seven = there[0][0].score;
       return there;
     };
-    EXPECT_EQ(save_target(target, "t.scr", target_kind::created, book, out, err,
-                          c.rebases ? rebase : rebase_book{}),
-              c.saved);
+    EXPECT_EQ(t.save(book, c.rebases ? rebase : rebase_book{}), c.saved);
     EXPECT_EQ(disk.asked, c.asked);
     EXPECT_EQ(seven, c.saved ? 7 : 0);
     const std::string all = written();

@@ -1,0 +1,326 @@
+#include "target/target.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+
+#include "display/status_note.h"
+#include "output/exit_status.h"
+#include "output/notes.h"
+#include "platform/signals.h"
+#include "score/record.h"
+#include "text/sjis_texts.h"
+
+namespace {
+
+// How a run that writes takes its target: waiting --wait seconds at most
+// for another run, and saying that it waits, or that it cannot lock.
+platform::target_options options_for(run& r) {
+  platform::target_options options;
+  options.wait_seconds = r.settings.wait_seconds;
+  console& out = r.out;
+  console& err = r.err;
+  const std::string path = r.target_path();
+  options.on_wait = [&out, &err, path](const platform::lock_holder& holder) {
+    note_waiting(out, err, path, holder);
+  };
+  options.on_unlocked = [&out, &err, path] {
+    // TRANSLATORS: the file system refused the lock; the merge goes on.
+    note_about(out, err, path,
+               tr("cannot lock the file (not kept apart from other merges "
+                  "at the same time)"));
+  };
+  options.on_names_parted = [&out, &err, path] {
+    // TRANSLATORS: overlayfs copied up a file with several hard links.
+    note_about(out, err, path,
+               tr("a file of an overlay's lower layer, so its other names "
+                  "keep the old file, now a file of its own"));
+  };
+  return options;
+}
+
+message changed_meanwhile() {
+  return tr("the file changed after it was read, so nothing was written");
+}
+
+// Another run may create the file, and another remove it again, so often.
+constexpr int max_rounds = 10;
+
+constexpr std::size_t game_bytes = rank_count * record_size;
+
+}  // namespace
+
+target::target(run& r, const target* first)
+    : run_(r), path_(r.target_path()), first_(first), options_(options_for(r)) {
+  if (first != nullptr) options_.same_route = first->route_;
+}
+
+target::~target() { release(); }
+
+target_kind target::take(bool quiet) {
+  if (!run_.writes()) {
+    // A dry run reads the target as any file: it takes no lock.
+    read_ = load_score_file(run_.disk, path_, book_);
+    state_ = read_.status == load_status::cannot_open
+                 ? platform::target_state::cannot_open
+                 : platform::target_state::read;
+    if (read_.status == load_status::cannot_open && read_.error == ENOENT)
+      state_ = platform::target_state::missing;
+  } else {
+    file_ = run_.disk.target(path_, options_);
+    held_ = true;
+    std::size_t length = 0;
+    state_ = file_->take(bytes_, length);
+    route_ = file_->route();
+    read_ = {};
+    fill_with_empty(book_);
+    if (state_ == platform::target_state::read && run_.kind == run_kind::edit)
+      // An edit tells a write made while its editor ran by this.
+      if (const int error = file_->digest(version_); error != 0) {
+        state_ = platform::target_state::cannot_open;
+        read_.error = error;
+      }
+    if (state_ == platform::target_state::read)
+      read_.status = decode_score_book(std::span(bytes_.data(), length), book_,
+                                       &read_.extent);
+    else if (state_ == platform::target_state::missing)
+      read_.error = ENOENT;
+    else if (read_.error == 0 && state_ != platform::target_state::lock_timeout)
+      read_.error = file_->error();
+  }
+  if (state_ == platform::target_state::missing)
+    kind_ = target_kind::created;
+  else if (!read_.merged() || state_ != platform::target_state::read)
+    kind_ = target_kind::refused;
+  else
+    kind_ = read_.damaged() ? target_kind::damaged : target_kind::existing;
+  if (kind_ == target_kind::refused) release();
+  if (!quiet) say();
+  // A dry run delivers its result by printing it.
+  delivered_ = !run_.writes() && kind_ != target_kind::refused;
+  return kind_;
+}
+
+namespace {
+
+// The path and (新規作成), or (更新) with what reading found, or (中断) with
+// it for a target refused.
+void put_line(console& out, const std::string& path, target_kind kind,
+              load_status status) {
+  out.put_path(path);
+  if (kind == target_kind::created)
+    out.put(texts::creating);
+  else
+    out.put(kind == target_kind::refused ? texts::aborted : texts::updating)
+        .put(status_note(status, texts::not_score_file_merge));
+  out.put("\n");
+}
+
+}  // namespace
+
+void target::say() {
+  if (kind_ == target_kind::refused)
+    say_refused();
+  else
+    put_line(run_.out, path_, kind_, read_.status);
+}
+
+void target::say_refused() {
+  console& out = run_.out;
+  switch (state_) {
+    case platform::target_state::lock_timeout:
+      out.put_path(path_).put(texts::aborted).put("\n");
+      failure_ = lock_wait_over();
+      note_about(out, run_.err, path_, failure_);
+      return;
+    case platform::target_state::moved:
+      // The name no longer leads to the file first taken: told as a save
+      // that found the file changed.
+      put_line(out, path_, first_->kind_, first_->read_.status);
+      out.put(texts::cannot_write).put("\n");
+      failure_ = changed_meanwhile();
+      note_about(out, run_.err, path_, failure_);
+      return;
+    default:
+      put_line(out, path_, kind_, read_.status);
+      if (read_.status == load_status::cannot_open) {
+        failure_ = system_reason(read_.error);
+        note_about(out, run_.err, path_, failure_);
+      } else {
+        failure_ = untranslated(std::string(status_name(read_.status)));
+      }
+  }
+}
+
+bool target::may_write() {
+  int error = file_->writable();
+  std::string failed = path_;
+  if (error == 0 && kind_ == target_kind::damaged) {
+    error = file_->copy_writable();
+    failed = copy_name();
+  }
+  if (error == 0) return true;
+  run_.out.put_path(path_).put(texts::aborted).put("\n");
+  failure_ = system_reason(error);
+  note_about(run_.out, run_.err, failed, failure_);
+  return false;
+}
+
+std::string target::copy_name() const { return backup_name(route_.reached, 0); }
+
+bool target::same_file_as(const target& other) const {
+  if (state_ != other.state_) return false;
+  if (state_ == platform::target_state::missing) return true;
+  return version_ == other.version_;
+}
+
+message target::read_reason() const {
+  if (state_ == platform::target_state::lock_timeout) return lock_wait_over();
+  return ::read_reason(path_, read_, true);
+}
+
+void target::release() {
+  if (held_) file_->release();
+  held_ = false;
+}
+
+int target::status(bool others_whole) const {
+  if (!delivered_) return status_failed;
+  return kind_ == target_kind::damaged || !others_whole ? status_left_out
+                                                        : status_done;
+}
+
+// A damaged or older target is always rewritten whole; a new one is made.
+bool target::unchanged(const score_book& result) const {
+  if (kind_ != target_kind::existing || read_.status != load_status::ok)
+    return false;
+  return holds_same_entries(book_, result);
+}
+
+// Keeps what could not be read of a damaged target; 0 or the errno, with
+// `failed_path` then naming what failed.
+int target::keep_damaged(std::string& failed_path) {
+  std::string copy;
+  const int error = file_->keep_copy(backup_name, copy);
+  if (error == 0)
+    note_copy_kept(run_.out, run_.err, path_, copy);
+  else if (!copy.empty())
+    failed_path = copy;
+  return error;
+}
+
+// Takes the file that took the name of a missing target. True where it is
+// to be written: `book` then holds what `rebase` made of it and `kind` what
+// it is; false where it is a change like any other (`timed_out` where its
+// lock was held too long).
+bool target::take_appeared(const rebase_book& rebase, score_book& book,
+                           target_kind& kind, bool& timed_out) {
+  score_file_bytes bytes;
+  std::size_t length = 0;
+  held_ = true;
+  switch (file_->take(bytes, length)) {
+    case platform::target_state::missing:
+      kind = target_kind::created;  // gone again: created as before
+      return true;
+    case platform::target_state::read:
+      break;
+    case platform::target_state::lock_timeout:
+      timed_out = true;
+      return false;
+    default:
+      return false;
+  }
+  score_book there;
+  const load_status status =
+      decode_score_book(std::span(bytes.data(), length), there);
+  if (status == load_status::not_score_file) return false;
+  const std::optional<score_book> rebased = rebase(there);
+  if (!rebased) return false;
+  kind = status == load_status::damaged ? target_kind::damaged
+                                        : target_kind::existing;
+  book = *rebased;
+  return true;
+}
+
+bool target::save(const score_book& book, const rebase_book& rebase) {
+  console& out = run_.out;
+  if (unchanged(book)) {
+    // Nothing to write: the file stays what it is, and so do its times.
+    release();
+    out.put(texts::done).put("\n");
+    if (run_.kind == run_kind::import || run_.kind == run_kind::edit)
+      note_about(out, run_.err, path_, tr("no changes"));
+    delivered_ = true;
+    return true;
+  }
+  changed_ = true;
+  const platform::signal_scope held(platform::signals_during::save);
+  // The games a whole target keeps as they were keep their records.
+  const bool keeps =
+      kind_ == target_kind::existing && read_.status == load_status::ok;
+  std::string failed_path = path_;
+  target_kind kind = kind_;
+  score_book writing = book;
+  int error = 0;
+  bool timed_out = false;
+  platform::replace_result result = platform::replace_result::failed;
+  for (int round = 0; round < max_rounds; ++round) {
+    if (kind == target_kind::damaged) error = keep_damaged(failed_path);
+    if (error != 0) break;
+    key_stream keys;
+    score_file_bytes bytes = encode_score_book(writing, keys);
+    // Only the file read keeps its records: not one that appeared meanwhile.
+    for (std::size_t g = 0; keeps && round == 0 && g < game_count; ++g)
+      if (writing[g] == book_[g])
+        std::copy_n(bytes_.begin() + g * game_bytes, game_bytes,
+                    bytes.begin() + g * game_bytes);
+    result = file_->replace(bytes);
+    if (result == platform::replace_result::failed) error = file_->error();
+    if (result != platform::replace_result::appeared) break;
+    result = platform::replace_result::changed;
+    if (!rebase || !take_appeared(rebase, writing, kind, timed_out)) break;
+    if (kind != target_kind::created)
+      note_about(out, run_.err, path_,
+                 tr("another write created this file meanwhile, so it is "
+                    "read again and written into"));
+  }
+  end_save(result, error, failed_path, timed_out);
+  return written_;
+}
+
+void target::end_save(platform::replace_result result, int error,
+                      const std::string& failed_path, bool timed_out) {
+  console& out = run_.out;
+  release();
+  written_ = delivered_ = result == platform::replace_result::done;
+  out.put(written_ ? texts::done : texts::cannot_write).put("\n");
+  if (timed_out)
+    failure_ = lock_wait_over();
+  else if (result == platform::replace_result::changed)
+    failure_ = changed_meanwhile();
+  else if (!written_)
+    failure_ = system_reason(error);
+  if (!written_)
+    note_about(out, run_.err,
+               timed_out || result == platform::replace_result::changed
+                   ? path_
+                   : failed_path,
+               failure_);
+  // All of it is out before a signal held meanwhile ends the run.
+  out.write_through();
+  run_.err.write_through();
+}
+
+namespace {
+
+// Enough for every copy a user keeps; past it, something fills the names.
+constexpr int most_copies = 10000;
+
+}  // namespace
+
+std::string backup_name(const std::string& name, int n) {
+  if (n < 0 || n >= most_copies) return "";
+  std::string copy = name + ".bak";
+  if (n > 0) copy.append(".").append(std::to_string(n));
+  return copy;
+}
