@@ -1,5 +1,5 @@
-// What an edit run needs of the world: the target, the private file, the
-// editor, the person at the terminal and the importer. The program's
+// What an edit run needs of the world besides the run's disk: the private
+// file, the editor, the person at the terminal and the importer. The program's
 // session does it for real (make_edit_session); the run's tests fake it.
 #ifndef TARVO_EDIT_EDIT_SESSION_H
 #define TARVO_EDIT_EDIT_SESSION_H
@@ -11,23 +11,21 @@
 #include <string_view>
 
 #include "json/json_import.h"
-#include "platform/disk.h"
 #include "platform/editor.h"
-#include "platform/score_target.h"
 #include "platform/terminal.h"
 
 class edit_session {
  public:
   virtual ~edit_session() = default;
 
-  // The private file (edit/edit_file_place.h, platform/edit_file.h). It is
+  // The private file (edit_directory, below; platform/edit_file.h). It is
   // read back up to one byte past the most a document may hold, so that the
   // importer tells a text that is over.
   virtual int create(std::string_view text, std::string& path) = 0;
   virtual int read_back(const std::string& path, std::string& text) = 0;
   virtual int remove(const std::string& path) = 0;
 
-  // Runs the user's editor (edit/editor_choice.h) on the file
+  // Runs the user's editor (choose_editor, below) on the file
   // (platform/editor.h).
   virtual platform::editor_end edit(const std::string& path) = 0;
 

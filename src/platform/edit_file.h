@@ -1,6 +1,6 @@
 // The private file an edit is made in: created new, readable and writable
 // by its owner alone, in a directory every user may share (where it goes
-// and its name are the edit's: edit/edit_file_place.h).
+// and its name are the edit's: edit_directory in edit/edit_session.h).
 #ifndef TARVO_PLATFORM_EDIT_FILE_H
 #define TARVO_PLATFORM_EDIT_FILE_H
 

@@ -1,5 +1,6 @@
 // Running the user's editor on a file, as crontab -e and visudo run it
-// (which editor is the edit's choice: edit/editor_choice.h).
+// (which editor is the edit's choice: choose_editor in
+// edit/edit_session.h).
 #ifndef TARVO_PLATFORM_EDITOR_H
 #define TARVO_PLATFORM_EDITOR_H
 

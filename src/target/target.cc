@@ -58,35 +58,15 @@ target::target(run& r, const target* first)
 target::~target() { release(); }
 
 target_kind target::take(bool quiet) {
-  if (!run_.writes()) {
+  if (run_.writes()) {
+    take_file();
+  } else {
     // A dry run reads the target as any file: it takes no lock.
     read_ = load_score_file(run_.disk, path_, book_);
-    state_ = read_.status == load_status::cannot_open
-                 ? platform::target_state::cannot_open
-                 : platform::target_state::read;
-    if (read_.status == load_status::cannot_open && read_.error == ENOENT)
-      state_ = platform::target_state::missing;
-  } else {
-    file_ = run_.disk.target(path_, options_);
-    held_ = true;
-    std::size_t length = 0;
-    state_ = file_->take(bytes_, length);
-    route_ = file_->route();
-    read_ = {};
-    fill_with_empty(book_);
-    if (state_ == platform::target_state::read && run_.kind == run_kind::edit)
-      // An edit tells a write made while its editor ran by this.
-      if (const int error = file_->digest(version_); error != 0) {
-        state_ = platform::target_state::cannot_open;
-        read_.error = error;
-      }
-    if (state_ == platform::target_state::read)
-      read_.status = decode_score_book(std::span(bytes_.data(), length), book_,
-                                       &read_.extent);
-    else if (state_ == platform::target_state::missing)
-      read_.error = ENOENT;
-    else if (read_.error == 0 && state_ != platform::target_state::lock_timeout)
-      read_.error = file_->error();
+    state_ = read_.status != load_status::cannot_open
+                 ? platform::target_state::read
+             : read_.error == ENOENT ? platform::target_state::missing
+                                     : platform::target_state::cannot_open;
   }
   if (state_ == platform::target_state::missing)
     kind_ = target_kind::created;
@@ -99,6 +79,30 @@ target_kind target::take(bool quiet) {
   // A dry run delivers its result by printing it.
   delivered_ = !run_.writes() && kind_ != target_kind::refused;
   return kind_;
+}
+
+// Opens, locks and reads the file.
+void target::take_file() {
+  file_ = run_.disk.target(path_, options_);
+  held_ = true;
+  std::size_t length = 0;
+  state_ = file_->take(bytes_, length);
+  route_ = file_->route();
+  read_ = {};
+  fill_with_empty(book_);
+  if (state_ == platform::target_state::read && run_.kind == run_kind::edit)
+    // An edit tells a write made while its editor ran by this.
+    if (const int error = file_->digest(version_); error != 0) {
+      state_ = platform::target_state::cannot_open;
+      read_.error = error;
+    }
+  if (state_ == platform::target_state::read)
+    read_.status = decode_score_book(std::span(bytes_.data(), length), book_,
+                                     &read_.extent);
+  else if (state_ == platform::target_state::missing)
+    read_.error = ENOENT;
+  else if (read_.error == 0 && state_ != platform::target_state::lock_timeout)
+    read_.error = file_->error();
 }
 
 namespace {
@@ -242,15 +246,18 @@ bool target::take_appeared(const rebase_book& rebase, score_book& book,
   return true;
 }
 
+// Nothing to write: the file stays what it is, and so do its times.
+void target::leave_as_is() {
+  release();
+  run_.out.put(texts::done).put("\n");
+  if (run_.kind == run_kind::import || run_.kind == run_kind::edit)
+    note_about(run_.out, run_.err, path_, tr("no changes"));
+  delivered_ = true;
+}
+
 bool target::save(const score_book& book, const rebase_book& rebase) {
-  console& out = run_.out;
   if (unchanged(book)) {
-    // Nothing to write: the file stays what it is, and so do its times.
-    release();
-    out.put(texts::done).put("\n");
-    if (run_.kind == run_kind::import || run_.kind == run_kind::edit)
-      note_about(out, run_.err, path_, tr("no changes"));
-    delivered_ = true;
+    leave_as_is();
     return true;
   }
   changed_ = true;
@@ -280,7 +287,7 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
     result = platform::replace_result::changed;
     if (!rebase || !take_appeared(rebase, writing, kind, timed_out)) break;
     if (kind != target_kind::created)
-      note_about(out, run_.err, path_,
+      note_about(run_.out, run_.err, path_,
                  tr("another write created this file meanwhile, so it is "
                     "read again and written into"));
   }

@@ -96,7 +96,9 @@ class target {
   int status(bool others_whole = true) const;
 
  private:
+  void take_file();
   void say_refused();
+  void leave_as_is();
   int keep_damaged(std::string& failed_path);
   bool take_appeared(const rebase_book& rebase, score_book& book,
                      target_kind& kind, bool& timed_out);
