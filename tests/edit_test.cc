@@ -127,6 +127,64 @@ TEST_F(Edit, TheCommonEdits) {
   }
 }
 
+ino_t inode_of(const std::string& path) { return stat_of(path).st_ino; }
+
+// What an edit leaves as it was keeps its bytes, as through --import: a
+// player renamed in games 2 and 6 writes those two anew, and the other
+// games keep the key bytes another program gave them; a text only laid out
+// anew is no change at all.
+TEST_F(Edit, WhatItLeavesAsItWasKeepsItsBytes) {
+  score_book book = a;
+  for (const int g : {1, 5}) book[g][3] = entry("solo", book[g][3].score, 103);
+  const std::string file = file_with_own_keys(book);
+  dir.write("t.scr", file);
+  run_result r = edit(editor("ed.sh", "sed -i 's/\"solo\"/\"duo\"/' \"$1\""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string now = dir.read("t.scr");
+  constexpr std::size_t game_bytes = 320;
+  for (std::size_t g = 0; g < 7; ++g)
+    EXPECT_EQ(now.substr(g * game_bytes, game_bytes) ==
+                  file.substr(g * game_bytes, game_bytes),
+              g != 1 && g != 5)
+        << "game " << g + 1;
+  for (const int g : {1, 5}) book[g][3] = entry("duo", book[g][3].score, 103);
+  EXPECT_TRUE(target() == book);
+
+  const ino_t inode = inode_of(dir.file("t.scr"));
+  r = edit(
+      editor("indent.sh",
+             "python3 -c 'import json, sys; d = json.load(open(sys.argv[1]));"
+             " json.dump(d, open(sys.argv[1], \"w\"), indent=7)' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, updated);
+  EXPECT_EQ(r.err, "tarvo: t.scr: no changes\n");
+  EXPECT_EQ(dir.read("t.scr"), now);
+  EXPECT_EQ(inode_of(dir.file("t.scr")), inode);
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+}
+
+// A run that changes nothing ends alike: the target's line and 完了, and the
+// import and the edit say so on standard error, where the merge is silent.
+TEST_F(Edit, ARunThatChangesNothingEndsAsTheOthersDo) {
+  dir.write("doc.json", run_tarvo(dir.path(), {"--json", "t.scr"}).out);
+  const run_result merge = run_tarvo(dir.path(), {"-m", "t.scr"});
+  const run_result import =
+      run_tarvo(dir.path(), {"--import", "doc.json", "t.scr"});
+  const run_result edited = edit("true");
+  for (const run_result* r : {&merge, &import, &edited}) {
+    EXPECT_EQ(r->status, 0) << r->err;
+    EXPECT_TRUE(
+        r->out.starts_with("t.scr" + std::string(texts::updating.sjis) + "\n"))
+        << r->out;
+    EXPECT_TRUE(r->out.ends_with(done)) << r->out;
+  }
+  EXPECT_EQ(import.out, updated);
+  EXPECT_EQ(edited.out, updated);
+  EXPECT_EQ(merge.err, "");
+  EXPECT_EQ(import.err, "tarvo: t.scr: no changes\n");
+  EXPECT_EQ(edited.err, import.err);
+}
+
 TEST_F(Edit, ThePrivateFileIsTheTargetsDocumentWithMode0600) {
   const run_result json = run_tarvo(dir.path(), {"--json", "t.scr"});
   const run_result r =
@@ -461,6 +519,19 @@ TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
       expected[0] = entry("mended", 900 + g, 100);
     EXPECT_TRUE(written[g] == expected) << "game " << g + 1;
   }
+}
+
+// Its own text back unchanged is what --import makes of it: a damaged
+// target rewritten whole, its bytes kept first.
+TEST_F(Edit, ADamagedTargetIsRewrittenByItsOwnText) {
+  std::string bytes = score_file_bytes_of(a);
+  bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
+  dir.write("t.scr", bytes);
+  const run_result r = edit("true");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(dir.read("t.scr.bak"), bytes);
+  EXPECT_TRUE(target() == book_of(bytes));
+  EXPECT_EQ(run_tarvo(dir.path(), {"t.scr"}).status, 0) << "read whole now";
 }
 
 TEST_F(Edit, TheCopyOfADamagedTargetIsNamedWhereItIsBesideTheLinksEnd) {

@@ -62,20 +62,6 @@ class Import : public ::testing::Test {
   score_book book;
 };
 
-// A file whose records were written with key bytes of its own, as another
-// program writes them.
-std::string file_with_own_keys(const score_book& book) {
-  std::string bytes;
-  std::uint8_t key = 0x5a;
-  for (const game_table& table : book)
-    for (const score_entry& e : table) {
-      const record stored = scramble_record(plain_record(e, key));
-      key = static_cast<std::uint8_t>(key * 13 + 7);
-      bytes.append(stored.begin(), stored.end());
-    }
-  return bytes;
-}
-
 struct timespec modified(const std::string& path, ino_t& inode) {
   struct stat st {};
   EXPECT_EQ(stat(path.c_str(), &st), 0) << path;

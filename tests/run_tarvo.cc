@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "score/record.h"
 #include "score/score_codec.h"
 
 namespace {
@@ -256,6 +257,18 @@ score_entry entry(std::string_view name, int score, int time,
   std::copy_n(date.begin(), std::min<std::size_t>(9, date.size()),
               e.date.begin());
   return e;
+}
+
+std::string file_with_own_keys(const score_book& book) {
+  std::string bytes;
+  std::uint8_t key = 0x5a;
+  for (const game_table& table : book)
+    for (const score_entry& e : table) {
+      const record stored = scramble_record(plain_record(e, key));
+      key = static_cast<std::uint8_t>(key * 13 + 7);
+      bytes.append(stored.begin(), stored.end());
+    }
+  return bytes;
 }
 
 score_book sample_book(const std::string& name_prefix) {

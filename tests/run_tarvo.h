@@ -97,6 +97,9 @@ std::string iconv_bytes(const std::string& in, const char* from,
 // Score files made with the program's own writer.
 std::string score_file_bytes_of(const score_book& book);
 score_book book_of(const std::string& bytes);
+// A file whose records were written with key bytes of its own, as another
+// program writes them.
+std::string file_with_own_keys(const score_book& book);
 
 // A book whose every entry is distinct: game g, rank r scores 900 - 10r + g.
 score_book sample_book(const std::string& name_prefix);
