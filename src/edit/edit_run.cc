@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,7 +144,7 @@ class edit_run {
   int save(const score_book& book);
   int save_failed();
   int refuse_moved();
-  void say_lost(const std::vector<lost_entry>& lost);
+  void say_lost(const std::vector<edit_conflict>& lost);
   int finish(int status);
 
   const run_settings& settings_;
@@ -383,14 +384,18 @@ std::string entry_text(const score_entry& e) {
   return text + "\"}";
 }
 
-void edit_run::say_lost(const std::vector<lost_entry>& lost) {
+void edit_run::say_lost(const std::vector<edit_conflict>& lost) {
   say_about(target_path_,
             tr("changed since the edit began, and the other run changed or "
                "removed entries you changed or removed; nothing written"));
-  for (const lost_entry& l : lost)
+  for (const edit_conflict& l : lost)
     // TRANSLATORS: {entry} is the entry as JSON shows it.
     put_note(err_, target_path_,
-             tr("game {game}: {entry}: changed or removed by the other run")
+             (l.why == edit_conflict::kind::does_not_fit
+                  ? tr("game {game}: {entry}: does not fit: the game holds "
+                       "ten")
+                  : tr("game {game}: {entry}: changed or removed by the "
+                       "other run"))
                  .with("game", l.game)
                  .with("entry", entry_text(l.entry)));
   err_.write_out();
@@ -435,9 +440,9 @@ int edit_run::save(const score_book& book) {
     }
     edit_merge merged =
         merge_edit(first_.book, book, again.book, settings_.game);
-    if (!merged.lost.empty()) {
+    if (!merged.conflicts.empty()) {
       target->release();
-      say_lost(merged.lost);
+      say_lost(merged.conflicts);
       return save_failed();
     }
     // TRANSLATORS: {count} entries of the newer file came from the other
@@ -456,9 +461,13 @@ int edit_run::save(const score_book& book) {
       as_taken->missing() ? ENOENT : 0, out_, err_);
   // A file another run created meanwhile where there was none gets the
   // edit too. The edit removed nothing from it (or it would have been
-  // refused above, the target being missing), so nothing of it is lost.
-  const rebase_book rebase = [&](const score_book& there) {
-    return merge_edit(first_.book, book, there, settings_.game).book;
+  // refused above, the target being missing), but what it added may not
+  // fit beside that file's entries: then that file is a change.
+  const rebase_book rebase =
+      [&](const score_book& there) -> std::optional<score_book> {
+    edit_merge merged = merge_edit(first_.book, book, there, settings_.game);
+    if (!merged.conflicts.empty()) return std::nullopt;
+    return merged.book;
   };
   if (!save_target(*target, target_path_, taken.kind, result, out_, err_,
                    rebase))

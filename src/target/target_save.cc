@@ -124,8 +124,8 @@ constexpr int max_rounds = 10;
 
 // Takes the file that took the name of a missing target. True where it is
 // to be written: `book` then holds what `rebase` made of it and `kind` what
-// it is; false where it is a change like any other (`timed_out` where its
-// lock was held too long).
+// it is; false where it is a change like any other, or `rebase` makes none
+// of it (`timed_out` where its lock was held too long).
 bool take_appeared(platform::score_target& target, const rebase_book& rebase,
                    score_book& book, target_kind& kind, bool& timed_out) {
   score_file_bytes bytes;
@@ -146,9 +146,11 @@ bool take_appeared(platform::score_target& target, const rebase_book& rebase,
   const load_status status =
       decode_score_book(std::span(bytes.data(), length), there);
   if (status == load_status::not_score_file) return false;
+  const std::optional<score_book> rebased = rebase(there);
+  if (!rebased) return false;
   kind = status == load_status::damaged ? target_kind::damaged
                                         : target_kind::existing;
-  book = rebase(there);
+  book = *rebased;
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "output/console.h"
@@ -71,9 +72,9 @@ taken_target take_target(platform::score_target& target,
 //
 // A missing target whose name a regular file took meanwhile (another run
 // created it first) is taken as an existing target, under its lock, and
-// `rebase` makes the book to write of what it holds; a run without one (an
-// edit) takes that file for a change.
-using rebase_book = std::function<score_book(const score_book&)>;
+// `rebase` makes the book to write of what it holds; a run without one, or
+// one whose rebase gives none, takes that file for a change.
+using rebase_book = std::function<std::optional<score_book>(const score_book&)>;
 bool save_target(platform::score_target& target, const std::string& path,
                  target_kind kind, const score_book& book, console& out,
                  console& err, const rebase_book& rebase = {},
