@@ -418,25 +418,44 @@ TEST_F(Edit, ItsLinesComeInTheOrderTheyHappen) {
       << r.out;
 }
 
+// Both sides changed game 1's a0, its name kept: a conflict. Both renamed
+// it: both removed it, and both new names do not fit into the ten.
 TEST_F(Edit, AnEntryChangedMeanwhileAsWellIsNotWritten) {
-  const run_result r =
-      edit(editor("theirs.sh",
-                  "\"$TARVO\" --json -n1 t.scr | sed 's/\"a0\"/\"theirs\"/' |\n"
-                  "  \"$TARVO\" --import - t.scr > /dev/null\n"
-                  "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
-  EXPECT_EQ(r.status, 1);
-  const std::string file = kept_file();
-  EXPECT_EQ(r.err,
-            "tarvo: t.scr: changed since the edit began, and the other run "
-            "changed or removed entries you changed or removed; nothing "
-            "written\n"
-            "tarvo: t.scr: game 1: {\"name\": \"a0\", \"score\": 900, "
-            "\"seconds\": 100, \"date\": \"'26/12/20\"}: changed or "
-            "removed by the other run\n"
-            "tarvo: your edit is kept in " +
-                file + "\n");
-  EXPECT_EQ(name_of(target()[0][0]), "theirs");
-  EXPECT_EQ(name_of(target()[1][0]), "a0") << "nothing of the edit written";
+  const struct {
+    std::string theirs, mine, first, lost;  // first: game 1's first, as left
+  } cases[] = {
+      {"s/\"a0\", \"score\": 900/\"a0\", \"score\": 901/",
+       "s/\"a0\", \"score\": 900/\"a0\", \"score\": 905/", "a0 901",
+       "{\"name\": \"a0\", \"score\": 900, \"seconds\": 100, \"date\": "
+       "\"'26/12/20\"}: changed or removed by the other run"},
+      {"s/\"a0\"/\"theirs\"/", "s/\"a0\"/\"mine\"/", "theirs 900",
+       "{\"name\": \"a9\", \"score\": 810, \"seconds\": 109, \"date\": "
+       "\"'26/12/20\"}: does not fit: the game holds ten"},
+  };
+  for (const auto& c : cases) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    const run_result r = edit(
+        editor("theirs.sh", "\"$TARVO\" --json -n1 t.scr | sed '" + c.theirs +
+                                "' |\n"
+                                "  \"$TARVO\" --import - t.scr > /dev/null\n"
+                                "sed -i '" +
+                                c.mine + "' \"$1\""));
+    EXPECT_EQ(r.status, 1) << c.mine;
+    const std::string file = kept_file();
+    EXPECT_EQ(r.err,
+              "tarvo: t.scr: changed since the edit began, and the other run "
+              "changed or removed entries you changed or removed; nothing "
+              "written\n"
+              "tarvo: t.scr: game 1: " +
+                  c.lost +
+                  "\n"
+                  "tarvo: your edit is kept in " +
+                  file + "\n");
+    const score_entry first = target()[0][0];
+    EXPECT_EQ(name_of(first) + " " + std::to_string(first.score), c.first);
+    EXPECT_EQ(name_of(target()[1][0]), "a0") << "nothing of the edit written";
+    EXPECT_EQ(unlink(file.c_str()), 0);
+  }
 }
 
 // What follows the records counts as a change too, however long the file:

@@ -271,7 +271,11 @@ void edit_run::say_conflicts(const std::vector<edit_conflict>& conflicts) {
   for (const edit_conflict& c : conflicts)
     // TRANSLATORS: {entry} is the entry as JSON shows it.
     put_note(run_.err, run_.target_path(),
-             tr("game {game}: {entry}: changed or removed by the other run")
+             (c.why == edit_conflict::kind::does_not_fit
+                  ? tr("game {game}: {entry}: does not fit: the game holds "
+                       "ten")
+                  : tr("game {game}: {entry}: changed or removed by the "
+                       "other run"))
                  .with("game", c.game)
                  .with("entry", entry_text(c.entry)));
   run_.err.write_out();

@@ -356,31 +356,44 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   EXPECT_TRUE(book_of(*s.fs.target_file) == expected);
   EXPECT_FALSE(s.file);
 
-  // The entry the user renamed was changed there too, or the file removed:
+  // The entry the user renamed was changed there too (its name kept):
   // nothing written, and the entry named.
   score_book theirs = sample();
   theirs[0][0].score = 499;
-  for (const std::optional<std::string>& meanwhile :
-       {std::optional(score_file_bytes_of(theirs)),
-        std::optional<std::string>()}) {
-    s.fs.target_file = score_file_bytes_of(sample());
-    o = edit_while(meanwhile);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(s.fs.target_file, meanwhile);
-    EXPECT_EQ(o.err,
-              "tarvo: t.scr: changed since the edit began, and the other run "
-              "changed or removed entries you changed or removed; nothing "
-              "written\n"
-              "tarvo: t.scr: game 1: {\"name\": \" (\x92N\x82\xc5\x82\xe0"
-              "\x82\xc8\x82\xa2) \", \"score\": 500, \"seconds\": 86399, "
-              "\"date\": \"'00/00/00\"}: changed or removed by the other "
-              "run\n" +
-                  kept);
-    ASSERT_TRUE(s.file);
-    EXPECT_EQ(*s.file, "{NAME=mine}");
-    EXPECT_EQ(s.fs.held, 0);
-    EXPECT_EQ(s.fs.writes(), std::vector<std::string>{});
-  }
+  const std::string meanwhile = score_file_bytes_of(theirs);
+  s.fs.target_file = score_file_bytes_of(sample());
+  o = edit_while(meanwhile);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(s.fs.target_file, meanwhile);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: changed since the edit began, and the other run "
+            "changed or removed entries you changed or removed; nothing "
+            "written\n"
+            "tarvo: t.scr: game 1: {\"name\": \" (\x92N\x82\xc5\x82\xe0"
+            "\x82\xc8\x82\xa2) \", \"score\": 500, \"seconds\": 86399, "
+            "\"date\": \"'00/00/00\"}: changed or removed by the other "
+            "run\n" +
+                kept);
+  ASSERT_TRUE(s.file);
+  EXPECT_EQ(*s.file, "{NAME=mine}");
+  EXPECT_EQ(s.fs.held, 0);
+  EXPECT_EQ(s.fs.writes(), std::vector<std::string>{});
+
+  // The file removed: a rename is a removal and an addition, the entry is
+  // one both removed, and the name given goes into the file made anew.
+  s.fs.target_file = score_file_bytes_of(sample());
+  o = edit_while(std::nullopt);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "tarvo: t.scr: changed since the edit began; your changes went "
+            "into the newer file, 0 of whose entries came from the other "
+            "run\n");
+  EXPECT_EQ(o.out, "t.scr" + std::string(texts::creating.sjis) + "\n" + done);
+  score_book renamed = sample();
+  renamed[0][0].name = {'m', 'i', 'n', 'e'};
+  ASSERT_TRUE(s.fs.target_file);
+  EXPECT_TRUE(book_of(*s.fs.target_file) == renamed);
+  EXPECT_FALSE(s.file);
 }
 
 TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {

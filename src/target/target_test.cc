@@ -199,7 +199,8 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
 
 // A file that took the missing target's name meanwhile is taken under its
 // lock and written as the run makes of it; what is no score file, or what
-// a run without a way to take it (an edit) finds, is a change.
+// a run finds that has no way to take it or makes nothing of it, is a
+// change.
 TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
   key_stream keys;
   score_book theirs = book;
@@ -219,6 +220,7 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
     bool saved;
     std::vector<std::string> asked;
     std::string lines;
+    bool gives_none = false;  // the rebase makes no book of it
   } cases[] = {
       {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
        platform::target_state::read,
@@ -250,6 +252,13 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
        false,
        {"replace 2240", "release"},
        cannot + "tarvo: t.scr: " + changed + "\n"},
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+       platform::target_state::read,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + changed + "\n",
+       true},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
@@ -262,13 +271,15 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
     disk.target_file = std::string(c.there.begin(), c.there.end());
     disk.refuse_with = c.state;
     int seven = 0;
-    const rebase_book rebase = [&seven](const score_book& there) {
+    const rebase_book rebase =
+        [&seven, &c](const score_book& there) -> std::optional<score_book> {
       seven = there[0][0].score;
+      if (c.gives_none) return std::nullopt;
       return there;
     };
     EXPECT_EQ(t.save(book, c.rebases ? rebase : rebase_book{}), c.saved);
     EXPECT_EQ(disk.asked, c.asked);
-    EXPECT_EQ(seven, c.saved ? 7 : 0);
+    EXPECT_EQ(seven, c.saved || c.gives_none ? 7 : 0);
     const std::string all = written();
     EXPECT_EQ(all.substr(seen), c.lines);
     seen = all.size();
