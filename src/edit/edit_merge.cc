@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "merge/changes.h"
 #include "merge/merge.h"
 
 namespace {
-
-bool is_empty(const score_entry& e) { return same_entry(e, empty_entry); }
 
 bool same_name(const score_entry& a, const score_entry& b) {
   return same_field(a.name, b.name);
@@ -18,7 +15,7 @@ std::vector<score_entry> less(const game_table& from, const game_table& taken) {
   std::array<bool, rank_count> used{};
   std::vector<score_entry> left;
   for (const score_entry& e : from) {
-    if (is_empty(e)) continue;
+    if (is_empty_entry(e)) continue;
     bool found = false;
     for (int i = 0; i < rank_count && !found; ++i)
       if (!used[i] && same_entry(taken[i], e)) found = used[i] = true;
@@ -78,7 +75,7 @@ void merge_one(const game_table& began, const game_table& edited,
   auto next = added.cbegin();
   for (int i = 0; i < rank_count; ++i) {
     if (taken[i]) continue;
-    if (is_empty(table[i])) {
+    if (is_empty_entry(table[i])) {
       empties.push_back(table[i]);
       continue;
     }
