@@ -91,6 +91,19 @@ TEST_F(Merge, OneSelectedGameChangesOnlyThatGame) {
   EXPECT_EQ(target(), expected);
 }
 
+// The games a merge leaves as they were keep their records, key bytes and
+// all, as another program wrote them: a sync tool sees only what changed.
+TEST_F(Merge, TheGamesItLeavesKeepTheirBytes) {
+  const std::string file = file_with_own_keys(a);
+  dir.write("a.scr", file);
+  const run_result r = run_tarvo(dir.path(), {"-m", "-n3", "a.scr", "b.scr"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string now = dir.read("a.scr");
+  for (std::size_t g = 0; g < 7; ++g)
+    EXPECT_EQ(now.substr(g * 320, 320) == file.substr(g * 320, 320), g != 2)
+        << "game " << g + 1;
+}
+
 TEST_F(Merge, OlderAndDamagedTargetsAreRewrittenWhole) {
   dir.write("old.scr", score_file_bytes_of(a).substr(0, 2 * 320));
   std::string damaged = score_file_bytes_of(a);
