@@ -11,7 +11,7 @@
 namespace {
 
 // Every file read, the target first, with what reading it found.
-void append_sources(text_buffer& sources, run& r, const target& t,
+void append_sources(text_buffer& sources, const run& r, const target& t,
                     const merge_outcome& outcome) {
   const std::vector<std::string>& files = r.settings.files;
   if (t.kind() == target_kind::created)

@@ -214,17 +214,17 @@ int target::keep_damaged(std::string& failed_path) {
 }
 
 // Takes the file that took the name of a missing target. True where it is
-// to be written: `book` then holds what `rebase` made of it and `kind` what
-// it is; false where it is a change like any other (`timed_out` where its
+// to be written: `book` then holds what `rebase` made of it and `taken_kind`
+// what it is; false where it is a change like any other (`timed_out` where its
 // lock was held too long).
 bool target::take_appeared(const rebase_book& rebase, score_book& book,
-                           target_kind& kind, bool& timed_out) {
+                           target_kind& taken_kind, bool& timed_out) {
   score_file_bytes bytes;
   std::size_t length = 0;
   held_ = true;
   switch (file_->take(bytes, length)) {
     case platform::target_state::missing:
-      kind = target_kind::created;  // gone again: created as before
+      taken_kind = target_kind::created;  // gone again: created as before
       return true;
     case platform::target_state::read:
       break;
@@ -235,13 +235,13 @@ bool target::take_appeared(const rebase_book& rebase, score_book& book,
       return false;
   }
   score_book there;
-  const load_status status =
+  const load_status found =
       decode_score_book(std::span(bytes.data(), length), there);
-  if (status == load_status::not_score_file) return false;
+  if (found == load_status::not_score_file) return false;
   const std::optional<score_book> rebased = rebase(there);
   if (!rebased) return false;
-  kind = status == load_status::damaged ? target_kind::damaged
-                                        : target_kind::existing;
+  taken_kind = found == load_status::damaged ? target_kind::damaged
+                                             : target_kind::existing;
   book = *rebased;
   return true;
 }
@@ -266,13 +266,13 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
   const bool keeps =
       kind_ == target_kind::existing && read_.status == load_status::ok;
   std::string failed_path = path_;
-  target_kind kind = kind_;
+  target_kind taken_kind = kind_;
   score_book writing = book;
   int error = 0;
   bool timed_out = false;
   platform::replace_result result = platform::replace_result::failed;
   for (int round = 0; round < max_rounds; ++round) {
-    if (kind == target_kind::damaged) error = keep_damaged(failed_path);
+    if (taken_kind == target_kind::damaged) error = keep_damaged(failed_path);
     if (error != 0) break;
     key_stream keys;
     score_file_bytes bytes = encode_score_book(writing, keys);
@@ -285,8 +285,9 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
     if (result == platform::replace_result::failed) error = file_->error();
     if (result != platform::replace_result::appeared) break;
     result = platform::replace_result::changed;
-    if (!rebase || !take_appeared(rebase, writing, kind, timed_out)) break;
-    if (kind != target_kind::created)
+    if (!rebase || !take_appeared(rebase, writing, taken_kind, timed_out))
+      break;
+    if (taken_kind != target_kind::created)
       note_about(run_.out, run_.err, path_,
                  tr("another write created this file meanwhile, so it is "
                     "read again and written into"));

@@ -101,7 +101,7 @@ class target {
   void leave_as_is();
   int keep_damaged(std::string& failed_path);
   bool take_appeared(const rebase_book& rebase, score_book& book,
-                     target_kind& kind, bool& timed_out);
+                     target_kind& taken_kind, bool& timed_out);
   bool unchanged(const score_book& result) const;
   void end_save(platform::replace_result result, int error,
                 const std::string& failed_path, bool timed_out);
