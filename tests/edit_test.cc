@@ -458,6 +458,26 @@ TEST_F(Edit, AnEntryChangedMeanwhileAsWellIsNotWritten) {
   }
 }
 
+// A file damaged meanwhile holds no game as it is now to put the change
+// into: the edit is kept, and the line says why.
+TEST_F(Edit, AFileDamagedMeanwhileKeepsTheEdit) {
+  const run_result r = edit(editor(
+      "damage.sh",
+      "printf '\\377' | dd of=t.scr bs=1 seek=1285 conv=notrunc 2>/dev/null\n"
+      "cp t.scr damaged\n"
+      "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 1);
+  const std::string file = kept_file();
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: changed since the edit began, and what it holds "
+            "now is damaged or of an older layout, so your changes were not "
+            "put into it; nothing written\n"
+            "tarvo: your edit is kept in " +
+                file + "\n");
+  EXPECT_EQ(dir.read("t.scr"), dir.read("damaged"));
+  EXPECT_NE(read_file(file).find("\"mine\""), std::string::npos);
+}
+
 // What follows the records counts as a change too, however long the file:
 // the edit goes into the newer file, as a merge would write it.
 TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
