@@ -163,6 +163,16 @@ std::string user_name(uid_t uid) {
   return {};
 }
 
+// What the steps of a take and a replacement return besides 0 and an errno
+// value: negative, so that no errno value is one, and apart from
+// copy_attributes' attributes_refused, which by_rename meets too.
+enum step_result : int {
+  name_changed = -2,    // the name no longer means the file read
+  route_changed = -3,   // open_target: the name leads elsewhere than `only`
+  write_in_place = -4,  // by_rename: a rename would change what the file is
+};
+static_assert(attributes_refused == -1);
+
 // The way to the file.
 
 // Finding the file a run writes: the directory that holds it, held open,
@@ -173,10 +183,6 @@ struct target_place {
   std::string reached;             // the path the chain of links ends at
   std::vector<std::string> links;  // the text of each link followed, in order
 };
-
-// What open_target returns where `only` does not allow the way the name
-// now leads.
-inline constexpr int route_changed = -2;
 
 // Opens the file at `path`, following a chain of symbolic links to it link
 // by link, read-only and without blocking (a FIFO opens at once), never
@@ -468,9 +474,6 @@ lock_outcome lock_waiter::lock(int read_fd, int write_fd) {
 // Another run may rename a new file over the name while this one waits for
 // the old file's lock; then it starts over, but not for ever.
 constexpr int max_restarts = 100;
-
-constexpr int name_changed = -1;
-constexpr int write_in_place = -2;  // a rename would change what the file is
 
 // A signal held before the commit point cancels the save.
 int signal_check() { return held_signal_pending() ? EINTR : 0; }
