@@ -43,26 +43,20 @@ struct target_take {
     return missing() || (state == platform::target_state::read &&
                          status != load_status::not_score_file);
   }
-  // The same file content as `other` took, whole, or both missing.
+  // The file as `other` took it (platform::unchanged), or both missing.
   bool same_as(const target_take& other) const {
     if (state != other.state) return false;
     if (missing()) return true;
-    return digest == other.digest;
+    return platform::unchanged(other.version, version);
   }
-  platform::sha256_digest digest{};  // of the whole file read
+  platform::file_version version;  // of the file read
 };
 
 target_take take(platform::score_target& target) {
   target_take t;
   t.state = target.take(t.bytes, t.length);
   if (t.state == platform::target_state::read) {
-    // A file of any size: what follows the records counts too.
-    if (const int error = target.digest(t.digest); error != 0) {
-      t.state = platform::target_state::cannot_open;
-      t.error = error;
-      fill_with_empty(t.book);
-      return t;
-    }
+    t.version = target.version();
     t.status = decode_score_book(std::span(t.bytes.data(), t.length), t.book);
   } else {
     fill_with_empty(t.book);
