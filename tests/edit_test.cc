@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -489,6 +490,144 @@ TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
             "into the newer file, 0 of whose entries came from the other "
             "run\n");
   EXPECT_EQ(name_of(target()[0][0]), "mine");
+}
+
+constexpr off_t tebibyte = off_t{1} << 40;
+
+// t.scr made `size` bytes long, a hole after what it holds; false where the
+// file system cannot have a file so large.
+bool make_sparse(const scratch_dir& dir, off_t size) {
+  return truncate(dir.file("t.scr").c_str(), size) == 0;
+}
+
+// Writes the bytes of the file argv[2] into t.scr in place at offset argv[1],
+// once the file system's clock has passed the change time tarvo's take saw,
+// then sets t.scr's times back; the inode, size and modification time
+// before and after go to `seen`.
+const char* const write_in_place_script = R"(import os, sys
+offset, source = int(sys.argv[1]), sys.argv[2]
+before = os.stat("t.scr")
+while True:
+    with open("tick", "wb") as f:
+        f.write(b"x")
+    if os.stat("tick").st_ctime_ns > before.st_ctime_ns:
+        break
+fd = os.open("t.scr", os.O_WRONLY)
+os.pwrite(fd, open(source, "rb").read(), offset)
+os.close(fd)
+os.utime("t.scr", ns=(before.st_atime_ns, before.st_mtime_ns))
+after = os.stat("t.scr")
+with open("seen", "w") as f:
+    for st in (before, after):
+        print(st.st_ino, st.st_size, st.st_mtime_ns, file=f)
+)";
+
+// Another program writes the target in place while the editor runs, with
+// the same size and its modification time set back: seen in the records by
+// their bytes, and past them, where nothing is read, by the change time.
+TEST_F(Edit, AWriteInPlaceWithTheTimeSetBackIsAChange) {
+  score_book other = a;
+  other[2][9] = entry("other", 1);
+  dir.write("other.scr", score_file_bytes_of(other));
+  dir.write("tail", "tail");
+  dir.write("in_place.py", write_in_place_script);
+  const struct {
+    const char* what;
+    off_t size;  // 0: the records alone
+    off_t at;
+    const char* source;
+    std::string err;
+  } cases[] = {
+      {"in the records", 0, 0, "other.scr",
+       "tarvo: t.scr: changed since the edit began; your changes went into "
+       "the newer file, 1 of whose entries came from the other run\n"},
+      {"past the records of a 1 TiB file", tebibyte, tebibyte - 4, "tail",
+       "tarvo: t.scr: changed since the edit began; your changes went into "
+       "the newer file, 0 of whose entries came from the other run\n"},
+  };
+  for (const auto& c : cases) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    if (c.size != 0 && !make_sparse(dir, c.size))
+      GTEST_SKIP() << "no file of " << c.size << " bytes here";
+    const run_result r = edit(editor(
+        "in_place.sh", "python3 in_place.py " + std::to_string(c.at) + " " +
+                           c.source + "\nsed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    std::istringstream seen(dir.read("seen"));
+    std::string before, after;
+    std::getline(seen, before);
+    std::getline(seen, after);
+    EXPECT_FALSE(before.empty()) << c.what;
+    EXPECT_EQ(before, after) << c.what << ": inode, size, time";
+    ASSERT_EQ(stat_of(dir.file("t.scr")).st_size, 2240) << c.what;
+    EXPECT_EQ(name_of(target()[0][0]), "mine") << c.what;
+    EXPECT_EQ(name_of(target()[2][9]), c.size == 0 ? "other" : "a9") << c.what;
+  }
+}
+
+// The bytes of the target that an edit reads, as strace counts them: those
+// of the records, however large the file; a hole of 1 TiB after them adds
+// nothing.
+TEST_F(Edit, AnEditReadsTheRecordsAloneOfAHugeSparseTarget) {
+  const char* const strace = "/usr/bin/strace";
+  if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
+  const std::string script =
+      editor("ed.sh", "sed -i 's/\"a0\"/\"mine\"/' \"$1\"");
+  const std::string log = dir.file("trace.log");
+  // read(3</dir/t.scr>, ""..., 2240) = 2240
+  const std::regex call(R"(^\w+\(\d+<(.*)>, .*\) = (\d+)$)");
+  const auto bytes_read = [&](off_t size) {
+    dir.write("t.scr", score_file_bytes_of(a));
+    if (size != 0 && !make_sparse(dir, size)) return -1L;
+    const run_result r =
+        run_tarvo(dir.path(), {"--edit", "t.scr"},
+                  {strace, "-qq", "-y", "-s", "0", "-o", log, "-e",
+                   "trace=read,pread64,readv,preadv,preadv2"},
+                  "", env(script));
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (stat_of(dir.file("t.scr")).st_size != 2240) return -2L;  // not saved
+    EXPECT_EQ(name_of(target()[0][0]), "mine");
+    long total = 0;
+    std::istringstream calls(read_file(log));
+    std::smatch m;
+    for (std::string line; std::getline(calls, line);)
+      if (std::regex_match(line, m, call) && m[1].str().ends_with("/t.scr"))
+        total += std::stol(m[2].str());
+    return total;
+  };
+  const long records = bytes_read(0);
+  EXPECT_GT(records, 0) << "the trace shows the reads";
+  const long huge = bytes_read(tebibyte);
+  if (huge == -1) GTEST_SKIP() << "no file of 1 TiB here";
+  EXPECT_NE(huge, -2) << "the edit was not saved";
+  EXPECT_EQ(huge, records);
+}
+
+// Merges of a huge sparse target, one after another from the editor's
+// start until the edit has ended, its save among them: none waits as long
+// as its --wait.
+TEST_F(Edit, MergesDuringTheEditOfAHugeSparseTargetNeverWaitOut) {
+  dir.write("b.scr", score_file_bytes_of(a));  // merging it changes nothing
+  if (!make_sparse(dir, tebibyte)) GTEST_SKIP() << "no file of 1 TiB here";
+  const run_result r = edit(editor(
+      "merging.sh",
+      "edit=$PPID\n"
+      "(while kill -0 $edit 2>/dev/null; do\n"
+      "   \"$TARVO\" --wait=1 -m t.scr b.scr > /dev/null 2>> merges.err\n"
+      "   echo $? >> merges.status\n"
+      " done; touch merges.end) &\n"
+      "while [ ! -e merges.status ]; do sleep 0.01; done\n"
+      "sed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (int i = 0; i < 6000 && !dir.exists("merges.end"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(dir.exists("merges.end"));
+  const std::string statuses = dir.read("merges.status");
+  EXPECT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.find_first_not_of("0\n"), std::string::npos) << statuses;
+  EXPECT_EQ(dir.read("merges.err"), "");
 }
 
 // A user who may read the file but not write it, nor its directory, is

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "expansion/utf8_pattern.h"
-#include "platform/sha256.h"
 
 namespace {
 
@@ -29,6 +28,15 @@ class fake_target final : public platform::score_target {
     held_ = true;
     length = std::min(prefix.size(), disk_.target_file->size());
     std::copy_n(disk_.target_file->begin(), length, prefix.begin());
+    disk_.bytes_read += length;
+    version_ = {};
+    version_.device = 1;
+    version_.inode = 1;
+    version_.size = disk_.size_shown.value_or(
+        static_cast<std::int64_t>(disk_.target_file->size()));
+    version_.modified.seconds = disk_.stamp;
+    version_.changed.seconds = disk_.stamp;
+    version_.head.assign(prefix.begin(), prefix.begin() + length);
     return platform::target_state::read;
   }
   int error() const override { return disk_.failure; }
@@ -37,14 +45,7 @@ class fake_target final : public platform::score_target {
     r.reached = "t.scr";
     return r;
   }
-  int digest(platform::sha256_digest& digest) override {
-    platform::sha256 sum;
-    const std::string& bytes = disk_.target_file.value_or("");
-    sum.add(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    digest = sum.finish();
-    return 0;
-  }
+  platform::file_version version() const override { return version_; }
   int writable() override { return disk_.write_error; }
   int copy_writable() override { return 0; }
   int keep_copy(const platform::copy_names&, std::string& copy_path) override {
@@ -72,6 +73,7 @@ class fake_target final : public platform::score_target {
  private:
   fake_disk& disk_;
   bool held_ = false;
+  platform::file_version version_;
 };
 
 }  // namespace

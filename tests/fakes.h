@@ -4,6 +4,8 @@
 #define TARVO_TESTS_FAKES_H
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,8 +32,15 @@ class fake_disk final : public platform::disk {
   std::string copy_name = "t.scr.bak";
   platform::replace_result replace_with = platform::replace_result::done;
   int appeared = 0;  // how many replaces find the missing name taken first
+  // What a take finds of it besides its bytes: the size it has (nullopt:
+  // that of the bytes; a larger one is a file whose rest is never read) and
+  // its change time, which a test moves on for a write there.
+  std::optional<std::int64_t> size_shown;
+  long stamp = 0;
   int takes = 0;
   int held = 0;  // targets taken and not released
+  // The bytes of the target read through its targets.
+  std::size_t bytes_read = 0;
   // What the disk and its targets were asked, in order: "read PATH",
   // "take", "keep_copy", "replace SIZE", "release".
   std::vector<std::string> asked;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -16,6 +17,7 @@
 
 #include "fakes.h"
 #include "run_tarvo.h"
+#include "score/score_codec.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -394,6 +396,43 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   ASSERT_TRUE(s.fs.target_file);
   EXPECT_TRUE(book_of(*s.fs.target_file) == renamed);
   EXPECT_FALSE(s.file);
+}
+
+// The check at the save reads what a take reads, however large the file:
+// a file no longer than that is compared whole; a longer one's rest, by
+// its change time.
+TEST_F(EditRun, TheChangeCheckReadsOnlyTheRecordsWhateverTheSize) {
+  constexpr std::int64_t tebibyte = std::int64_t{1} << 40;
+  const std::string changed_note =
+      "tarvo: t.scr: changed since the edit began; your changes went into "
+      "the newer file, 0 of whose entries came from the other run\n";
+  const struct {
+    const char* what;
+    std::optional<std::int64_t> size;
+    bool stamp_moves;  // a write, or a touch, while the editor runs
+    std::string err;
+  } cases[] = {
+      {"records alone", {}, false, ""},
+      {"records alone, touched", {}, true, ""},
+      {"1 TiB", tebibyte, false, ""},
+      {"1 TiB, written past the records", tebibyte, true, changed_note},
+  };
+  for (const auto& c : cases) {
+    fake_session fresh;
+    fresh.fs.target_file = score_file_bytes_of(sample());
+    fresh.fs.size_shown = c.size;
+    fresh.editor = {[&](std::string& file) {
+      file = "{NAME=mine}";
+      if (c.stamp_moves) ++fresh.fs.stamp;
+      return editor_end{editor_end::kind::exited, 0};
+    }};
+    const outcome o = edit(fresh);
+    EXPECT_EQ(o.status, 0) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(first_name(book_of(*fresh.fs.target_file)), "mine") << c.what;
+    EXPECT_EQ(fresh.fs.takes, 2) << c.what;
+    EXPECT_EQ(fresh.fs.bytes_read, 2 * score_file_size) << c.what;
+  }
 }
 
 TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {

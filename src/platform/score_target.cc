@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -163,6 +162,16 @@ std::string user_name(uid_t uid) {
   return {};
 }
 
+// What the steps of a take and a replacement return besides 0 and an errno
+// value: negative, so that no errno value is one, and apart from
+// copy_attributes' attributes_refused, which by_rename meets too.
+enum step_result : int {
+  name_changed = -2,    // the name no longer means the file read
+  route_changed = -3,   // open_target: the name leads elsewhere than `only`
+  write_in_place = -4,  // by_rename: a rename would change what the file is
+};
+static_assert(attributes_refused == -1);
+
 // The way to the file.
 
 // Finding the file a run writes: the directory that holds it, held open,
@@ -173,10 +182,6 @@ struct target_place {
   std::string reached;             // the path the chain of links ends at
   std::vector<std::string> links;  // the text of each link followed, in order
 };
-
-// What open_target returns where `only` does not allow the way the name
-// now leads.
-inline constexpr int route_changed = -2;
 
 // Opens the file at `path`, following a chain of symbolic links to it link
 // by link, read-only and without blocking (a FIFO opens at once), never
@@ -469,9 +474,6 @@ lock_outcome lock_waiter::lock(int read_fd, int write_fd) {
 // the old file's lock; then it starts over, but not for ever.
 constexpr int max_restarts = 100;
 
-constexpr int name_changed = -1;
-constexpr int write_in_place = -2;  // a rename would change what the file is
-
 // A signal held before the commit point cancels the save.
 int signal_check() { return held_signal_pending() ? EINTR : 0; }
 
@@ -503,7 +505,7 @@ class posix_score_target final : public score_target {
                     std::size_t& length) override;
   int error() const override { return error_; }
   target_route route() const override { return route_; }
-  int digest(sha256_digest& digest) override;
+  file_version version() const override;
   int writable() override;
   int copy_writable() override;
   int keep_copy(const copy_names& names, std::string& copy_path) override;
@@ -690,20 +692,15 @@ int posix_score_target::check_name() {
   return same_file(now, read_) ? 0 : name_changed;
 }
 
-int posix_score_target::digest(sha256_digest& digest) {
-  if (fd_ == -1) return EBADF;
-  sha256 sum;
-  std::array<std::uint8_t, 65536> block{};
-  for (off_t offset = 0;;) {
-    std::size_t length = 0;
-    const int step = read_full(fd_, block, length, offset);
-    if (step != 0) return step;
-    sum.add(std::span(block.data(), length));
-    if (length < block.size()) break;
-    offset += static_cast<off_t>(length);
-  }
-  digest = sum.finish();
-  return 0;
+file_version posix_score_target::version() const {
+  file_version v;
+  v.device = read_.st_dev;
+  v.inode = read_.st_ino;
+  v.size = read_.st_size;
+  v.modified = {read_.st_mtim.tv_sec, read_.st_mtim.tv_nsec};
+  v.changed = {read_.st_ctim.tv_sec, read_.st_ctim.tv_nsec};
+  v.head = head_;
+  return v;
 }
 
 int posix_score_target::writable() {
@@ -844,6 +841,14 @@ int posix_score_target::follow_copy_up(int written_fd) {
 }
 
 }  // namespace
+
+bool unchanged(const file_version& then, const file_version& now) {
+  if (then.size != now.size || then.head != now.head) return false;
+  // Read whole: nothing else to tell.
+  if (std::cmp_equal(then.size, then.head.size())) return true;
+  return then.device == now.device && then.inode == now.inode &&
+         then.modified == now.modified && then.changed == now.changed;
+}
 
 std::unique_ptr<score_target> make_score_target(const std::string& path,
                                                 const target_options& options) {

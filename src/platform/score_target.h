@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sha256.h"
-
 namespace platform {
 
 // Who holds a lock on a file, as /proc/locks tells it: the process, where a
@@ -39,6 +37,32 @@ enum class target_state {
   moved,         // with `same_route`: the name leads elsewhere, or holds a
                  // symbolic link or what is not a regular file: not read
 };
+
+// A time of a file, as fstat(2) gives it.
+struct file_time {
+  std::int64_t seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const file_time&) const = default;
+};
+
+// What a take found of the file it read, taken from the open descriptor
+// and the bytes already read: nothing of it costs more for a larger file.
+struct file_version {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  file_time modified;              // st_mtim: a user may set it back
+  file_time changed;               // st_ctim: set to now by every change
+  std::vector<std::uint8_t> head;  // the bytes take() read
+};
+
+// Whether the file `now` is as it was `then`. One no longer than what take()
+// read is compared whole: the same size and bytes, whatever its inode or
+// times. A longer one is compared by its first bytes, size, device, inode,
+// and both times to the nanosecond; a write past what was read that keeps
+// the size is told only by the change time, which some file systems keep
+// coarsely or not at all.
+bool unchanged(const file_version& then, const file_version& now);
 
 // How a take reached the file: the links it followed, in order, and the
 // directory the chain ended in.
@@ -85,8 +109,8 @@ class score_target {
   // How the last take reached the file.
   virtual target_route route() const = 0;
 
-  // The SHA-256 of the whole file taken, read in blocks. 0 or the errno.
-  virtual int digest(sha256_digest& digest) = 0;
+  // What the last take that read the file found of it (see unchanged()).
+  virtual file_version version() const = 0;
 
   // Whether replace() may write as it would: the file itself where it is
   // written in place, its directory where it is replaced or created. 0 or

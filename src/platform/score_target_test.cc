@@ -1,5 +1,6 @@
 #include "platform/score_target.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,100 @@ TEST(ScoreTarget, ANameThatChangedIsNeverWritten) {
             platform::replace_result::changed);
   EXPECT_TRUE(S_ISLNK(stat_of(dir.file("n")).st_mode));
   EXPECT_EQ(dir.names(), strings{"n"});
+}
+
+// What a take of `path` finds of it.
+platform::file_version version_of(const std::string& path) {
+  const auto target = platform::make_score_target(path, {});
+  EXPECT_EQ(take(*target), platform::target_state::read) << path;
+  return target->version();
+}
+
+// Writes `bytes` at `offset` of `path` in place, then sets its times back.
+// The write comes once the clock the file system stamps with has passed
+// the file's change time, as a write while the editor runs would.
+void write_times_kept(const scratch_dir& dir, const std::string& name,
+                      off_t offset, const std::string& bytes) {
+  const struct stat before = stat_of(dir.file(name));
+  for (;;) {
+    dir.write("tick", "x");
+    const struct stat tick = stat_of(dir.file("tick"));
+    if (tick.st_ctim.tv_sec > before.st_ctim.tv_sec ||
+        (tick.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+         tick.st_ctim.tv_nsec > before.st_ctim.tv_nsec))
+      break;
+  }
+  const int fd = open(dir.file(name).c_str(), O_WRONLY);
+  ASSERT_NE(fd, -1);
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), offset),
+            static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(close(fd), 0);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0), 0);
+  const struct stat after = stat_of(dir.file(name));
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A file no longer than what take() reads (64 bytes here) is compared
+// whole; a longer one by its first bytes, identity, size and times, the
+// rest never read: a write there that keeps the size and the modification
+// time is told by the change time.
+TEST(ScoreTarget, AVersionTellsEveryChangeWithoutReadingPastTheHead) {
+  const std::string whole(64, 'w');
+  const std::string longer = whole + "the rest";
+  const struct {
+    const char* what;
+    const std::string& bytes;
+    std::function<void(const scratch_dir&)> meanwhile;
+    bool unchanged;
+  } cases[] = {
+      {"whole, untouched", whole, [](const scratch_dir&) {}, true},
+      {"whole, touched", whole,
+       [](const scratch_dir& d) {
+         ASSERT_EQ(utimensat(AT_FDCWD, d.file("t").c_str(), nullptr, 0), 0);
+       },
+       true},
+      {"whole, the same bytes renamed over it", whole,
+       [&](const scratch_dir& d) {
+         d.write("new", whole);
+         ASSERT_EQ(rename(d.file("new").c_str(), d.file("t").c_str()), 0);
+       },
+       true},
+      {"whole, a byte written, the times set back", whole,
+       [](const scratch_dir& d) { write_times_kept(d, "t", 9, "x"); }, false},
+      {"longer, untouched", longer, [](const scratch_dir&) {}, true},
+      {"longer, a byte of the rest written, the times set back", longer,
+       [](const scratch_dir& d) { write_times_kept(d, "t", 66, "x"); }, false},
+      {"longer, touched", longer,
+       [](const scratch_dir& d) {
+         ASSERT_EQ(utimensat(AT_FDCWD, d.file("t").c_str(), nullptr, 0), 0);
+       },
+       false},
+      {"longer, the same bytes renamed over it", longer,
+       [&](const scratch_dir& d) {
+         d.write("new", longer);
+         ASSERT_EQ(rename(d.file("new").c_str(), d.file("t").c_str()), 0);
+       },
+       false},
+      {"longer, grown", longer,
+       [](const scratch_dir& d) {
+         ASSERT_EQ(truncate(d.file("t").c_str(), 1 << 20), 0);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    dir.write("t", c.bytes);
+    const platform::file_version then = version_of(dir.file("t"));
+    EXPECT_EQ(then.head.size(), whole.size()) << c.what;
+    c.meanwhile(dir);
+    const platform::file_version now = version_of(dir.file("t"));
+    EXPECT_EQ(platform::unchanged(then, now), c.unchanged) << c.what;
+    EXPECT_TRUE(platform::unchanged(now, version_of(dir.file("t")))) << c.what;
+  }
 }
 
 TEST(ScoreTarget, TheCopyKeepsEveryByteAndHoles) {

@@ -90,19 +90,15 @@ void target::take_file() {
   route_ = file_->route();
   read_ = {};
   fill_with_empty(book_);
-  if (state_ == platform::target_state::read && run_.kind == run_kind::edit)
-    // An edit tells a write made while its editor ran by this.
-    if (const int error = file_->digest(version_); error != 0) {
-      state_ = platform::target_state::cannot_open;
-      read_.error = error;
-    }
-  if (state_ == platform::target_state::read)
+  if (state_ == platform::target_state::read) {
+    version_ = file_->version();
     read_.status = decode_score_book(std::span(bytes_.data(), length), book_,
                                      &read_.extent);
-  else if (state_ == platform::target_state::missing)
+  } else if (state_ == platform::target_state::missing) {
     read_.error = ENOENT;
-  else if (read_.error == 0 && state_ != platform::target_state::lock_timeout)
+  } else if (state_ != platform::target_state::lock_timeout) {
     read_.error = file_->error();
+  }
 }
 
 namespace {
@@ -175,7 +171,7 @@ std::string target::copy_name() const { return backup_name(route_.reached, 0); }
 bool target::same_file_as(const target& other) const {
   if (state_ != other.state_) return false;
   if (state_ == platform::target_state::missing) return true;
-  return version_ == other.version_;
+  return platform::unchanged(other.version_, version_);
 }
 
 message target::read_reason() const {

@@ -116,7 +116,7 @@ class target {
   file_read read_;
   score_book book_{};
   score_file_bytes bytes_{};
-  platform::sha256_digest version_{};  // an edit's: of the whole file
+  platform::file_version version_;  // of a file read
   platform::target_route route_;
   message failure_;
   bool held_ = false;  // the lock
