@@ -233,19 +233,37 @@ struct path_key_hash {
 };
 using path_keys = std::pmr::unordered_set<path_key, path_key_hash>;
 
+// The first of the blank-separated spellings in `words`, taken off them.
+std::string_view next_spelling(std::string_view& words) {
+  const std::string_view word = words.substr(0, words.find(' '));
+  words.remove_prefix(std::min(words.size(), word.size() + 1));
+  return word;
+}
+
 // The option of the list an argument spells, or null.
 const option_spec* find_option(std::string_view text) {
   for (const option_spec& o : option_list) {
     std::string_view words = o.spellings;
     while (!words.empty()) {
-      const std::string_view word = words.substr(0, words.find(' '));
-      words.remove_prefix(std::min(words.size(), word.size() + 1));
+      const std::string_view word = next_spelling(words);
       const bool attached = o.kind == option_kind::merge ||
                             o.kind == option_kind::game || word.ends_with('=');
       if (attached ? text.starts_with(word) : text == word) return &o;
     }
   }
   return nullptr;
+}
+
+// What follows the spelling of `o` that ends in "=" and begins `text`, or
+// nothing when none does.
+std::optional<std::string_view> attached_value(const option_spec& o,
+                                               std::string_view text) {
+  for (std::string_view words = o.spellings; !words.empty();) {
+    const std::string_view word = next_spelling(words);
+    if (word.ends_with('=') && text.starts_with(word))
+      return text.substr(word.size());
+  }
+  return std::nullopt;
 }
 
 // The first letter after -m that is not n, u or t, in either case, or
@@ -405,14 +423,12 @@ bool wait_seconds(std::string_view digits, int& seconds) {
 
 // --import DOC or --import=DOC; DOC is the next argument whatever it is.
 // Returns false when --import was given before.
-bool take_import(std::span<const char* const> args, std::size_t& i,
-                 run_settings& settings) {
-  constexpr std::string_view option = "--import";
-  const std::string_view text = args[i];
+bool take_import(const option_spec& option, std::span<const char* const> args,
+                 std::size_t& i, run_settings& settings) {
   const bool first = !settings.import;
   settings.import = true;
-  if (text.size() > option.size())
-    settings.import_path = text.substr(option.size() + 1);  // after "="
+  if (const auto value = attached_value(option, args[i]))
+    settings.import_path = *value;
   else if (i + 1 < args.size())
     settings.import_path = args[++i];
   return first;
@@ -528,13 +544,14 @@ parse_result parse_options(std::span<const char* const> args,
         settings.changes = true;
         break;
       case option_kind::import:
-        import_twice = !take_import(args, i, settings) || import_twice;
+        import_twice = !take_import(*option, args, i, settings) || import_twice;
         break;
       case option_kind::edit:
         settings.edit = true;
         break;
       case option_kind::wait:
-        if (!wait_seconds(text.substr(7), settings.wait_seconds))
+        if (!wait_seconds(attached_value(*option, text).value_or(""),
+                          settings.wait_seconds))
           return slip(tr("{given}: --wait= takes a whole number of seconds, "
                          "such as --wait=60")
                           .with_path("given", std::string(text)));
