@@ -13,12 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "expansion/setargs.h"
 #include "merge/merge.h"
 #include "output/exit_status.h"
 #include "text/catalog.h"
 #include "text/sjis_texts.h"
 
-const std::array<option_spec, 10> option_list = {{
+const std::array<option_spec, 11> option_list = {{
+    {option_kind::literal, literal_option, "", "", literal_option,
+     tr_noop("--literal\tgiven first: take every argument as typed, "
+             "expanding no wildcard\n")},
     {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
      tr_noop(
          "-m\tmerge every file into the first, the target, keeping the best "
@@ -517,6 +521,13 @@ parse_result parse_options(std::span<const char* const> args,
     const char* next = i + 1 < args.size() ? args[i + 1] : nullptr;
     if (option == nullptr) return slip(unknown_slip(text, next));
     switch (option->kind) {
+      case option_kind::literal:
+        // Anywhere else the expansion took the wildcards all the same.
+        if (i != 0)
+          return slip(
+              tr("--literal goes first, before every other argument: the "
+                 "wildcards are expanded before the options are read"));
+        break;
       case option_kind::merge:
         if (const std::size_t at = wrong_merge_letter(text.substr(2));
             at != std::string_view::npos)

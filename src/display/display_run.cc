@@ -45,7 +45,7 @@ int run_display(platform::disk& disk, const run_settings& settings,
     const bool shown = put_status(out, status);
     if (status == load_status::cannot_open) note_failure(out, err, path, error);
     if (status == load_status::damaged)
-      note_about(out, err, path, loss_reason(path, extent, false));
+      note_about(out, err, path, loss_reason(path, extent, false, err.form()));
     if (shown)
       print_selected_games(out, working_book, settings.game);
     else

@@ -20,18 +20,17 @@ int run_json(platform::disk& disk, const run_settings& settings,
         load_score_file(disk, path, working_book, &error, &extent);
     const bool unread = status == load_status::cannot_open;
     // The document's texts are those of the C locale; the notes speak the
-    // user's language.
-    const message loss = status == load_status::damaged
-                             ? loss_reason(path, extent, false)
-                             : message();
-    const std::string reason = unread ? std::strerror(error)
-                               : status == load_status::damaged
-                                   ? message_text(loss)
-                                   : "";
+    // user's language, in the terminal's form.
+    const bool damaged = status == load_status::damaged;
+    const std::string reason =
+        unread    ? std::strerror(error)
+        : damaged ? message_text(loss_reason(path, extent, false))
+                  : "";
     append_json_file(out.text, first, path, status, reason, working_book,
                      settings.game);
     if (unread) note_failure(out, err, path, error);
-    if (status == load_status::damaged) note_about(out, err, path, loss);
+    if (damaged)
+      note_about(out, err, path, loss_reason(path, extent, false, err.form()));
     all_shown = all_shown && (status == load_status::ok ||
                               status == load_status::old_version);
     first = false;

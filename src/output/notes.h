@@ -43,9 +43,10 @@ void note_waiting(console& out, console& err, const std::string& path,
 // What a damaged file lost (read_loss), and what the run did with it: a
 // display shows none of it, and tells how to see what was read; a merge
 // merges what was read. A note says it in the user's language, a JSON
-// document in English (message_text).
+// document in English (message_text); the command is one that shows on a
+// terminal in `form` (a JSON document's, as the C locale's: Shift-JIS).
 message loss_reason(const std::string& path, const read_extent& extent,
-                    bool merged);
+                    bool merged, text_form form = text_form::sjis);
 
 // Where the bytes of a damaged target were kept; both paths as given.
 void note_copy_kept(console& out, console& err, const std::string& path,
