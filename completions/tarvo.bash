@@ -32,7 +32,7 @@ _tarvo()
     $split && return
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-m -mn -mu -mt -mnu
+        mapfile -t COMPREPLY < <(compgen -W '--literal -m -mn -mu -mt -mnu
             -n1 -n2 -n3 -n4 -n5 -n6 -n7 --json --changes --import --edit --wait=
             -h --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -1,5 +1,6 @@
 // The command-text splitter on any text, and the encoder and the splitter
-// together on any argument list (NUL-separated in the input).
+// together on any argument list (NUL-separated in the input), the
+// wildcards counted or taken as typed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,11 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (args.size() > 600) return 0;
   std::vector<const char*> argv = {"tarvo"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  const std::string raw =
-      platform::command_text(static_cast<int>(argv.size()), argv.data());
-  const arg_list list = expand_args(raw, 0, search, "tarvo", 3);
-  FUZZ_CHECK(static_cast<std::size_t>(list.arg_count) == args.size() + 1);
-  for (std::size_t i = 0; i < args.size(); ++i)
-    FUZZ_CHECK(args[i] == list.arg_vector[i + 1]);
+  // The same arguments with the wildcards taken as typed, and then no
+  // pattern is searched for.
+  for (const bool literal : {false, true}) {
+    search.searched.clear();
+    const std::string raw = platform::command_text(
+        static_cast<int>(argv.size()), argv.data(), literal);
+    const arg_list list = expand_args(raw, 0, search, "tarvo", 3);
+    FUZZ_CHECK(static_cast<std::size_t>(list.arg_count) == args.size() + 1);
+    for (std::size_t i = 0; i < args.size(); ++i)
+      FUZZ_CHECK(args[i] == list.arg_vector[i + 1]);
+    FUZZ_CHECK(!literal || search.searched.empty());
+  }
   return 0;
 }

@@ -21,7 +21,10 @@ namespace {
 
 arg_list build_arguments(int argc, char** argv, text_form form) {
   platform::posix_directory_search search(name_rule_of(form));
-  return setargv(platform::command_text(argc, argv), search,
+  // The options are read from the list built here, so the one that keeps
+  // the wildcards as typed is looked for here, where it must stand: first.
+  const bool literal = argc > 1 && argv[1] == literal_option;
+  return setargv(platform::command_text(argc, argv, literal), search,
                  platform::program_path(), platform::major_version);
 }
 

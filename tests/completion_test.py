@@ -22,7 +22,7 @@ import tempfile
 import time
 
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
-OPTIONS = ["-m", "-mn", "-mu", "-mt", "-mnu"] + ["-n%d" % k for k in range(1, 8)] + [
+OPTIONS = ["--literal", "-m", "-mn", "-mu", "-mt", "-mnu"] + ["-n%d" % k for k in range(1, 8)] + [
     "--json", "--changes", "--wait=", "--import", "--edit", "-h", "--help", "--version", "--"]
 NAMES = ["a.scr", "ab.scr", "my score.scr", "my scores.txt", "スコア.scr",
          "鈴木 太郎.scr", "-dash.scr", ".hidden.scr"]

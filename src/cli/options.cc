@@ -13,12 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "expansion/setargs.h"
 #include "merge/merge.h"
 #include "output/exit_status.h"
 #include "text/catalog.h"
 #include "text/sjis_texts.h"
 
-const std::array<option_spec, 10> option_list = {{
+const std::array<option_spec, 11> option_list = {{
+    {option_kind::literal, literal_option, "", "", literal_option,
+     tr_noop("--literal\tgiven first: take every argument as typed, "
+             "expanding no wildcard\n")},
     {option_kind::merge, "-m", "", "[-m[n|u|t]]", "-m -mn -mu -mt -mnu",
      tr_noop(
          "-m\tmerge every file into the first, the target, keeping the best "
@@ -233,19 +237,37 @@ struct path_key_hash {
 };
 using path_keys = std::pmr::unordered_set<path_key, path_key_hash>;
 
+// The first of the blank-separated spellings in `words`, taken off them.
+std::string_view next_spelling(std::string_view& words) {
+  const std::string_view word = words.substr(0, words.find(' '));
+  words.remove_prefix(std::min(words.size(), word.size() + 1));
+  return word;
+}
+
 // The option of the list an argument spells, or null.
 const option_spec* find_option(std::string_view text) {
   for (const option_spec& o : option_list) {
     std::string_view words = o.spellings;
     while (!words.empty()) {
-      const std::string_view word = words.substr(0, words.find(' '));
-      words.remove_prefix(std::min(words.size(), word.size() + 1));
+      const std::string_view word = next_spelling(words);
       const bool attached = o.kind == option_kind::merge ||
                             o.kind == option_kind::game || word.ends_with('=');
       if (attached ? text.starts_with(word) : text == word) return &o;
     }
   }
   return nullptr;
+}
+
+// What follows the spelling of `o` that ends in "=" and begins `text`, or
+// nothing when none does.
+std::optional<std::string_view> attached_value(const option_spec& o,
+                                               std::string_view text) {
+  for (std::string_view words = o.spellings; !words.empty();) {
+    const std::string_view word = next_spelling(words);
+    if (word.ends_with('=') && text.starts_with(word))
+      return text.substr(word.size());
+  }
+  return std::nullopt;
 }
 
 // The first letter after -m that is not n, u or t, in either case, or
@@ -405,14 +427,12 @@ bool wait_seconds(std::string_view digits, int& seconds) {
 
 // --import DOC or --import=DOC; DOC is the next argument whatever it is.
 // Returns false when --import was given before.
-bool take_import(std::span<const char* const> args, std::size_t& i,
-                 run_settings& settings) {
-  constexpr std::string_view option = "--import";
-  const std::string_view text = args[i];
+bool take_import(const option_spec& option, std::span<const char* const> args,
+                 std::size_t& i, run_settings& settings) {
   const bool first = !settings.import;
   settings.import = true;
-  if (text.size() > option.size())
-    settings.import_path = text.substr(option.size() + 1);  // after "="
+  if (const auto value = attached_value(option, args[i]))
+    settings.import_path = *value;
   else if (i + 1 < args.size())
     settings.import_path = args[++i];
   return first;
@@ -501,6 +521,13 @@ parse_result parse_options(std::span<const char* const> args,
     const char* next = i + 1 < args.size() ? args[i + 1] : nullptr;
     if (option == nullptr) return slip(unknown_slip(text, next));
     switch (option->kind) {
+      case option_kind::literal:
+        // Anywhere else the expansion took the wildcards all the same.
+        if (i != 0)
+          return slip(
+              tr("--literal goes first, before every other argument: the "
+                 "wildcards are expanded before the options are read"));
+        break;
       case option_kind::merge:
         if (const std::size_t at = wrong_merge_letter(text.substr(2));
             at != std::string_view::npos)
@@ -528,13 +555,14 @@ parse_result parse_options(std::span<const char* const> args,
         settings.changes = true;
         break;
       case option_kind::import:
-        import_twice = !take_import(args, i, settings) || import_twice;
+        import_twice = !take_import(*option, args, i, settings) || import_twice;
         break;
       case option_kind::edit:
         settings.edit = true;
         break;
       case option_kind::wait:
-        if (!wait_seconds(text.substr(7), settings.wait_seconds))
+        if (!wait_seconds(attached_value(*option, text).value_or(""),
+                          settings.wait_seconds))
           return slip(tr("{given}: --wait= takes a whole number of seconds, "
                          "such as --wait=60")
                           .with_path("given", std::string(text)));

@@ -16,6 +16,7 @@
 #include "text/text_form.h"
 
 enum class option_kind {
+  literal,
   merge,
   game,
   json,
@@ -44,7 +45,7 @@ struct option_spec {
   std::string_view help;
 };
 
-extern const std::array<option_spec, 10> option_list;
+extern const std::array<option_spec, 11> option_list;
 
 // The two lines of the usage text, each ending in CR LF.
 const std::string& usage_text();
@@ -88,6 +89,7 @@ using file_identifier =
 // is refused where it stands; which options go together is decided after
 // the last argument. An argument whose `from_pattern` entry is set, and
 // every argument after the first "--", is a file whatever its first byte.
+// --literal is taken first alone, where the expansion saw it.
 // --json goes with the display and with -m; --changes with -m, --import and
 // --edit. Two arguments are the same file when both reach a file and it is
 // one file; when neither reaches a file, when their paths are equal with

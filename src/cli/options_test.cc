@@ -105,6 +105,13 @@ TEST(ParseOptions, Table) {
       {{"--jsno", "a"}, slip, 0, 0, {}},
       {{"--wait", "30", "-m", "a"}, slip, 0, 0, {}},
       {{"-h", "-x"}, run_kind::help, 0, 0, {}},
+      // --literal counts first alone, where the expansion looks for it.
+      {{"--literal", "-m", "[ab].scr", "*"}, merge, 1, 0, {"[ab].scr", "*"}},
+      {{"--literal"}, usage, 0, 0, {}},
+      {{"-m", "--literal", "a"}, slip, 0, 0, {}},
+      {{"--literal", "--literal", "a"}, slip, 0, 0, {}},
+      {{"--literal=1", "a"}, slip, 0, 0, {}},
+      {{"--", "--literal"}, run, 0, 0, {"--literal"}},
   };
   for (const option_case& c : cases) {
     const parsed p = parse(c.args);

@@ -19,11 +19,11 @@
 #include "merge/change_lines.h"
 #include "output/exit_status.h"
 #include "output/notes.h"
+#include "output/offered_command.h"
 #include "output/run_end.h"
 #include "platform/signals.h"
 #include "score/score_codec.h"
 #include "target/target.h"
-#include "text/shell_word.h"
 #include "text/sjis_texts.h"
 #include "text/system_error.h"
 
@@ -110,11 +110,16 @@ void edit_run::say_kept() {
 // The command that applies the kept edit once it is right, after the line
 // that says where it is kept.
 void edit_run::say_how_to_apply() {
-  const std::string command = "tarvo --import " + shell_path(file_) + " " +
-                              shell_path(run_.target_path());
-  put_note(run_.err, tr("once it is right, this replaces the games it lists: "
-                        "{command}")
-                         .with_path("command", command))
+  const std::string& target = run_.target_path();
+  const std::optional<std::string> command =
+      offered_command("--import", {file_, target}, run_.err.form());
+  put_note(run_.err, command ? tr("once it is right, this replaces the games "
+                                  "it lists: {command}")
+                                   .with_path("command", *command)
+                             : tr("once it is right, --import of {file} into "
+                                  "{target} replaces the games it lists")
+                                   .with_path("file", file_)
+                                   .with_path("target", target))
       .write_out();
 }
 

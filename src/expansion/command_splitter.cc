@@ -7,7 +7,9 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == '\n'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
-bool is_wildcard(char c) { return c == '*' || c == '?' || c == '['; }
+bool is_wildcard(char c) {
+  return wildcard_bytes.find(c) != std::string_view::npos;
+}
 
 // Bytes that mean nothing to the splitter in any quote state; runs of them
 // are copied whole.

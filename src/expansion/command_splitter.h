@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The bytes that make a token a pattern where they stand outside quotes.
+inline constexpr std::string_view wildcard_bytes = "*?[";
+
 // The command text with its blanks and tabs at both ends taken off; an LF
 // at either end stays. The text ends at its first NUL.
 std::string_view trimmed_command_text(std::string_view text);

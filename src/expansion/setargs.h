@@ -11,6 +11,12 @@
 
 #include "platform/directory_search.h"
 
+// Given as the first argument, it has every argument taken as typed: no
+// pattern is expanded. The list is built before the options are read, so
+// start-up looks for it there (platform::command_text), and the option
+// parser takes it there alone.
+inline constexpr std::string_view literal_option = "--literal";
+
 // At most this many entries, entry 0 included; the null after them is not
 // counted.
 inline constexpr int max_arg_entries = 1023;

@@ -1,7 +1,7 @@
 #include "output/notes.h"
 
+#include "output/offered_command.h"
 #include "score/read_loss.h"
-#include "text/shell_word.h"
 #include "text/system_error.h"
 
 console& note_start(console& err) { return err.put("tarvo: "); }
@@ -72,24 +72,29 @@ void note_waiting(console& out, console& err, const std::string& path,
 }
 
 message loss_reason(const std::string& path, const read_extent& extent,
-                    bool merged) {
+                    bool merged, text_form form) {
   if (merged)
     return tr("{loss}; merged as far as read").with("loss", read_loss(extent));
+  const std::optional<std::string> command =
+      offered_command("-mt", {path}, form);
   // TRANSLATORS: {command} is "tarvo -mt FILE".
-  return tr("{loss}; not shown: {command} shows what can be read")
-      .with("loss", read_loss(extent))
-      .with_path("command", "tarvo -mt " + shell_path(path));
+  return (command ? tr("{loss}; not shown: {command} shows what can be read")
+                        .with_path("command", *command)
+                  : tr("{loss}; not shown: -mt with {path} alone shows what "
+                       "can be read")
+                        .with_path("path", path))
+      .with("loss", read_loss(extent));
 }
 
-message read_reason(const std::string& path, const file_read& read,
-                    bool merged) {
+message read_reason(const std::string& path, const file_read& read, bool merged,
+                    text_form form) {
   if (read.status == load_status::cannot_open) return system_reason(read.error);
-  if (read.damaged()) return loss_reason(path, read.extent, merged);
+  if (read.damaged()) return loss_reason(path, read.extent, merged, form);
   return {};
 }
 
 void note_read(console& out, console& err, const std::string& path,
                const file_read& read, bool merged) {
-  const message reason = read_reason(path, read, merged);
+  const message reason = read_reason(path, read, merged, err.form());
   if (!reason.empty()) note_about(out, err, path, reason);
 }

@@ -44,17 +44,19 @@ void note_waiting(console& out, console& err, const std::string& path,
 // What a damaged file lost (read_loss), and what the run did with it: a
 // display shows none of it, and tells how to see what was read; a merge
 // merges what was read. A note says it in the user's language, a JSON
-// document in English (message_text).
+// document in English (message_text); the command is one that shows on a
+// terminal in `form` (a JSON document's, as the C locale's: Shift-JIS).
 message loss_reason(const std::string& path, const read_extent& extent,
-                    bool merged);
+                    bool merged, text_form form = text_form::sjis);
 
 // Why a file was not read, or was read only in part: the system's reason,
 // or what a damaged file lost and what the run did with it (loss_reason,
 // `merged` as there); empty for a file read whole, of an older layout or
 // not a score file, which its line tells. The one text of both the note
-// and a JSON document's "reason" (message_text).
-message read_reason(const std::string& path, const file_read& read,
-                    bool merged);
+// (in the form of its terminal) and a JSON document's "reason"
+// (message_text, as in the C locale).
+message read_reason(const std::string& path, const file_read& read, bool merged,
+                    text_form form = text_form::sjis);
 
 // Tells read_reason about the file on `err`, where there is one.
 void note_read(console& out, console& err, const std::string& path,

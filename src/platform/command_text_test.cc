@@ -12,14 +12,25 @@
 
 namespace {
 
+// The arguments the expansion makes of the text, which must be the same
+// with the wildcards taken as typed, when no pattern is searched for.
 std::vector<std::string> round_trip(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"tarvo"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  const std::string text =
-      platform::command_text(static_cast<int>(argv.size()), argv.data());
+  const int argc = static_cast<int>(argv.size());
   fake_search search;  // that finds nothing
-  const arg_list list = expand_args(text, 0, search, "", 3);
-  return {list.arg_vector + 1, list.arg_vector + list.arg_count};
+  const arg_list list =
+      expand_args(platform::command_text(argc, argv.data()), 0, search, "", 3);
+  const std::vector<std::string> out(list.arg_vector + 1,
+                                     list.arg_vector + list.arg_count);
+  search.searched.clear();
+  const arg_list literal = expand_args(
+      platform::command_text(argc, argv.data(), true), 0, search, "", 3);
+  EXPECT_EQ(std::vector<std::string>(literal.arg_vector + 1,
+                                     literal.arg_vector + literal.arg_count),
+            out);
+  EXPECT_EQ(search.searched, std::vector<std::string>{});
+  return out;
 }
 
 TEST(CommandText, HardCasesRoundTrip) {
@@ -51,17 +62,19 @@ TEST(CommandText, RandomArgumentListsRoundTrip) {
   }
 }
 
-TEST(CommandText, AnArgumentWithAWildcardIsAPattern) {
-  for (const char* arg : {"a b*", "'?", "\\ *", "\n*", "a [b]", "\\ ["}) {
-    const char* argv[] = {"tarvo", arg};
-    const std::string text = platform::command_text(2, argv);
-    std::size_t pos = 0;
-    std::string token;
-    bool is_pattern = false;
-    ASSERT_TRUE(next_token(text, pos, token, is_pattern));
-    EXPECT_TRUE(is_pattern) << text;
-    EXPECT_EQ(token, arg);
-  }
+TEST(CommandText, AnArgumentWithAWildcardIsAPatternUnlessLiteral) {
+  for (const bool literal : {false, true})
+    for (const char* arg :
+         {"a b*", "'?", "\\ *", "\n*", "a [b]", "\\ [", "*\\", "[ab].scr"}) {
+      const char* argv[] = {"tarvo", arg};
+      const std::string text = platform::command_text(2, argv, literal);
+      std::size_t pos = 0;
+      std::string token;
+      bool is_pattern = false;
+      ASSERT_TRUE(next_token(text, pos, token, is_pattern));
+      EXPECT_EQ(is_pattern, !literal) << text;
+      EXPECT_EQ(token, arg);
+    }
 }
 
 }  // namespace

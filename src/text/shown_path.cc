@@ -80,3 +80,8 @@ void append_safe_path(text_buffer& out, std::string_view path, text_form form) {
   }
   out.commit(put_shown_bytes(out, path) + path.size());
 }
+
+std::size_t shown_as_given(std::string_view path, text_form form) {
+  if (form == text_form::utf8) return utf8_shown_length(path);
+  return !path.empty() && shown_byte(path[0]) == path[0] ? 1 : 0;
+}

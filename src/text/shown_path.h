@@ -23,4 +23,9 @@ void append_shown_path(text_buffer& out, std::string_view path,
 // normalized.
 void append_safe_path(text_buffer& out, std::string_view path, text_form form);
 
+// How many bytes from the start of `path` append_safe_path shows as they
+// are: the length of a character shown as itself, or 0 when the first byte
+// shows as "?" (or the path is empty).
+std::size_t shown_as_given(std::string_view path, text_form form);
+
 #endif

@@ -66,3 +66,9 @@ void append_shown_utf8_path(text_buffer& out, std::string_view path,
   }
   out.commit(p);
 }
+
+std::size_t utf8_shown_length(std::string_view path) {
+  const std::size_t n = utf8_sequence_length(path);
+  if (n == 1) return shown_byte(path[0]) == path[0] ? 1 : 0;
+  return is_c1_control(path.substr(0, n)) ? 0 : n;
+}

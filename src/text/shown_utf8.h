@@ -28,4 +28,8 @@ char* put_shown_cp932(char* out, std::string_view field);
 void append_shown_utf8_path(text_buffer& out, std::string_view path,
                             bool normalized);
 
+// The length of the character at the start of `path` when the path shows it
+// as it is, or 0 when its first byte shows as "?"; 0 for an empty path.
+std::size_t utf8_shown_length(std::string_view path);
+
 #endif
