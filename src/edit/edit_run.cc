@@ -13,6 +13,7 @@
 #include "edit/edit_merge.h"
 #include "edit/edit_question.h"
 #include "edit/edit_rules.h"
+#include "json/document.h"
 #include "json/document_notes.h"
 #include "json/json_listing.h"
 #include "json/json_string.h"
@@ -155,6 +156,7 @@ class edit_run {
   target_take first_;
   platform::target_route route_;  // how the first take reached the file
   std::string text_;
+  document began_;  // of text_
   std::string file_;
   bool written_ = false;  // the target, by save()
 };
@@ -267,15 +269,17 @@ bool edit_run::edit_again(int& signal) {
   }
 }
 
+// The edited text is read once, for the import and for the rules.
 cycle_result edit_run::check(const std::string& edited) {
   cycle_result result;
   result.end = cycle_end::valid;
+  const document doc = read_document(edited);
   const import_result imported =
-      session_.import(edited, first_.book, settings_.game);
+      session_.import(doc, first_.book, settings_.game);
   result.book = imported.book;
   std::vector<import_problem> problems = imported.problems;
   // Keys the import does not read, once what it reads is right.
-  if (problems.empty()) problems = derived_key_changes(text_, edited);
+  if (problems.empty()) problems = derived_key_changes(began_, doc);
   if (problems.empty()) return result;
   note_document_problems(out_, err_, file_, problems);
   result.end = cycle_end::wrong;
@@ -476,6 +480,7 @@ int edit_run::save(const score_book& book) {
 int edit_run::run() {
   if (!take_first()) return finish(status_failed);
   text_ = edit_text(target_path_, first_, settings_.game);
+  began_ = read_document(text_);
   const int error = session_.create(text_, file_);
   if (error != 0) {
     say(tr("cannot make a file for the edit: {reason}")
