@@ -4,7 +4,9 @@
 // document built from a book by adding, removing and repeating entries in
 // any game, or with a NUL put anywhere, is refused exactly where it
 // breaks a rule. The reader's verdict on the JSON text is that of a second,
-// independent reader.
+// independent reader. The rules of an edit find nothing in a book's own
+// document held to itself, and no more than the import's bound of faults
+// in a document the import takes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/edit_rules.h"
 #include "fuzz_check.h"
+#include "json/document.h"
 #include "json/exported_text.h"
 #include "json/json_import.h"
 #include "json/json_listing.h"
@@ -217,10 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   size -= 2;
   if ((mode & 1) != 0) {
     const score_book book = in_merge_order(book_from(data, size));
-    const import_result r =
-        import_document(document_of(book, game), book, game);
+    const std::string text = document_of(book, game);
+    const document doc = read_document(text);
+    const import_result r = apply_document(doc, book, game);
     FUZZ_CHECK(r.problems.empty());
     FUZZ_CHECK(r.book == book);
+    FUZZ_CHECK(derived_key_changes(read_document(text), doc).empty());
     return 0;
   }
   if ((mode & 4) != 0) {
@@ -248,10 +254,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if ((mode & 2) != 0) target = book_from(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_reader(text);
-  const import_result r = import_document(text, target, game);
+  const document doc = read_document(text);
+  const import_result r = apply_document(doc, target, game);
   if (r.problems.empty()) {
     FUZZ_CHECK(text.find('\0') == std::string_view::npos);
     check_imported(target, r.book, game);
+    const std::string began = document_of(target, game);
+    const std::vector<import_problem> changes =
+        derived_key_changes(read_document(began), doc);
+    FUZZ_CHECK(changes.size() <= 101);
+    for (const import_problem& p : changes)
+      FUZZ_CHECK(!p.what.empty() && message_text(p.what).size() < 4096);
   } else {
     FUZZ_CHECK(r.problems.size() <= 101);
     for (const import_problem& p : r.problems)

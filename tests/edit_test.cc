@@ -889,7 +889,7 @@ TEST_F(Edit, ASignalWhileAWrongTextIsCheckedKeepsTheEdit) {
 // (reading the text back, the import, the rules of the edit) is a reason
 // line: the run ends with the edit kept and named, never by an exception.
 // A text of ten thousand empty entries under another rank passes the
-// import and costs the rules most.
+// import, which reads them all, and fails the rules.
 TEST_F(Edit, MemoryThatRunsOutKeepsTheEditAndSaysWhere) {
   if (sanitized) GTEST_SKIP() << "the sanitizers' memory is not the program's";
   std::string doc =

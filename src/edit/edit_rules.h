@@ -3,19 +3,21 @@
 #ifndef TARVO_EDIT_EDIT_RULES_H
 #define TARVO_EDIT_EDIT_RULES_H
 
-#include <string_view>
 #include <vector>
 
+#include "json/document.h"
 #include "json/import_problem.h"
 
-// The faults of the edited text against the text the edit began with: a
-// changed `path` or `status` of the file, a `title` that is not the one of
-// its game, and an entry still as it began (name, score, seconds and date)
-// under another `rank` than it had. A key left out is no fault, nor is the
-// rank of an entry that is new or changed. Nothing is told of a text that
-// does not parse: the import tells that. It throws nothing: memory that
-// runs out is a problem too.
-std::vector<import_problem> derived_key_changes(std::string_view began,
-                                                std::string_view edited);
+// The faults of the edited document against the one the edit began with,
+// each read once (json/document.h): a changed `path` or `status` of the
+// file, a `title` that is not the one of its game, and an entry still as
+// it began (the name, score, seconds and date the import reads) under
+// another `rank` than it had. A key left out is no fault, nor is the rank
+// of an entry that is new or changed, or of one the import leaves out.
+// Nothing is told of a text that was not read to its end as JSON: the
+// import tells that. It throws nothing: memory that runs out is a problem
+// too.
+std::vector<import_problem> derived_key_changes(const document& began,
+                                                const document& edited);
 
 #endif

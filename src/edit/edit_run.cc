@@ -13,6 +13,7 @@
 #include "edit/edit_merge.h"
 #include "edit/edit_question.h"
 #include "edit/edit_rules.h"
+#include "json/document.h"
 #include "json/document_notes.h"
 #include "json/json_listing.h"
 #include "json/json_string.h"
@@ -88,6 +89,7 @@ class edit_run {
   edit_session& session_;
   target first_;  // as the edit began
   std::string text_;
+  document began_;  // of text_
   std::string file_;
   bool written_ = false;  // the target, by save()
 };
@@ -171,15 +173,17 @@ bool edit_run::edit_again(int& signal) {
   }
 }
 
+// The edited text is read once, for the import and for the rules.
 cycle_result edit_run::check(const std::string& edited) {
   cycle_result result;
   result.end = cycle_end::valid;
+  const document doc = read_document(edited);
   const import_result imported =
-      session_.import(edited, first_.book(), run_.settings.game);
+      session_.import(doc, first_.book(), run_.settings.game);
   result.book = imported.book;
   std::vector<import_problem> problems = imported.problems;
   // Keys the import does not read, once what it reads is right.
-  if (problems.empty()) problems = derived_key_changes(text_, edited);
+  if (problems.empty()) problems = derived_key_changes(began_, doc);
   if (problems.empty()) return result;
   note_document_problems(run_.out, run_.err, file_, problems);
   result.end = cycle_end::wrong;
@@ -365,6 +369,7 @@ int edit_run::save(const score_book& book) {
 int edit_run::go() {
   if (!take_first()) return finish(status_failed);
   text_ = edit_text(run_.target_path(), first_, run_.settings.game);
+  began_ = read_document(text_);
   const int error = session_.create(text_, file_);
   if (error != 0) {
     say(tr("cannot make a file for the edit: {reason}")

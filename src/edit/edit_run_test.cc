@@ -36,6 +36,7 @@ class fake_session final : public edit_session {
   std::string asked;                // what the terminal showed
   std::optional<std::string> file;  // the private file, while it exists
   std::string first_text;
+  std::string imported;  // the text of the document the import got
   int game_imported = -1;
   int ended_by = 0;
   int signal_came = 0;  // a signal held while the text is checked
@@ -82,9 +83,11 @@ class fake_session final : public edit_session {
   void end_by(int signal) override { ended_by = signal; }
   // Stands in for the importer: "WRONG" in the text is a fault; otherwise
   // game 1's first name becomes what stands between "NAME=" and "}".
-  import_result import(std::string_view text, const score_book& target,
+  import_result import(const document& doc, const score_book& target,
                        int game) override {
     game_imported = game;
+    imported = doc.text;
+    const std::string_view text = doc.text;
     import_result r{target, {}};
     if (text.find("WRONG") != std::string_view::npos)
       r.problems = {
@@ -433,6 +436,37 @@ TEST_F(EditRun, TheChangeCheckReadsOnlyTheRecordsWhateverTheSize) {
     EXPECT_EQ(fresh.fs.takes, 2) << c.what;
     EXPECT_EQ(fresh.fs.bytes_read, 2 * score_file_size) << c.what;
   }
+}
+
+// The edited text is read once: the rules hold the document the import got
+// to the one the edit began with, and find what the import does not read.
+TEST_F(EditRun, TheRulesHoldTheImportedDocumentToTheFirst) {
+  std::string edited;
+  const auto edit_to = [&](const std::string& from, const std::string& to) {
+    s.editor = {[&, from, to](std::string& file) {
+      for (std::size_t at = file.find(from); at != std::string::npos;
+           at = file.find(from, at + to.size()))
+        file.replace(at, from.size(), to);
+      edited = file;
+      return editor_end{editor_end::kind::exited, 0};
+    }};
+    s.terminal = false;
+    s.file.reset();
+    const outcome o = edit(s);
+    EXPECT_EQ(s.imported, edited);
+    return o;
+  };
+  outcome o = edit_to("{\"rank\": 1,", "{\"rank\": 2,");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "tarvo: /tmp/tarvo-edit-AbCdEf.json:6:18: "
+            "files[0].games[0].ranking[0].rank: follows score and seconds; "
+            "change those, or leave rank alone\n" +
+                kept + how);
+  // A layout of its own changes nothing the rules look at, nor the file.
+  o = edit_to("\n", "\r\n\t");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "tarvo: t.scr: no changes\n");
 }
 
 TEST_F(EditRun, AMissingTargetIsEditedEmptyAndCreated) {

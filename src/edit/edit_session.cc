@@ -50,9 +50,9 @@ class system_session final : public edit_session {
   }
   int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
-  import_result import(std::string_view text, const score_book& target,
+  import_result import(const document& doc, const score_book& target,
                        int game) override {
-    return import_document(text, target, game);
+    return apply_document(doc, target, game);
   }
 
  private:

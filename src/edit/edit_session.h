@@ -42,8 +42,9 @@ class edit_session {
   // Ends the run by the signal; a fake returns.
   virtual void end_by(int signal) = 0;
 
-  // import_document, which a fake may stand in for.
-  virtual import_result import(std::string_view text, const score_book& target,
+  // apply_document on the edited text's document, which a fake may stand
+  // in for.
+  virtual import_result import(const document& doc, const score_book& target,
                                int game) = 0;
 };
 

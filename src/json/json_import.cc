@@ -7,7 +7,6 @@
 
 #include "json/exported_text.h"
 #include "json/import_fields.h"
-#include "json/import_shape.h"
 #include "json/json_reader.h"
 #include "merge/merge.h"
 
@@ -99,9 +98,8 @@ bool place_game(const document_game& game, const game_table& target,
   return fine;
 }
 
-void import_into(std::string_view text, int game, import_result& result) {
-  fault_list faults;
-  const document_games doc = read_document_games(text, faults);
+void import_into(const document& doc, int game, import_result& result) {
+  fault_list faults = doc.faults;
   std::array<game_table, game_count> placed{};
   std::array<bool, game_count> listed{};
   for (std::size_t i = 0; i < doc.games.size(); ++i)
@@ -116,7 +114,7 @@ void import_into(std::string_view text, int game, import_result& result) {
                         tr("has no game {game}, which -n{game} selects")
                             .with("game", game)));
   if (!faults.empty()) {
-    result.problems = problems_of(text, std::move(faults));
+    result.problems = problems_of(doc.text, std::move(faults));
     return;
   }
   for (std::size_t i = 0; i < placed.size(); ++i)
@@ -141,25 +139,23 @@ std::vector<import_problem> problems_of(std::string_view text,
   return out;
 }
 
-import_problem out_of_memory_problem() {
-  return {"", tr("out of memory while reading it")};
-}
-
-import_result import_document(std::string_view text, const score_book& target,
-                              int game) {
+import_result apply_document(const document& doc, const score_book& target,
+                             int game) {
   import_result result{target, {}};
-  if (text.size() > max_document_size) {
-    result.problems.push_back(
-        {"", at_place("document",
-                      tr("is more than 1 MiB (1,048,576 bytes); not read"))});
-    return result;
-  }
   try {
-    import_into(text, game, result);
+    if (doc.refused)
+      result.problems.push_back(*doc.refused);
+    else
+      import_into(doc, game, result);
   } catch (const std::bad_alloc&) {
     result.book = target;
     result.problems.clear();
     result.problems.push_back(out_of_memory_problem());
   }
   return result;
+}
+
+import_result import_document(std::string_view text, const score_book& target,
+                              int game) {
+  return apply_document(read_document(text), target, game);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/document.h"
 #include "json/import_faults.h"
 #include "json/import_problem.h"
 #include "score/score_entry.h"
@@ -28,16 +29,15 @@ struct import_result {
 std::vector<import_problem> problems_of(std::string_view text,
                                         fault_list&& faults);
 
-// What a check of a document tells when memory runs out.
-import_problem out_of_memory_problem();
-
-// A longer document is refused before it is parsed.
-inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
-
-// Puts the rankings of the document `text` onto `target`, the book read
+// Puts the rankings of the document `doc` onto `target`, the book read
 // from the file to be written: every game the document lists, or only game
-// `game` when it is 1-7. It throws nothing: memory that runs out is a
-// problem too.
+// `game` when it is 1-7. Its problems are the faults the reading found
+// and those of the placing, together. It throws nothing: memory that runs
+// out is a problem too.
+import_result apply_document(const document& doc, const score_book& target,
+                             int game);
+
+// The document `text` read and applied.
 import_result import_document(std::string_view text, const score_book& target,
                               int game);
 

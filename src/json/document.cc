@@ -1,7 +1,8 @@
-#include "json/import_shape.h"
+#include "json/document.h"
 
 #include <forward_list>
 #include <functional>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -14,14 +15,7 @@
 namespace {
 
 // What a value is, as the messages name it.
-enum class value_kind : std::uint8_t {
-  null,
-  boolean,
-  number,
-  string,
-  array,
-  object
-};
+using value_kind = document_value::kind;
 
 // The place a value has in the document, and so what is asked of it.
 enum class role : std::uint8_t {
@@ -189,14 +183,36 @@ std::string stored_date_of(std::string_view iso) {
   return iso_of(date) == iso ? date : std::string();
 }
 
+// `value`, or the container that opens at `at`, as the document keeps it;
+// a text written with escapes is copied to `copy`.
+document_value value_of(value_kind type, std::size_t at,
+                        const json_scalar* value, std::string& copy) {
+  document_value v;
+  v.type = type;
+  v.at = at;
+  if (value == nullptr) return v;
+  v.truth = value->truth;
+  if (type != value_kind::string && type != value_kind::number) return v;
+  if (value->in_text) {
+    v.text = value->text;
+  } else {
+    copy = value->text;
+    v.text = copy;
+  }
+  return v;
+}
+
 class shape_reader final : public json_handler {
  public:
-  shape_reader(std::string_view text, fault_list& faults)
-      : text_(text), faults_(faults) {}
+  explicit shape_reader(std::string_view text) : text_(text) {
+    out_.text = text;
+  }
 
-  document_games read() {
+  document read() {
     if (const std::optional<json_syntax_fault> f = read_json(text_, *this))
       faults_.add(f->at, f->what);
+    else
+      out_.parsed = true;
     return std::move(out_);
   }
 
@@ -239,7 +255,7 @@ class shape_reader final : public json_handler {
     bool has_name = false, has_score = false, has_seconds = false,
          has_date = false;
     bool name_fine = false, date_fine = false;
-    std::string name_copy, date_copy;  // a name or date with escapes
+    std::string name_copy, date_copy, rank_copy;  // texts with escapes
     document_entry e;
     std::optional<std::int64_t> score, seconds;
     std::optional<std::string> time;
@@ -260,6 +276,7 @@ class shape_reader final : public json_handler {
     std::size_t number_at = 0;
     bool has_ranking = false;
     document_game game;
+    std::string title_copy;  // a title with escapes
     std::size_t results = 0;
     std::size_t eleventh_at = 0;
   };
@@ -305,9 +322,16 @@ class shape_reader final : public json_handler {
   void finish_entry();
   void finish_game(const frame& f);
 
+  // Makes `text`, when it is in `copy`, a view of the document's own copy.
+  void keep(std::string_view& text, std::string& copy) {
+    if (copy.empty() || text.data() != copy.data()) return;
+    out_.copies.push_back(std::move(copy));
+    text = out_.copies.back();
+  }
+
   std::string_view text_;
-  fault_list& faults_;
-  document_games out_;
+  document out_;
+  fault_list& faults_ = out_.faults;
   std::vector<frame> stack_;
   bool root_seen_ = false;
   bool has_files_ = false;
@@ -363,6 +387,14 @@ role shape_reader::place(value_kind type, std::size_t at,
       if (parent.count != 0) return role::other;
       return expect(value_kind::object, role::file);
     case role::file:
+      if (parent.key == "path" || parent.key == "status") {
+        std::optional<document_value>& slot =
+            parent.key == "path" ? out_.path : out_.status;
+        std::string copy;
+        slot = value_of(type, at, value, copy);
+        keep(slot->text, copy);
+        return role::other;
+      }
       if (parent.key != "games") return role::other;
       has_games_ = true;
       out_.has_games = type == value_kind::array;
@@ -384,6 +416,10 @@ role shape_reader::place(value_kind type, std::size_t at,
         game_.number_at = at;
         game_.number = integer(type, at, value, game_.path + ".game", 1,
                                game_count, tr("a game is 1 to 7"));
+        return role::other;
+      }
+      if (parent.key == "title") {
+        game_.game.title = value_of(type, at, value, game_.title_copy);
         return role::other;
       }
       if (parent.key != "ranking") return role::other;
@@ -488,6 +524,8 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
     } else {
       s.date_iso_fine = text(s.date_iso);
     }
+  } else if (member == "rank") {
+    s.e.rank = value_of(type, at, value, s.rank_copy);
   } else if (member == "vacant") {
     s.vacant_at = at;
     if (type != value_kind::boolean) {
@@ -605,13 +643,9 @@ void shape_reader::finish_entry() {
   }
   // Kept: the first ten listed, and results up to the tenth.
   if (g.listed_count <= rank_count || (!empty && game_.results <= rank_count)) {
-    for (std::string_view* field : {&s.e.name, &s.e.date}) {
-      std::string& copy = field == &s.e.name ? s.name_copy : s.date_copy;
-      if (!copy.empty() && field->data() == copy.data()) {
-        out_.copies.push_back(std::move(copy));
-        *field = out_.copies.back();
-      }
-    }
+    keep(s.e.name, s.name_copy);
+    keep(s.e.date, s.date_copy);
+    if (s.e.rank) keep(s.e.rank->text, s.rank_copy);
     g.listed.push_back(std::move(s.e));
   }
 }
@@ -641,7 +675,9 @@ void shape_reader::finish_game(const frame& f) {
   listed_at_[i] = s.path;
   if (!s.has_ranking) return;
   s.game.game = static_cast<int>(*s.number);
+  s.game.path = std::move(s.path);
   s.game.whole = s.game.whole && s.results <= rank_count;
+  if (s.game.title) keep(s.game.title->text, s.title_copy);
   out_.games[i] = std::move(s.game);
 }
 
@@ -681,6 +717,31 @@ void shape_reader::end_array(std::size_t) {
 
 }  // namespace
 
-document_games read_document_games(std::string_view text, fault_list& faults) {
-  return shape_reader(text, faults).read();
+bool same_value(const document_value& a, const document_value& b) {
+  using kind = document_value::kind;
+  if (a.type != b.type || a.type == kind::array || a.type == kind::object)
+    return false;
+  if (a.type == kind::boolean) return a.truth == b.truth;
+  return a.text == b.text;
+}
+
+import_problem out_of_memory_problem() {
+  return {"", tr("out of memory while reading it")};
+}
+
+document read_document(std::string_view text) {
+  document doc;
+  doc.text = text;
+  if (text.size() > max_document_size) {
+    doc.refused = {
+        "", at_place("document",
+                     tr("is more than 1 MiB (1,048,576 bytes); not read"))};
+    return doc;
+  }
+  try {
+    return shape_reader(text).read();
+  } catch (const std::bad_alloc&) {
+    doc.refused = out_of_memory_problem();
+  }
+  return doc;
 }
