@@ -675,6 +675,12 @@ TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
   fill_with_empty(expected);
   expected[0][0].score = 5;
   EXPECT_TRUE(book_of(dir.read("new.scr")) == expected);
+  // Its text back as it went makes no file.
+  const run_result untouched =
+      run_tarvo(dir.path(), {"--edit", "none.scr"}, {}, "", env("true"));
+  EXPECT_EQ(untouched.status, 0);
+  EXPECT_EQ(untouched.err, "tarvo: none.scr: no changes\n");
+  EXPECT_FALSE(dir.exists("none.scr"));
 }
 
 TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {

@@ -46,6 +46,7 @@ std::string edit_text(const std::string& path, const target& t, int game) {
 // How the cycle of editing and checking ended.
 enum class cycle_end {
   valid,        // a text that imports: `book`
+  untouched,    // the text of a missing file came back as it went
   cancelled,    // the text came back empty
   failed,       // the editor failed: given up in it
   unread,       // the file could not be read back: nothing to keep
@@ -235,6 +236,9 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
     return {error == ENOMEM ? cycle_end::kept : cycle_end::unread, 0, {}};
   }
   if (emptied(edited)) return {cycle_end::cancelled, 0, {}};
+  // A file that is not there is made only of what the user typed.
+  if (edited == text_ && first_.kind() == target_kind::created)
+    return {cycle_end::untouched, 0, {}};
   return check(edited);
 }
 
@@ -382,6 +386,10 @@ int edit_run::go() {
   switch (result.end) {
     case cycle_end::valid:
       return save(result.book);
+    case cycle_end::untouched:
+      remove_file();
+      say_about(tr("no changes"));
+      return finish(status_done);
     case cycle_end::cancelled:
       remove_file();
       say_about(tr("edit cancelled"));
