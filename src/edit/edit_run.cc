@@ -389,6 +389,7 @@ int edit_run::go() {
     case cycle_end::untouched:
       remove_file();
       say_about(tr("no changes"));
+      if (run_.settings.changes) print_changes(run_.out, {}, {});
       return finish(status_done);
     case cycle_end::cancelled:
       remove_file();
