@@ -74,7 +74,10 @@ target_kind target::take(bool quiet) {
     kind_ = target_kind::refused;
   else
     kind_ = read_.damaged() ? target_kind::damaged : target_kind::existing;
-  if (kind_ == target_kind::refused) release();
+  if (kind_ == target_kind::refused) {
+    release();
+    failure_ = refusal();
+  }
   if (!quiet) say();
   // A dry run delivers its result by printing it.
   delivered_ = !run_.writes() && kind_ != target_kind::refused;
@@ -125,31 +128,39 @@ void target::say() {
     put_line(run_.out, path_, kind_, read_.status);
 }
 
+// Why a target is refused: its lock held too long, a name that leads
+// elsewhere now, or what reading it found.
+message target::refusal() const {
+  switch (state_) {
+    case platform::target_state::lock_timeout:
+      return lock_wait_over();
+    case platform::target_state::moved:
+      return changed_meanwhile();
+    default:
+      return read_.status == load_status::cannot_open
+                 ? system_reason(read_.error)
+                 : untranslated(std::string(status_name(read_.status)));
+  }
+}
+
 void target::say_refused() {
   console& out = run_.out;
   switch (state_) {
     case platform::target_state::lock_timeout:
       out.put_path(path_).put(texts::aborted).put("\n");
-      failure_ = lock_wait_over();
-      note_about(out, run_.err, path_, failure_);
-      return;
+      break;
     case platform::target_state::moved:
       // The name no longer leads to the file first taken: told as a save
       // that found the file changed.
       put_line(out, path_, first_->kind_, first_->read_.status);
       out.put(texts::cannot_write).put("\n");
-      failure_ = changed_meanwhile();
-      note_about(out, run_.err, path_, failure_);
-      return;
+      break;
     default:
       put_line(out, path_, kind_, read_.status);
-      if (read_.status == load_status::cannot_open) {
-        failure_ = system_reason(read_.error);
-        note_about(out, run_.err, path_, failure_);
-      } else {
-        failure_ = untranslated(std::string(status_name(read_.status)));
-      }
+      // Not a score file: the line says it all.
+      if (read_.status != load_status::cannot_open) return;
   }
+  note_about(out, run_.err, path_, failure_);
 }
 
 bool target::may_write() {
