@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -575,8 +574,22 @@ TEST_F(Edit, AnEditReadsTheRecordsAloneOfAHugeSparseTarget) {
   const std::string script =
       editor("ed.sh", "sed -i 's/\"a0\"/\"mine\"/' \"$1\"");
   const std::string log = dir.file("trace.log");
-  // read(3</dir/t.scr>, ""..., 2240) = 2240
-  const std::regex call(R"(^\w+\(\d+<(.*)>, .*\) = (\d+)$)");
+  // read(3</dir/t.scr>, ""..., 2240) = 2240: the bytes a call read from
+  // t.scr, or 0.
+  const auto read_from_target = [](const std::string& line) -> long {
+    const std::size_t open = line.find('<');
+    const std::size_t close = line.find(">, ", open);
+    const std::size_t equals = line.rfind(") = ");
+    if (open == std::string::npos || close == std::string::npos ||
+        equals == std::string::npos || equals < close)
+      return 0;
+    if (!line.substr(open + 1, close - open - 1).ends_with("/t.scr")) return 0;
+    const std::string result = line.substr(equals + 4);
+    if (result.empty() ||
+        result.find_first_not_of("0123456789") != std::string::npos)
+      return 0;
+    return std::stol(result);
+  };
   const auto bytes_read = [&](off_t size) {
     dir.write("t.scr", score_file_bytes_of(a));
     if (size != 0 && !make_sparse(dir, size)) return -1L;
@@ -590,10 +603,8 @@ TEST_F(Edit, AnEditReadsTheRecordsAloneOfAHugeSparseTarget) {
     EXPECT_EQ(name_of(target()[0][0]), "mine");
     long total = 0;
     std::istringstream calls(read_file(log));
-    std::smatch m;
     for (std::string line; std::getline(calls, line);)
-      if (std::regex_match(line, m, call) && m[1].str().ends_with("/t.scr"))
-        total += std::stol(m[2].str());
+      total += read_from_target(line);
     return total;
   };
   const long records = bytes_read(0);
