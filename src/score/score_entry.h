@@ -67,18 +67,25 @@ inline constexpr score_entry empty_entry = detail::make_empty_entry();
 // Whether two entries are the same result: their name, points, play time
 // and date are equal, the name and the date up to their terminators, since
 // what lies after a terminator is no part of the entry. Points and play
-// time tell most entries apart before the texts are looked at, and a copy
-// holds the same bytes past its terminators too, so whole fields are
-// compared first.
+// time tell most entries apart before the texts are looked at.
 constexpr bool same_entry(const score_entry& a, const score_entry& b) {
-  if (a.score != b.score || a.time != b.time) return false;
-  if (a.name == b.name && a.date == b.date) return true;
-  return same_field(a.name, b.name) && same_field(a.date, b.date);
+  return a.score == b.score && a.time == b.time && same_field(a.name, b.name) &&
+         same_field(a.date, b.date);
 }
 
-// Whether the slot holds no result: the empty entry, as same_entry tells.
+// Whether the slot holds no result: same_entry(e, empty_entry). The empty
+// entry's name and date are compared whole with their terminators, which
+// is the same and costs no search for the NUL: every entry listed is
+// asked.
 constexpr bool is_empty_entry(const score_entry& e) {
-  return same_entry(e, empty_entry);
+  constexpr std::size_t name_size = texts::nobody.sjis.size() + 1;
+  constexpr std::size_t date_size = field_text(empty_entry.date).size() + 1;
+  static_assert(name_size <= sizeof e.name && date_size <= sizeof e.date);
+  return e.score == empty_entry.score && e.time == empty_entry.time &&
+         std::equal(e.name.begin(), e.name.begin() + name_size,
+                    empty_entry.name.begin()) &&
+         std::equal(e.date.begin(), e.date.begin() + date_size,
+                    empty_entry.date.begin());
 }
 
 // Whether every place of every game of `result` holds the entry `book`
