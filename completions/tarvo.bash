@@ -34,7 +34,7 @@ _tarvo()
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--literal -m -mn -mu -mt -mnu
             -n1 -n2 -n3 -n4 -n5 -n6 -n7 --json --changes --import --edit --wait=
-            -h --help --version --' -- "$cur")
+            -q --quiet -h --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

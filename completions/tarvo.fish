@@ -2,7 +2,8 @@
 # names.
 
 set -g __tarvo_options --literal -m -mn -mu -mt -mnu -n1 -n2 -n3 -n4 -n5 -n6 \
-    -n7 --json --changes --import --edit --wait= -h --help --version --
+    -n7 --json --changes --import --edit --wait= -q --quiet -h --help \
+    --version --
 
 # The names that begin with the word typed, unescaped; a directory with "/"
 # (a name that begins with "-" is never taken for an option).

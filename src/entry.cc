@@ -15,6 +15,7 @@
 #include "output/exit_status.h"
 #include "output/notes.h"
 #include "output/run_end.h"
+#include "platform/terminal.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -62,10 +63,18 @@ int run_of_kind(run& r) {
   }
 }
 
-// Every run: the notice first where the list is full, and files left out
-// end it as not done: a display did not show them, a merge did the rest.
+// Every run: the notice first where the list is full (but under -q where
+// no file was left out: it tells of nothing wrong), and files left out end
+// it as not done: a display did not show them, a merge did the rest. Under
+// -q the lines of a merge, an import or an edit are held for the run's end
+// (end_quiet_lines); one that leaves files out fails, and says them as it
+// goes.
 int run_listed(run& r, bool list_full) {
-  if (list_full) note_list_full(r.settings, r.kind, r.err);
+  const bool quiet = r.settings.quiet && r.settings.left_out == 0;
+  if (list_full && !quiet) note_list_full(r.settings, r.kind, r.err);
+  if (quiet && (r.kind == run_kind::merge || r.kind == run_kind::import ||
+                r.kind == run_kind::edit))
+    r.out.hold();
   const int status = run_of_kind(r);
   if (r.settings.left_out == 0) return status;
   return first_of(status, merges(r.kind) ? status_left_out : status_failed);
@@ -81,7 +90,8 @@ int program_entry(const arg_list& args, run_settings& settings,
   console listing(streams.out, streams.form, streams.lang);
   const parse_result parsed = parse_options(
       std::span(args.arg_vector + 1, count), settings,
-      std::span(args.from_pattern.data() + 1, count), platform::identify_file);
+      std::span(args.from_pattern.data() + 1, count), platform::identify_file,
+      platform::input_is_terminal(), streams.form);
   platform::real_disk disk;
   run r{settings, parsed.kind, working_book, accumulator,
         disk,     listing,     messages};

@@ -23,7 +23,8 @@ import time
 
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
 OPTIONS = ["--literal", "-m", "-mn", "-mu", "-mt", "-mnu"] + ["-n%d" % k for k in range(1, 8)] + [
-    "--json", "--changes", "--wait=", "--import", "--edit", "-h", "--help", "--version", "--"]
+    "--json", "--changes", "--wait=", "--import", "--edit", "-q", "--quiet", "-h", "--help",
+    "--version", "--"]
 NAMES = ["a.scr", "ab.scr", "my score.scr", "my scores.txt", "スコア.scr",
          "鈴木 太郎.scr", "-dash.scr", ".hidden.scr"]
 DIRS = ["sub dir"]
@@ -37,6 +38,7 @@ CASES = [
     ("tarvo --wa", ["--wait="], ["nospace"]),
     ("tarvo a.scr --e", ["--edit"], []),
     ("tarvo --he", ["--help"], []),
+    ("tarvo -m --qu", ["--quiet"], []),
     ("tarvo ", FILES, ["filenames"]),
     ("tarvo -mt a", ["a.scr", "ab.scr"], ["filenames"]),
     # Blanks, typed escaped or quoted: the names come back unquoted and

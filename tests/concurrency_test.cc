@@ -219,6 +219,9 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   const std::string gave_up =
       "tarvo: t.scr: waited, but the other write did not end, so nothing was "
       "written\n";
+  const std::string did_not_wait =
+      "tarvo: t.scr: another write (merge, import or edit) or a read holds "
+      "the lock, and --wait=0 does not wait, so nothing was written\n";
   const std::string aborted = "t.scr" + std::string(texts::aborted.sjis) + "\n";
   for (const char* wait : {"--wait=1", "--wait=0"}) {
     run_result r;
@@ -227,7 +230,8 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
     });
     EXPECT_EQ(r.status, 1) << wait;
     EXPECT_EQ(r.out, aborted) << wait;
-    EXPECT_EQ(r.err, gave_up) << wait;
+    EXPECT_EQ(r.err, std::string(wait) == "--wait=0" ? did_not_wait : gave_up)
+        << wait;
     if (std::string(wait) == "--wait=1") {
       EXPECT_GE(took, 0.95);
       EXPECT_LT(took, 3.0);
@@ -239,8 +243,9 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   // The note names the path as given, in its own case.
   ASSERT_EQ(link(dir.file("t.scr").c_str(), dir.file("T.scr").c_str()), 0);
   EXPECT_EQ(run_tarvo(dir.path(), {"-m", "--wait=0", "T.scr", "s.scr"}).err,
-            "tarvo: T.scr: waited, but the other write did not end, so "
-            "nothing was written\n");
+            "tarvo: T.scr: another write (merge, import or edit) or a read "
+            "holds the lock, and --wait=0 does not wait, so nothing was "
+            "written\n");
   ASSERT_EQ(unlink(dir.file("T.scr").c_str()), 0);
 
   // By default it waits, says so after about a second, and goes on once

@@ -237,6 +237,37 @@ TEST_F(Edit, NothingWrittenWhenTheEditorFailsOrChangesNothing) {
   EXPECT_EQ(dir.read("t.scr"), before);
 }
 
+// The shell's 127 (not found) and 126 (found, not run) name the editor and
+// how to choose another; the shell's own line comes first.
+TEST_F(Edit, AnEditorThatCannotBeStartedIsNamedAndTheWayToAnother) {
+  const std::string before = dir.read("t.scr");
+  dir.write("not-a-program", "text\n");
+  const struct {
+    std::string editor;
+    std::string visual;
+    int status;
+  } cases[] = {
+      {"tarvo-no-such-editor --wait", "", 127},
+      {"vi", "tarvo-no-such-editor", 127},
+      {dir.file("not-a-program"), "", 126},
+  };
+  for (const auto& c : cases) {
+    const run_result r = run_tarvo(dir.path(), {"--edit", "t.scr"}, {}, "",
+                                   env(c.editor, c.visual));
+    EXPECT_EQ(r.status, 1) << c.editor;
+    EXPECT_EQ(r.out, "") << c.editor;
+    EXPECT_TRUE(r.err.ends_with(
+        "\ntarvo: t.scr: the editor \"" +
+        (c.visual.empty() ? c.editor : c.visual) +
+        "\" could not be started (exit status " + std::to_string(c.status) +
+        "); nothing written; choose another with VISUAL or EDITOR (VISUAL "
+        "comes first), such as EDITOR=vi\n"))
+        << r.err;
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+    EXPECT_EQ(dir.read("t.scr"), before);
+  }
+}
+
 TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
   const struct {
     std::string script;

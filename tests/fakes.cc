@@ -108,6 +108,19 @@ int fake_disk::read_document(const std::string& path, std::size_t most,
   return 0;
 }
 
+int fake_disk::regular_files(const std::string& dir,
+                             const platform::name_filter& wanted,
+                             std::vector<platform::directory_file>& found) {
+  const auto listed = directories.find(dir);
+  if (listed == directories.end()) return ENOENT;
+  for (const platform::directory_file& file : listed->second) {
+    if (!wanted(file.name)) continue;
+    stated.push_back(dir + " " + file.name);
+    found.push_back(file);
+  }
+  return 0;
+}
+
 std::unique_ptr<platform::score_target> fake_disk::target_of(
     const std::string&) {
   return std::make_unique<fake_target>(*this);

@@ -47,6 +47,11 @@ class fake_disk final : public platform::disk {
   // Those of them that write: "keep_copy" and "replace SIZE".
   std::vector<std::string> writes() const;
 
+  // The regular files of each directory that can be listed, in its order;
+  // another cannot (ENOENT). The names asked about, directory and name.
+  std::map<std::string, std::vector<platform::directory_file>> directories;
+  std::vector<std::string> stated;
+
   int read_prefix(const std::string& path, std::span<std::uint8_t> buffer,
                   std::size_t& length) override;
   int read_document(const std::string& path, std::size_t most,
@@ -56,6 +61,8 @@ class fake_disk final : public platform::disk {
       const std::string& path, const platform::target_options&) override {
     return target_of(path);
   }
+  int regular_files(const std::string& dir, const platform::name_filter& wanted,
+                    std::vector<platform::directory_file>& found) override;
 };
 
 // Answers each search with the names listed for its directory and pattern,

@@ -407,7 +407,10 @@ TEST_F(Import, RefusedCommandLinesReadNothing) {
        "writes the document's rankings; it does not go with --json"},
       {{"--import", "d.json", "t.scr", "new.scr"},
        "writes one score file: give exactly one"},
-      {{"--import", "d.json"}, "writes one score file: give exactly one"},
+      // Standard input is not a terminal: the "-" was likely forgotten.
+      {{"--import", "d.json"},
+       "took d.json as the document, so no score file is left to write it "
+       "into; to read standard input into d.json: tarvo --import - d.json"},
       {{"--import", "d.json", "--import", "d.json", "t.scr"},
        "is given twice; it reads one document"},
   };

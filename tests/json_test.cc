@@ -270,7 +270,7 @@ TEST_F(Json, HelpAndVersionOnStandardOutput) {
   // it.
   r = run_tarvo(dir.path(), {"--jsonx", "a.scr"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tarvo: unknown option --jsonx\n" +
+  EXPECT_EQ(r.err, "tarvo: unknown option --jsonx; did you mean --json?\n" +
                        (message_text(try_help_text()) + "\n") + usage_text());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(run_tarvo(dir.path(), {"--help"}, {}, "/dev/full").status, 1);
@@ -464,7 +464,8 @@ TEST_F(MergeJson, AMergeThatWritesTellsWhatItDid) {
   whole.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(held, F_SETLK, &whole), 0);
   const std::string waited =
-      "waited, but the other write did not end, so nothing was written";
+      "another write (merge, import or edit) or a read holds the lock, and "
+      "--wait=0 does not wait, so nothing was written";
   const struct {
     const char* target;
     std::string flat;

@@ -154,6 +154,34 @@ TEST_F(Merge, TargetsThatAreRefusedAreNeverWritten) {
             (std::vector<std::string>{"a.scr", "b.scr", "sub", "text.txt"}));
 }
 
+// A target a merge or an import creates beside a score file whose name is
+// a key or two from its is told, and only then: the run goes on as ever.
+TEST_F(Merge, ANewTargetOneSlipFromAScoreFileIsTold) {
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  dir.write("sub/scores.scr", dir.read("a.scr"));
+  dir.write("sub/notes.scr", "not a score file's size\n");
+  dir.write("d.json", run_tarvo(dir.path(), {"--json", "b.scr"}).out);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-m", "sub/score.scr", "b.scr"},
+       "tarvo: sub/score.scr is new; did you mean sub/scores.scr?\n"},
+      {{"--import", "d.json", "sub/scroes.scr"},
+       "tarvo: sub/scroes.scr is new; did you mean sub/scores.scr?\n"},
+      {{"-m", "sub/note.scr", "b.scr"}, ""},
+      {{"-m", "sub/scores.scr", "b.scr"}, ""},   // not new
+      {{"-mt", "sub/score2.scr", "b.scr"}, ""},  // nothing created
+  };
+  for (const auto& c : cases) {
+    const run_result r = run_tarvo(dir.path(), c.args);
+    EXPECT_EQ(r.err, c.err) << c.args[1];
+    EXPECT_EQ(r.status, 0) << c.args[1];
+    for (const char* name : {"score.scr", "scroes.scr", "note.scr"})
+      unlink(dir.file(std::string("sub/") + name).c_str());
+  }
+}
+
 TEST_F(Merge, ATargetInAMissingDirectoryCannotBeWritten) {
   const run_result r = run_tarvo(dir.path(), {"-m", "nodir/t.scr", "b.scr"});
   EXPECT_EQ(r.out, "nodir/t.scr" + std::string(texts::creating.sjis) + "\n" +

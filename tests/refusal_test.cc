@@ -60,7 +60,9 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
     bool slip;  // an option that cannot be read: the help's way and usage
   } cases[] = {
       // Options tarvo does not know, with or without files.
-      {{"--jsno", "a.scr"}, "tarvo: unknown option --jsno", true},
+      {{"--vesion", "a.scr"},
+       "tarvo: unknown option --vesion; did you mean --version?",
+       true},
       {{"-x", "a.scr"}, "tarvo: unknown option -x", true},
       {{"-x"}, "tarvo: unknown option -x", true},
       {{"a.scr", "--j\x1bson"}, "tarvo: unknown option --j?son", true},
@@ -75,6 +77,37 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
       {{"--json=yes", "a.scr"},
        "tarvo: --json=yes: --json takes no value",
        true},
+      {{"-Q", "-m", "a.scr", "b.scr"},
+       "tarvo: unknown option -Q; did you mean -q?",
+       true},
+      // A long option a key or two wrong, with its value where it has one.
+      {{"--jsno", "a.scr"},
+       "tarvo: unknown option --jsno; did you mean --json?",
+       true},
+      {{"-m", "--chnages", "a.scr", "b.scr"},
+       "tarvo: unknown option --chnages; did you mean --changes?",
+       true},
+      {{"-m", "--change", "a.scr"},
+       "tarvo: unknown option --change; did you mean --changes?",
+       true},
+      {{"--edti", "a.scr"},
+       "tarvo: unknown option --edti; did you mean --edit?",
+       true},
+      {{"-m", "--wiat=5", "a.scr", "b.scr"},
+       "tarvo: unknown option --wiat=5; did you mean --wait=5?",
+       true},
+      {{"--imprt=d.json", "a.scr"},
+       "tarvo: unknown option --imprt=d.json; did you mean --import=d.json?",
+       true},
+      {{"-m", "--quite", "a.scr", "b.scr"},
+       "tarvo: unknown option --quite; did you mean --quiet?",
+       true},
+      // Abbreviations are not taken, so that a later option cannot change
+      // what an old command line means: the one meant, where it is near.
+      {{"--ed", "a.scr"},
+       "tarvo: unknown option --ed; did you mean --edit?",
+       true},
+      {{"--vers", "a.scr"}, "tarvo: unknown option --vers", true},
       {{"--wait", "30", "-m", "a.scr", "b.scr"},
        "tarvo: --wait takes its value after \"=\": --wait=30",
        true},
@@ -141,6 +174,18 @@ TEST_F(Refusal, EverySlipIsNamedAndNothingIsReadOrWritten) {
        false},
       {{"--import", "d.json", "a.scr", "b.scr"},
        "tarvo: --import writes one score file: give exactly one",
+       false},
+      // Standard input is not a terminal: the "-" was forgotten, or the
+      // score file, and the command that reads standard input is offered.
+      {{"--import", "a.scr"},
+       "tarvo: --import took a.scr as the document, so no score file is "
+       "left to write it into; to read standard input into a.scr: tarvo "
+       "--import - a.scr",
+       false},
+      {{"-n2", "--import=my [a].scr"},
+       "tarvo: --import took my [a].scr as the document, so no score file is "
+       "left to write it into; to read standard input into my [a].scr: "
+       "tarvo --literal --import - 'my [a].scr'",
        false},
       {{"--import", "d.json", "-m", "a.scr"},
        "tarvo: --import writes the document's rankings; it does not go with "

@@ -16,10 +16,12 @@
 #include "expansion/setargs.h"
 #include "merge/merge.h"
 #include "output/exit_status.h"
+#include "output/offered_command.h"
 #include "text/catalog.h"
+#include "text/edit_distance.h"
 #include "text/sjis_texts.h"
 
-const std::array<option_spec, 11> option_list = {{
+const std::array<option_spec, 12> option_list = {{
     {option_kind::literal, literal_option, "", "", literal_option,
      tr_noop("--literal\tgiven first: take every argument as typed, "
              "expanding no wildcard\n")},
@@ -53,6 +55,9 @@ const std::array<option_spec, 11> option_list = {{
     {option_kind::wait, "--wait=", "SECONDS", "[--wait=SECONDS]", "--wait=",
      tr_noop("--wait=SECONDS\thow long a write waits for another run's lock "
              "(default 60; 0: not at all)\n")},
+    {option_kind::quiet, "-q --quiet", "", "[-q]", "-q --quiet",
+     tr_noop("-q, --quiet\tno lines from a merge, --import or --edit that "
+             "goes well (faults are told)\n")},
     {option_kind::help, "-h --help", "", "", "-h --help",
      tr_noop("-h, --help\tprint this help and exit\n")},
     {option_kind::version, "--version", "", "", "--version",
@@ -182,6 +187,23 @@ message import_refusal_text(import_refusal why) {
       return tr("--import writes one score file: give exactly one");
   }
   return {};
+}
+
+message import_took_document_text(const std::string& doc, text_form form) {
+  const std::optional<std::string> command =
+      offered_command("--import -", {doc}, form);
+  // TRANSLATORS: "tarvo --import scores.scr" with standard input from a
+  // pipe; {command} is "tarvo --import - scores.scr".
+  if (command)
+    return tr("--import took {doc} as the document, so no score file is left "
+              "to write it into; to read standard input into {doc}: "
+              "{command}")
+        .with_path("doc", doc)
+        .with_path("command", *command);
+  return tr("--import took {doc} as the document, so no score file is left "
+            "to write it into; to read standard input into {doc}, give "
+            "--import - and then {doc}")
+      .with_path("doc", doc);
 }
 
 message left_out_text(std::size_t count, const std::string& first, bool merge) {
@@ -347,8 +369,46 @@ message dropped_dry_run(std::string_view earlier, std::string_view later) {
       .with_path("meant", meant);
 }
 
-// The right form of a word that spells an option in the wrong case or
-// with one dash for two, or "".
+// A long spelling of the list (an "=" one without it) within two edits of
+// the name of a long option typed wrong, and the form meant: with the
+// value typed, or the value's name, after a spelling that takes one. ""
+// where none is that close, or the name holds what no keyboard slip types
+// (a control byte, a character beyond ASCII), which is then named alone.
+std::string nearest_long_option(std::string_view word) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  if (!name.starts_with("--") ||
+      std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' ||
+               static_cast<unsigned char>(c) >= 0x7f;
+      }))
+    return "";
+  constexpr std::size_t most = 2;
+  const bool valued = equals != std::string_view::npos;
+  // The distance, then whether the spelling takes a value where none was
+  // typed or the other way round: of --import and --import=, the one typed.
+  std::pair<std::size_t, bool> best = {most + 1, false};
+  std::string meant;
+  for (const option_spec& o : option_list) {
+    for (std::string_view words = o.spellings; !words.empty();) {
+      const std::string_view spelling = next_spelling(words);
+      const bool takes_value = spelling.ends_with('=');
+      const std::string_view bare =
+          spelling.substr(0, spelling.size() - (takes_value ? 1 : 0));
+      if (!bare.starts_with("--") || bare.size() == 2) continue;
+      const std::pair<std::size_t, bool> here = {
+          edit_distance(name, bare, most), takes_value != valued};
+      if (here >= best) continue;
+      best = here;
+      meant = std::string(spelling);
+      if (takes_value) meant += valued ? word.substr(equals + 1) : o.value;
+    }
+  }
+  return meant;
+}
+
+// The right form of a word that spells an option in the wrong case, with
+// one dash for two, or (a long one) a key or two wrong, or "".
 std::string meant_option(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = ascii_lower(c);
@@ -364,6 +424,9 @@ std::string meant_option(std::string_view text) {
       continue;
     return word;
   }
+  for (const std::string& word : tries)
+    if (std::string meant = nearest_long_option(word); !meant.empty())
+      return meant;
   return "";
 }
 
@@ -451,7 +514,8 @@ parse_result refuse(message why) {
 // What is refused of an --import: one document, and one file to write it
 // to, by itself.
 std::optional<parse_result> check_import(const run_settings& settings,
-                                         bool twice) {
+                                         bool twice, bool input_is_terminal,
+                                         text_form form) {
   if (twice) return refuse(import_refusal_text(import_refusal::twice));
   if (settings.import_path.empty())
     return slip(
@@ -460,6 +524,10 @@ std::optional<parse_result> check_import(const run_settings& settings,
     return refuse(import_refusal_text(import_refusal::with_merge));
   if (settings.json)
     return refuse(import_refusal_text(import_refusal::with_json));
+  // "... | tarvo --import scores.scr": the "-" forgotten.
+  if (settings.files.empty() && !input_is_terminal &&
+      settings.import_path != "-")
+    return refuse(import_took_document_text(settings.import_path, form));
   if (settings.files.size() != 1)
     return refuse(import_refusal_text(import_refusal::one_file));
   return std::nullopt;
@@ -497,7 +565,8 @@ bool one_digit(std::string_view text) {
 parse_result parse_options(std::span<const char* const> args,
                            run_settings& settings,
                            std::span<const bool> from_pattern,
-                           file_identifier identify) {
+                           file_identifier identify, bool input_is_terminal,
+                           text_form form) {
   bool options_ended = false;
   bool import_twice = false;
   std::string_view dry_run;  // the -m that asked for one
@@ -560,6 +629,9 @@ parse_result parse_options(std::span<const char* const> args,
       case option_kind::edit:
         settings.edit = true;
         break;
+      case option_kind::quiet:
+        settings.quiet = true;
+        break;
       case option_kind::wait:
         if (!wait_seconds(attached_value(*option, text).value_or(""),
                           settings.wait_seconds))
@@ -584,7 +656,7 @@ parse_result parse_options(std::span<const char* const> args,
     return refuse(changes_alone_text());
   if (settings.import)
     if (std::optional<parse_result> refused =
-            check_import(settings, import_twice))
+            check_import(settings, import_twice, input_is_terminal, form))
       return std::move(*refused);
   if (settings.files.empty()) return {run_kind::usage, {}, false};
   return {kind_of(settings), {}, settings.files.size() == max_files};

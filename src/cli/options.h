@@ -24,6 +24,7 @@ enum class option_kind {
   import,
   edit,
   wait,
+  quiet,
   help,
   version,
   end
@@ -45,7 +46,7 @@ struct option_spec {
   std::string_view help;
 };
 
-extern const std::array<option_spec, 11> option_list;
+extern const std::array<option_spec, 12> option_list;
 
 // The two lines of the usage text, each ending in CR LF.
 const std::string& usage_text();
@@ -76,6 +77,12 @@ enum class import_refusal {
 };
 message import_refusal_text(import_refusal why);
 
+// The refusal of an --import whose one path was taken as its document,
+// with standard input not a terminal: the document was likely meant to
+// come from there, and the command that reads it is offered (a command
+// that shows in `form`).
+message import_took_document_text(const std::string& doc, text_form form);
+
 // The line after the notice that the list is full, when files were left
 // out: how many, and the first of them (as given, shown safe).
 message left_out_text(std::size_t count, const std::string& first, bool merge);
@@ -94,9 +101,14 @@ using file_identifier =
 // --edit. Two arguments are the same file when both reach a file and it is
 // one file; when neither reaches a file, when their paths are equal with
 // ASCII letters folded. Without an `identify`, no path reaches a file.
+// `input_is_terminal` tells whether standard input is a terminal, and
+// `form` is that of the terminal a refusal shows on, for the command it
+// offers.
 parse_result parse_options(std::span<const char* const> args,
                            run_settings& settings,
                            std::span<const bool> from_pattern = {},
-                           file_identifier identify = nullptr);
+                           file_identifier identify = nullptr,
+                           bool input_is_terminal = true,
+                           text_form form = text_form::sjis);
 
 #endif

@@ -273,7 +273,7 @@ TEST(UsageText, TwoCrLfLines) {
   EXPECT_EQ(usage_text.substr(0, 21), "tarvo.exe  Ver. 1.40 ");
   const std::string_view second =
       "usage : tarvo [-m[n|u|t]] [-n{1-7}] [--json] [--changes] [--import DOC] "
-      "[--edit] [--wait=SECONDS] [--] SCOREFILE [SCOREFILE..]\r\n";
+      "[--edit] [--wait=SECONDS] [-q] [--] SCOREFILE [SCOREFILE..]\r\n";
   ASSERT_GT(usage_text.size(), second.size());
   EXPECT_EQ(usage_text.substr(usage_text.size() - second.size()), second);
   EXPECT_EQ(usage_text.find("\r\n"), usage_text.size() - second.size() - 2);

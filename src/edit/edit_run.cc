@@ -207,6 +207,17 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
   using kind = platform::editor_end::kind;
   if (end.how == kind::interrupted)
     return {cycle_end::interrupted, end.value, {}};
+  // The shell's own statuses: the command was not found (127), or found
+  // and not run (126). Its own line said which; this one says what to do.
+  if (end.how == kind::exited && (end.value == 127 || end.value == 126)) {
+    // TRANSLATORS: {editor} is the command, as $VISUAL or $EDITOR gives it.
+    say_about(tr("the editor \"{editor}\" could not be started (exit status "
+                 "{status}); nothing written; choose another with VISUAL or "
+                 "EDITOR (VISUAL comes first), such as EDITOR=vi")
+                  .with_path("editor", session_.editor_command())
+                  .with("status", end.value));
+    return {cycle_end::failed, 0, {}};
+  }
   if (end.how != kind::exited || end.value != 0) {
     message why = end.how == kind::exited
                       ? tr("exit status {status}").with("status", end.value)
@@ -363,8 +374,10 @@ int edit_run::save(const score_book& book) {
   };
   if (!now.save(*result, rebase)) return save_failed();
   written_ = now.written();
-  if (run_.settings.changes)
+  if (run_.settings.changes) {
+    end_quiet_lines(run_.out, now.status());
     print_changes(run_.out, ranking_changes(now.book(), *result), {});
+  }
   remove_file();
   // What could not be read of a damaged file is not in the text.
   return finish(now.status());
@@ -393,7 +406,8 @@ int edit_run::go() {
       return finish(status_done);
     case cycle_end::cancelled:
       remove_file();
-      say_about(tr("edit cancelled"));
+      // Under -q, as "no changes": it tells of nothing wrong.
+      if (!run_.settings.quiet) say_about(tr("edit cancelled"));
       return finish(status_done);
     case cycle_end::failed:
       remove_file();

@@ -57,6 +57,7 @@ class fake_session final : public edit_session {
     file.reset();
     return 0;
   }
+  std::string editor_command() override { return "nano"; }
   editor_end edit(const std::string&) override {
     held_while_editing += fs.held;
     if (editor.empty()) return {editor_end::kind::exited, 0};

@@ -22,11 +22,13 @@ class system_session final : public edit_session {
   int remove(const std::string& path) override {
     return platform::remove_edit_file(path);
   }
+  std::string editor_command() override {
+    return choose_editor(platform::environment_variable("VISUAL"),
+                         platform::environment_variable("EDITOR"),
+                         platform::on_path);
+  }
   platform::editor_end edit(const std::string& path) override {
-    const std::string command = choose_editor(
-        platform::environment_variable("VISUAL"),
-        platform::environment_variable("EDITOR"), platform::on_path);
-    return platform::run_editor(command, path);
+    return platform::run_editor(editor_command(), path);
   }
   system_session(const system_session&) = delete;
   system_session& operator=(const system_session&) = delete;

@@ -25,8 +25,9 @@ class edit_session {
   virtual int read_back(const std::string& path, std::string& text) = 0;
   virtual int remove(const std::string& path) = 0;
 
-  // Runs the user's editor (choose_editor, below) on the file
+  // The user's editor (choose_editor, below), and a run of it on the file
   // (platform/editor.h).
+  virtual std::string editor_command() = 0;
   virtual platform::editor_end edit(const std::string& path) = 0;
 
   // Whether there is someone to ask: a controlling terminal. The question

@@ -52,7 +52,9 @@ int run_import(run& r) {
   t.save(r.working_book, [&text, game](const score_book& there) {
     return import_document(text, there, game).book;
   });
-  if (t.delivered() && r.settings.changes)
+  if (t.delivered() && r.settings.changes) {
+    end_quiet_lines(r.out, t.status());
     print_changes(r.out, ranking_changes(t.book(), r.working_book), {});
+  }
   return end_run(r.out, r.err, t.status(), &path, t.written());
 }

@@ -95,11 +95,13 @@ int run_merge(run& r) {
   if (t.kind() == target_kind::refused)
     return end_run(r.out, r.err, status_failed, written_target);
   if (!r.writes()) print_result(r);
-  if (r.settings.changes && t.delivered())
+  if (r.settings.changes && t.delivered()) {
+    end_quiet_lines(r.out, t.status(outcome.all_merged));
     print_changes(
         r.out,
         ranking_changes(t.book(), r.working_book, merged_books(t, outcome)),
         r.settings.files);
+  }
   return end_run(r.out, r.err, t.status(outcome.all_merged), written_target,
                  t.written());
 }

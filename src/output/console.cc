@@ -49,6 +49,7 @@ void console::fail() {
 }
 
 void console::write_out() {
+  if (held_) return;
   if (stream_ == nullptr) {
     text.clear();
     return;
@@ -62,6 +63,7 @@ void console::write_out() {
 }
 
 void console::write_through() {
+  if (held_) return;
   write_out();
   errno = 0;
   if (stream_ != nullptr && std::fflush(stream_) != 0) fail();

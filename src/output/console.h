@@ -55,9 +55,20 @@ class console {
   // Appends the path as given, made safe for a terminal.
   console& put_raw_path(std::string_view path);
 
+  // Holds what is put from now on, writing none of it, until let_go(): the
+  // lines of a run under -q, told only where the run fails.
+  void hold() { held_ = true; }
+  bool held() const { return held_; }
+  // Ends the hold: what was held is written with the next write, or, where
+  // `keep` is false, dropped.
+  void let_go(bool keep) {
+    held_ = false;
+    if (!keep) text.clear();
+  }
+
   // Writes out and empties `text` once it holds enough to be worth a write.
   void flush();
-  // Writes out everything held now.
+  // Writes out everything held now (nothing while the console holds it).
   void write_out();
   // Writes out everything held now and flushes the stream, so that what
   // another stream writes next comes after it.
@@ -76,6 +87,7 @@ class console {
   language language_;
   std::unique_ptr<shown_names> names_;
   bool failed_ = false;
+  bool held_ = false;
   int error_ = 0;
 };
 

@@ -34,7 +34,11 @@ void note_about(console& out, console& err, const std::string& path,
   put_note(err, path, text).write_out();
 }
 
-message lock_wait_over() {
+message lock_wait_over(int wait_seconds) {
+  if (wait_seconds == 0)
+    return tr(
+        "another write (merge, import or edit) or a read holds the lock, "
+        "and --wait=0 does not wait, so nothing was written");
   // TRANSLATORS: --wait=SECONDS ran out while another run held the lock.
   return tr(
       "waited, but the other write did not end, so nothing was "

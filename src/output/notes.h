@@ -33,8 +33,9 @@ void note_failure(console& out, console& err, const std::string& path,
 void note_about(console& out, console& err, const std::string& path,
                 const message& text);
 
-// That the wait for the file's lock was given up.
-message lock_wait_over();
+// That the wait of `wait_seconds` (--wait) for the file's lock was given
+// up, or with 0 that it was not waited for.
+message lock_wait_over(int wait_seconds);
 
 // That a run waits for the file's lock, and who holds it where that can be
 // told: the process and its user's name, or uid.

@@ -7,8 +7,13 @@
 #include "output/notes.h"
 #include "text/system_error.h"
 
+void end_quiet_lines(console& out, int status) {
+  if (out.held()) out.let_go(status != status_done);
+}
+
 int end_run(console& out, console& err, int status, const std::string* target,
             bool written) {
+  end_quiet_lines(out, status);
   if (out.finish()) {
     err.finish();
     return status;

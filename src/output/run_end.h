@@ -8,6 +8,12 @@
 #include "output/console.h"
 #include "text/message.h"
 
+// The end of the hold on a run's lines under -q (console::hold): they are
+// dropped where the run did all it was asked (`status` 0), else written as
+// they would have been. A run ends it before what it was asked to print
+// (the change list); end_run ends it where the run has not.
+void end_quiet_lines(console& out, int status);
+
 // Writes out `out` and returns `status`; where standard output could not be
 // written, whatever was, says "tarvo: write error: REASON" on `err` and
 // returns 1 (or `status`, where it comes first). A run that writes a target

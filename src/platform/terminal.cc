@@ -26,6 +26,9 @@ int open_terminal() {
 
 void close_terminal(int fd) { (void)close(fd); }
 
+// isatty's errno (EBADF, ENOTTY) says only what its answer does.
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 int write_terminal(int fd, std::string_view text) {
   return write_all(fd, text);
 }

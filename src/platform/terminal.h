@@ -13,6 +13,10 @@ int open_terminal();
 
 void close_terminal(int fd);
 
+// Whether standard input is a terminal (isatty); false where it is closed,
+// a file or a pipe.
+bool input_is_terminal();
+
 // Writes all of `text` to the terminal; 0 or the errno.
 int write_terminal(int fd, std::string_view text);
 

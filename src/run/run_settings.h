@@ -20,6 +20,9 @@ struct run_settings {
   bool edit = false;             // --edit: the rankings in the user's editor
   bool changes =
       false;  // --changes: list what the merge, import or edit changes
+  // -q: no lines from a merge, an import or an edit that did all it was
+  // asked.
+  bool quiet = false;
   // Paths as typed, in command-line order, at most max_files; the first is
   // the merge target.
   std::vector<std::string> files;

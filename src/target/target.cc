@@ -7,8 +7,10 @@
 #include "display/status_note.h"
 #include "output/exit_status.h"
 #include "output/notes.h"
+#include "output/run_end.h"
 #include "platform/signals.h"
 #include "score/record.h"
+#include "target/slip_neighbour.h"
 #include "text/sjis_texts.h"
 
 namespace {
@@ -133,7 +135,7 @@ void target::say() {
 message target::refusal() const {
   switch (state_) {
     case platform::target_state::lock_timeout:
-      return lock_wait_over();
+      return lock_wait_over(run_.settings.wait_seconds);
     case platform::target_state::moved:
       return changed_meanwhile();
     default:
@@ -186,7 +188,8 @@ bool target::same_file_as(const target& other) const {
 }
 
 message target::read_reason() const {
-  if (state_ == platform::target_state::lock_timeout) return lock_wait_over();
+  if (state_ == platform::target_state::lock_timeout)
+    return lock_wait_over(run_.settings.wait_seconds);
   return ::read_reason(path_, read_, true);
 }
 
@@ -257,7 +260,9 @@ bool target::take_appeared(const rebase_book& rebase, score_book& book,
 void target::leave_as_is() {
   release();
   run_.out.put(texts::done).put("\n");
-  if (run_.kind == run_kind::import || run_.kind == run_kind::edit)
+  // Under -q it is not told: it tells of nothing wrong.
+  if ((run_.kind == run_kind::import || run_.kind == run_kind::edit) &&
+      !run_.settings.quiet)
     note_about(run_.out, run_.err, path_, tr("no changes"));
   delivered_ = true;
 }
@@ -300,6 +305,10 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
                     "read again and written into"));
   }
   end_save(result, error, failed_path, timed_out);
+  // An edit's text showed that the file was missing.
+  if (written_ && taken_kind == target_kind::created &&
+      run_.kind != run_kind::edit)
+    note_slip_neighbour(run_, path_);
   return written_;
 }
 
@@ -310,7 +319,7 @@ void target::end_save(platform::replace_result result, int error,
   written_ = delivered_ = result == platform::replace_result::done;
   out.put(written_ ? texts::done : texts::cannot_write).put("\n");
   if (timed_out)
-    failure_ = lock_wait_over();
+    failure_ = lock_wait_over(run_.settings.wait_seconds);
   else if (result == platform::replace_result::changed)
     failure_ = changed_meanwhile();
   else if (!written_)
@@ -321,7 +330,10 @@ void target::end_save(platform::replace_result result, int error,
                    ? path_
                    : failed_path,
                failure_);
-  // All of it is out before a signal held meanwhile ends the run.
+  // All of it is out before a signal held meanwhile ends the run, which
+  // then does not end as one that did all it was asked: the lines under -q
+  // too.
+  if (platform::held_signal_pending()) end_quiet_lines(out, status_failed);
   out.write_through();
   run_.err.write_through();
 }
