@@ -46,10 +46,14 @@ class Changes : public ::testing::Test {
     s[2][1] = entry("p", 100, 100);  // the target has it
     dir.write("t.scr", score_file_bytes_of(t));
     dir.write("s.scr", score_file_bytes_of(s));
-    // What survives of s.scr: game 1 rank 1.
+    // What survives of s.scr: all but game 1 rank 2.
     std::string damaged = score_file_bytes_of(s);
     damaged[1 * 32 + 9] ^= 1;
     dir.write("d.scr", damaged);
+    // And of t.scr, all but game 1 rank 2: t1.
+    damaged = score_file_bytes_of(t);
+    damaged[1 * 32 + 31] ^= 1;
+    dir.write("dt.scr", damaged);
     // Game 1's entries again, all worse than the target's ten.
     score_book worse;
     fill_with_empty(worse);
@@ -82,7 +86,14 @@ TEST_F(Changes, WhatEachMergeChanges) {
       {{"-mnt", "--changes", "t.scr"}, line('-', 1, 5, t[0][4], "t.scr")},
       {{"-mtu", "--changes", "t.scr"}, line('-', 1, 8, t[0][7], "t.scr")},
       {{"-mt", "--changes", "t.scr", "d.scr"},
-       line('-', 1, 10, t[0][9], "t.scr") + line('+', 1, 1, s[0][0], "d.scr")},
+       line('-', 1, 10, t[0][9], "t.scr") + line('+', 1, 1, s[0][0], "d.scr") +
+           line('+', 3, 1, s[2][0], "d.scr")},
+      // A damaged target's entries read are as any: t9, moved up to 9, is
+      // pushed out; t1, its record failed, is not listed.
+      {{"-mt", "--changes", "dt.scr", "s.scr"},
+       line('-', 1, 9, t[0][9], "dt.scr") + line('+', 1, 1, s[0][0], "s.scr") +
+           line('+', 1, 3, s[0][1], "s.scr") +
+           line('+', 3, 1, s[2][0], "s.scr")},
       {{"-mt", "--changes", "t.scr", "w.scr"}, no_changes},
       {{"-mt", "--changes", "new.scr", "s.scr"},
        line('+', 1, 1, s[0][0], "s.scr") + line('+', 1, 2, s[0][1], "s.scr") +

@@ -56,15 +56,14 @@ TEST_F(Display, EveryStatusOfTheBannerLine) {
       banner("sub", texts::cannot_read.sjis) + rule;
   EXPECT_EQ(r.out, expected);
   // The reason of each failure to read, and what a damaged file lost.
-  EXPECT_EQ(
-      r.err,
-      "tarvo: missing.scr: " + error_text(ENOENT) +
-          "\n"
-          "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
-          "checksum; entries read: 40 (games 1-4 whole); not shown: tarvo "
-          "-mt damaged.scr shows what can be read\n"
-          "tarvo: sub: " +
-          error_text(EISDIR) + "\n");
+  EXPECT_EQ(r.err,
+            "tarvo: missing.scr: " + error_text(ENOENT) +
+                "\n"
+                "tarvo: damaged.scr: record 41 (game 5, rank 1) fails its "
+                "checksum; entries read: 69 of 70; not shown: tarvo -mt "
+                "damaged.scr shows what can be read\n"
+                "tarvo: sub: " +
+                error_text(EISDIR) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 

@@ -96,7 +96,7 @@ TEST_F(Files, SyncingBothWaysKeepsEachResultOnce) {
 
 TEST_F(Files, ADamagedTargetIsKeptBeforeItIsRewritten) {
   std::string damaged = score_file_bytes_of(sample_book("d"));
-  damaged[1 * 32 + 7] ^= 1;  // record 2: all but the first is lost
+  damaged[1 * 32 + 7] ^= 1;  // record 2: all but it is read
   damaged += "tail";
   dir.write("d.scr", damaged);
   ASSERT_EQ(chmod(dir.file("d.scr").c_str(), 0640), 0);
@@ -106,7 +106,7 @@ TEST_F(Files, ADamagedTargetIsKeptBeforeItIsRewritten) {
   // A dry run writes nothing, so it keeps nothing.
   const std::string lost =
       "tarvo: link.scr: record 2 (game 1, rank 2) fails its checksum; entries "
-      "read: 1 (game 1 rank 1); merged as far as read\n";
+      "read: 69 of 70; merged as far as read\n";
   EXPECT_EQ(run_tarvo(dir.path(), {"-mt", "link.scr"}).err, lost);
   EXPECT_FALSE(dir.exists("d.scr.bak.1"));
 
@@ -268,7 +268,7 @@ TEST_F(Files, AFailedCopyOfADamagedTargetIsNamed) {
   EXPECT_TRUE(r.out.ends_with(std::string(texts::cannot_write.sjis) + "\n"));
   EXPECT_EQ(r.err,
             "tarvo: a.scr: record 2 (game 1, rank 2) fails its checksum; "
-            "entries read: 1 (game 1 rank 1); merged as far as read\n"
+            "entries read: 69 of 70; merged as far as read\n"
             "tarvo: a.scr.bak: " +
                 error_text(EIO) + "\n");
   EXPECT_EQ(dir.read("a.scr"), damaged);

@@ -195,6 +195,12 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
   std::string damaged = score_file_bytes_of(book);
   damaged[5 * 32 + 3] ^= 1;
   dir.write("damaged.scr", damaged);
+  // Past the failure, the entries of this book whose name, play time or
+  // date the games do not write are lost too.
+  const std::string lost =
+      "record 6 (game 1, rank 6) fails its checksum; 10 records hold their "
+      "checksums but not the form the games write, the first record 11 (game "
+      "2, rank 1); entries read: 59 of 70";
   dir.write("text.txt", "no scores");
   dir.write("\xff\xfe.scr", score_file_bytes_of(book));
   const run_result r =
@@ -203,21 +209,20 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
   // The path as given, each byte that is not UTF-8 as U+FFFD.
   std::string not_utf8 = expected("a.scr", "ok", &book);
   not_utf8.replace(0, not_utf8.find('\n'), "file fffd fffd 2e 73 63 72 ok");
-  EXPECT_EQ(flat(r), expected("a.scr", "ok", &book) +
-                         expected("old.scr", "old_version", &old) +
-                         expected("damaged.scr",
-                                  "damaged error=record 6 (game 1, rank 6) "
-                                  "fails its checksum; entries read: 5 (game "
-                                  "1 ranks 1-5); not shown: tarvo -mt "
-                                  "damaged.scr shows what can be read") +
-                         expected("text.txt", "not_score_file") +
-                         expected("missing.scr", "cannot_open" + no_such_file) +
-                         not_utf8);
+  EXPECT_EQ(
+      flat(r),
+      expected("a.scr", "ok", &book) +
+          expected("old.scr", "old_version", &old) +
+          expected("damaged.scr",
+                   "damaged error=" + lost +
+                       "; not shown: tarvo -mt damaged.scr shows what can be "
+                       "read") +
+          expected("text.txt", "not_score_file") +
+          expected("missing.scr", "cannot_open" + no_such_file) + not_utf8);
   EXPECT_EQ(r.err,
-            "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
-            "entries read: 5 (game 1 ranks 1-5); not shown: tarvo -mt "
-            "damaged.scr shows what can be read\n"
-            "tarvo: missing.scr: " +
+            "tarvo: damaged.scr: " + lost +
+                "; not shown: tarvo -mt damaged.scr shows what can be read\n"
+                "tarvo: missing.scr: " +
                 error_text(ENOENT) + "\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -369,8 +374,8 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
                 expected("b.scr", "ok", nullptr, 0, "source") +
                 expected("damaged.scr",
                          "damaged error=record 6 (game 1, rank 6) fails its "
-                         "checksum; entries read: 5 (game 1 ranks 1-5); "
-                         "merged as far as read",
+                         "checksum; entries read: 69 of 70; merged as far as "
+                         "read",
                          nullptr, 0, "source") +
                 expected("old.scr", "old_version", nullptr, 0, "source") +
                 expected("text.txt", "not_score_file", nullptr, 0, "source") +
@@ -383,7 +388,7 @@ TEST_F(MergeJson, EverySourceStatusAndTheReasonsAndStatusOfMt) {
   EXPECT_EQ(r.err, mt.err);
   EXPECT_EQ(r.err,
             "tarvo: damaged.scr: record 6 (game 1, rank 6) fails its checksum; "
-            "entries read: 5 (game 1 ranks 1-5); merged as far as read\n"
+            "entries read: 69 of 70; merged as far as read\n"
             "tarvo: none.scr: " +
                 error_text(ENOENT) + "\n");
   EXPECT_EQ(r.status, 3);

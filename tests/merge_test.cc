@@ -128,7 +128,10 @@ TEST_F(Merge, OlderAndDamagedTargetsAreRewrittenWhole) {
   // Written, with what could not be read of it left out.
   EXPECT_EQ(r.status, 3);
   expected = a;
-  for (int i = 25; i < 70; ++i) expected[i / 10][i % 10] = empty_entry;
+  // Record 26 (game 3, rank 6) is left out: the game's later entries move
+  // up.
+  std::copy(a[2].begin() + 6, a[2].end(), expected[2].begin() + 5);
+  expected[2][9] = empty_entry;
   EXPECT_EQ(book_of(dir.read("damaged.scr")), expected);
 }
 
@@ -202,7 +205,7 @@ TEST_F(Merge, ASymbolicLinkIsWrittenThroughAndStays) {
 TEST_F(Merge, SourcesLeftOutAreReportedAndExitThree) {
   dir.write("text.txt", "no scores\n");
   std::string damaged = score_file_bytes_of(b);
-  damaged[1 * 32 + 9] ^= 1;  // game 1 keeps only its first record
+  damaged[1 * 32 + 9] ^= 1;  // game 1 loses its second record
   dir.write("damaged.scr", damaged);
   const run_result r = run_tarvo(
       dir.path(), {"-m", "a.scr", "missing.scr", "text.txt", "damaged.scr"});
@@ -213,9 +216,9 @@ TEST_F(Merge, SourcesLeftOutAreReportedAndExitThree) {
                        "\n  damaged.scr" +
                        std::string(texts::bad_content.sjis) + "\n" + done);
   EXPECT_EQ(r.status, 3);
-  score_book expected = a;
-  expected[0] = alternated(b, a)[0];
-  for (int k = 2; k < 10; ++k) expected[0][k] = a[0][k - 1];
+  score_book expected = alternated(b, a);
+  expected[0] = {b[0][0], a[0][0], a[0][1], b[0][2], a[0][2],
+                 b[0][3], a[0][3], b[0][4], a[0][4], b[0][5]};
   EXPECT_EQ(target(), expected);
 }
 

@@ -118,11 +118,11 @@ TEST_F(Messages, EachClassInEveryLocale) {
       // What a damaged file lost, and the note of the copy kept.
       {{"-m", "d.scr"},
        "tarvo: d.scr: record 2 (game 1, rank 2) fails its checksum; entries "
-       "read: 1 (game 1 rank 1); merged as far as read\n"
+       "read: 69 of 70; merged as far as read\n"
        "tarvo: d.scr: damaged, so the original file is kept as d.scr.bak\n",
        "tarvo: d.scr: レコード 2（ゲーム 1、順位 "
        "2）のチェックサムが合いません。"
-       "読めた成績: 1（ゲーム 1 の順位 1）。読めたところまで併合します\n"
+       "読めた成績: 70 件中 69 件。読めたところまで併合します\n"
        "tarvo: d.scr: 内容が不正なので、元のファイルを d.scr.bak "
        "に残しました\n",
        3},

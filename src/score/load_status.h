@@ -7,9 +7,10 @@
 enum class load_status {
   ok = 0,              // all 70 records read and valid
   cannot_open = 1,     // the file could not be opened or read
-  damaged = 2,         // a later record is bad, or a game was cut short
+  damaged = 2,         // a record is bad, or a game was cut short
   old_version = 3,     // the file ended at a game boundary: an older layout
-  not_score_file = 4,  // the first record is missing or bad
+  not_score_file = 4,  // the first record is missing, or bad and too few of
+                       // the others hold (decode_score_book)
 };
 
 // The status as data names it (the JSON document's "status"): ok,

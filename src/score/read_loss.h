@@ -5,10 +5,11 @@
 #include "score/score_codec.h"
 #include "text/message.h"
 
-// The first record that failed and the entries read before it, by game:
-//   record 25 (game 3, rank 5) fails its checksum; entries read: 24 (games
-//   1-2 whole, game 3 ranks 1-4)
-// For a file read whole it is empty.
+// The records left out, by kind, and the entries read of the records the
+// file's games hold:
+//   record 25 (game 3, rank 5) fails its checksum; entries read: 69 of 70
+// More than three of a kind are told by their number and the first. For a
+// file read whole it is empty.
 message read_loss(const read_extent& extent);
 
 #endif

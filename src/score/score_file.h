@@ -14,7 +14,7 @@
 struct file_read {
   load_status status = load_status::cannot_open;
   int error = 0;       // cannot_open: the errno (ENOENT: no such file)
-  read_extent extent;  // how far it could be read
+  read_extent extent;  // what of it was read
 
   // A display shows a file read whole or of an older layout.
   bool shown() const {

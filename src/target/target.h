@@ -20,7 +20,7 @@
 
 enum class target_kind {
   existing,  // read whole, or of an older layout
-  damaged,   // read as far as it could be; kept as NAME.bak when saved
+  damaged,   // read but for the records lost; kept as NAME.bak when saved
   created,   // there was none: saving creates it
   refused,   // never written: the run stops
 };
