@@ -1,5 +1,7 @@
 #include "display/game_table_listing.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,8 +13,9 @@
 #include "text/sjis_texts.h"
 #include "text/text_form.h"
 
-// Lines are built by copying a line of blanks and patching each field into
-// it: the listing is nearly all the work a display does.
+// Lines are built a field at a time, each written with the blanks that
+// follow it by a store or two from a table: the listing is nearly all the
+// work a display does.
 
 namespace {
 
@@ -29,35 +32,54 @@ constexpr std::size_t date_offset = 16;
 constexpr std::size_t date_width = 9;
 
 // An entry line is 48 bytes, or 50 with a score of six characters; in UTF-8
-// a name or a date may take up to three bytes a column. The blanks it
-// starts from cover the Shift-JIS line.
-constexpr std::size_t line_room = 64;
+// a name or a date may take up to three bytes a column. A field's stores
+// reach up to 16 bytes past its start.
 constexpr std::size_t utf8_line_room = 160;
-constexpr std::size_t tail_blanks = 32;
-constexpr auto blank_line = [] {
-  std::array<char, line_room> line{};
-  line.fill(' ');
-  return line;
+constexpr std::array<char, 16> blanks = [] {
+  std::array<char, 16> text{};
+  text.fill(' ');
+  return text;
 }();
 
-// Ranks 1 to 10 in two columns: " 1" to "10".
-constexpr auto rank_columns = [] {
-  std::array<std::array<char, 2>, rank_count + 1> table{};
+// The line's columns before the name, ranks 1 to 10 in columns 1 and 2,
+// and two blanks more, which the name covers.
+constexpr auto line_starts = [] {
+  std::array<std::array<char, 8>, rank_count + 1> table{};
   for (int k = 0; k <= rank_count; ++k)
-    table[k] = {k < 10 ? ' ' : two_digits[k][0], two_digits[k][1]};
+    table[k] = {' ',
+                k < 10 ? ' ' : two_digits[k][0],
+                two_digits[k][1],
+                ' ',
+                ' ',
+                ' ',
+                ' ',
+                ' '};
+  return table;
+}();
+
+// 0 to 999 in four columns and the blanks after them, which the play time
+// partly covers.
+constexpr auto score_and_blanks = [] {
+  std::array<std::array<char, 8>, 1000> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i].fill(' ');
+    std::copy(score_columns[i].begin(), score_columns[i].end(),
+              table[i].begin());
+  }
   return table;
 }();
 
 constexpr std::size_t heading_room = 256;
 constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 
-// Puts the score's last digit in column 3 of `at`; returns by how many
-// columns a number too wide for four columns widens the line. Inlined
-// into the table loop: in the hardened build g++ would call it.
+// Puts the score's last digit in column 3 of `at`, and two blanks after
+// the number; writes 8 bytes. Returns by how many columns a number too wide
+// for four columns widens the line. Inlined into the table loop: in the
+// hardened build g++ would call it.
 [[gnu::always_inline]] inline std::size_t put_score(char* at,
                                                     std::int16_t score) {
   if (score >= 0 && score <= 999) [[likely]] {
-    std::memcpy(at, score_columns[score].data(), score_width);
+    std::memcpy(at, score_and_blanks[score].data(), 8);
     return 0;
   }
   char digits[8];
@@ -71,6 +93,7 @@ constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
   while (std::end(digits) - p < static_cast<std::ptrdiff_t>(score_width))
     *--p = ' ';
   const auto length = static_cast<std::size_t>(std::end(digits) - p);
+  std::memcpy(at, blanks.data(), 8);
   std::memcpy(at, p, length);
   return length - score_width;
 }
@@ -135,8 +158,23 @@ template <text_form form, std::size_t width>
   std::size_t stored = 0;
   while (stored < width && field[stored] != '\0') ++stored;
   char* end = put_shown_cp932(out, {field, stored});
-  std::memcpy(end, blank_line.data(), width);
+  std::memcpy(end, blanks.data(), width);
   return end + (width - stored);
+}
+
+// The date's columns at `out`, as put_field shows them; returns their end.
+// Read with the bytes before it in the entry, it takes one load; the blanks
+// written after it lie within the line's room.
+template <text_form form>
+[[gnu::always_inline]] inline char* put_date(char* out,
+                                             const score_entry& entry,
+                                             shown_names* names) {
+  static_assert(offsetof(score_entry, date) + date_width >= 16);
+  const char* field = entry.date.data();
+  if (form == text_form::utf8 && has_high_byte<date_width>(field))
+    return put_field<form, date_width>(out, field, names);
+  shown_field::put_with_blanks<date_width>(out, field);
+  return out + date_width;
 }
 
 // Written once for every entry listed, so it is inlined into the table loop.
@@ -144,15 +182,16 @@ template <text_form form>
 [[gnu::always_inline]] inline char* put_line(char* out, int k,
                                              const score_entry& entry,
                                              shown_names* names) {
-  std::memcpy(out, blank_line.data(), blank_line.size());
-  std::memcpy(out + 1, rank_columns[k].data(), 2);
+  std::memcpy(out, line_starts[k].data(), 8);
   char* tail =
       put_field<form, name_width>(out + name_column, entry.name.data(), names);
-  if (form == text_form::utf8) std::memset(tail, ' ', tail_blanks);
   const std::size_t wider = put_score(tail, entry.score);
-  put_play_time(tail + time_offset + wider, entry.time);
-  char* end = put_field<form, date_width>(tail + date_offset + wider,
-                                          entry.date.data(), names);
+  char* time = tail + time_offset + wider;
+  put_play_time(time, entry.time);
+  constexpr std::size_t time_width = 8;
+  std::memcpy(time + time_width, blanks.data(),
+              date_offset - time_offset - time_width);
+  char* end = put_date<form>(time + (date_offset - time_offset), entry, names);
   *end = '\n';
   return end + 1;
 }

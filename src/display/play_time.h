@@ -20,9 +20,12 @@ inline void put_play_time(char* out, std::int32_t seconds) {
   // In unsigned arithmetic the compiler sees both indexes within their
   // tables, and checks neither.
   const auto u = static_cast<std::uint32_t>(s);
-  std::memcpy(out, two_digits[u / 3600].data(), 2);
-  out[2] = ':';
-  std::memcpy(out + 3, minutes_seconds[u % 3600].data(), 5);
+  std::uint64_t hours;
+  std::uint64_t rest;
+  std::memcpy(&hours, hours_part[u / 3600].data(), sizeof hours);
+  std::memcpy(&rest, minutes_seconds_part[u % 3600].data(), sizeof rest);
+  const std::uint64_t text = hours | rest;
+  std::memcpy(out, &text, sizeof text);
 }
 
 inline std::array<char, 8> format_play_time(std::int32_t seconds) {
