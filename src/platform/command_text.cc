@@ -1,5 +1,7 @@
 #include "platform/command_text.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -12,7 +14,7 @@ enum class place { inside, outside, either };
 // unquoted, so they go outside quotes to count and inside to be taken as
 // typed. Quote characters go escaped (\' \"), which reads the same inside
 // quotes and out.
-place place_of(char c, bool literal) {
+constexpr place place_of(char c, bool literal) {
   if (c == ' ' || c == '\t' || c == '\n') return place::inside;
   if (c == '*' || c == '?' || c == '[')
     return literal ? place::inside : place::outside;
@@ -28,13 +30,27 @@ place place_from(std::string_view arg, std::size_t i, bool literal) {
   return i == arg.size() ? place::outside : place_of(arg[i], literal);
 }
 
-// True when the argument can stand as it is: no byte of it needs quoting or
-// escaping (wildcards stand unquoted unless taken as typed).
+// The bytes that need neither quoting nor escaping: not a quote or a
+// backslash, nor one that must go inside quotes (wildcards stand unquoted
+// unless taken as typed). A table, as every byte of every argument is asked.
+constexpr std::array<bool, 256> plain_bytes(bool literal) {
+  std::array<bool, 256> plain{};
+  for (std::size_t b = 0; b < plain.size(); ++b) {
+    const auto c = static_cast<char>(b);
+    plain[b] = c != '\'' && c != '"' && c != '\\' &&
+               place_of(c, literal) != place::inside;
+  }
+  return plain;
+}
+
+constexpr auto plain_typed = plain_bytes(false);
+constexpr auto plain_literal = plain_bytes(true);
+
+// True when the argument can stand as it is.
 bool is_plain(std::string_view arg, bool literal) {
+  const std::array<bool, 256>& plain = literal ? plain_literal : plain_typed;
   for (const char c : arg)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\'' || c == '"' ||
-        c == '\\' || (literal && place_of(c, literal) == place::inside))
-      return false;
+    if (!plain[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 
