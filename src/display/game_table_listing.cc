@@ -8,6 +8,7 @@
 
 #include "display/digits.h"
 #include "display/play_time.h"
+#include "run/vector_clones.h"
 #include "text/shown_field.h"
 #include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
@@ -130,11 +131,6 @@ constexpr std::array<heading, game_count> sjis_headings =
 constexpr std::array<heading, game_count> utf8_headings =
     make_headings(text_form::utf8);
 
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 // True when a byte of the field's first `width` bytes is 0x80 or above;
 // the bytes after a terminator may count too.
 template <std::size_t width>
@@ -196,17 +192,25 @@ template <text_form form>
   return end + 1;
 }
 
+// The heading is copied whole, its room and all, which is a few vector
+// moves where a copy of its size would call memcpy.
 template <text_form form>
-void print_table(text_buffer& out, const score_book& book, int g,
-                 shown_names* names) {
+[[gnu::always_inline]] inline void print_tables(text_buffer& out,
+                                                const score_book& book,
+                                                int game, shown_names* names) {
   const auto& headings =
       form == text_form::sjis ? sjis_headings : utf8_headings;
-  char* p =
-      put(out.room(table_room), headings[static_cast<std::size_t>(g - 1)]);
-  const game_table& table = book[static_cast<std::size_t>(g - 1)];
-  for (int k = 1; k <= rank_count; ++k)
-    p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)], names);
-  out.commit(p);
+  for (int g = 1; g <= game_count; ++g) {
+    if (game != 0 && game != g) continue;
+    const heading& h = headings[static_cast<std::size_t>(g - 1)];
+    char* p = out.room(table_room);
+    std::memcpy(p, h.bytes.data(), h.bytes.size());
+    p += h.size;
+    const game_table& table = book[static_cast<std::size_t>(g - 1)];
+    for (int k = 1; k <= rank_count; ++k)
+      p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)], names);
+    out.commit(p);
+  }
 }
 
 }  // namespace
@@ -222,11 +226,22 @@ void append_entry_line(text_buffer& out, int k, const score_entry& entry,
   out.commit(put_line<text_form::utf8>(at, k, entry, &names));
 }
 
+TARVO_VECTOR_CLONES void print_game_tables(text_buffer& out,
+                                           const score_book& book, int game) {
+  print_tables<text_form::sjis>(out, book, game, nullptr);
+}
+
+TARVO_VECTOR_CLONES void print_game_tables(text_buffer& out,
+                                           const score_book& book, int game,
+                                           shown_names& names) {
+  print_tables<text_form::utf8>(out, book, game, &names);
+}
+
 void print_game_table(text_buffer& out, const score_book& book, int g) {
-  print_table<text_form::sjis>(out, book, g, nullptr);
+  print_game_tables(out, book, g);
 }
 
 void print_game_table(text_buffer& out, const score_book& book, int g,
                       shown_names& names) {
-  print_table<text_form::utf8>(out, book, g, &names);
+  print_game_tables(out, book, g, names);
 }

@@ -80,12 +80,14 @@ inline bool read_entry_sse2(const std::uint8_t* stored, score_entry& entry) {
   if (!unscramble_sse2(stored, name, high)) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(entry.name.data()), name);
   entry.name[16] = '\0';
-  // Bytes 16 to 23, byte 16 lowest: the score's low byte is byte 17, the
-  // time bytes 18 to 20, the score's high byte 21 (see record_layout).
-  std::uint64_t middle = 0;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(&middle), high);
-  entry.score =
-      static_cast<std::int16_t>((middle >> 8 & 0xff) | (middle >> 32 & 0xff00));
+  // The score's low byte is byte 17, its high byte 21 (see record_layout):
+  // the high bytes of the first and the third lane of 16 bits, side by
+  // side once the lanes are moved down a byte, the third beside the
+  // first, and packed to bytes.
+  const __m128i odd_bytes = _mm_srli_epi16(high, 8);
+  const __m128i score_bytes = _mm_packus_epi16(
+      _mm_shufflelo_epi16(odd_bytes, _MM_SHUFFLE(3, 3, 2, 0)), odd_bytes);
+  entry.score = static_cast<std::int16_t>(_mm_cvtsi128_si32(score_bytes));
   // The time, the date and their NULs in one store: from the time on, the
   // entry is the three time bytes, a NUL, the nine date bytes, a NUL and
   // its padding; the plain record from byte 18 on is the same bytes but
