@@ -192,8 +192,18 @@ template <text_form form>
   return end + 1;
 }
 
-// The heading is copied whole, its room and all, which is a few vector
-// moves where a copy of its size would call memcpy.
+// A heading is copied with as many bytes as the longest of its form, a few
+// vector moves where a copy of its size would call memcpy.
+template <text_form form>
+constexpr std::size_t heading_copy = [] {
+  std::size_t longest = 0;
+  for (const heading& h :
+       form == text_form::sjis ? sjis_headings : utf8_headings)
+    longest = std::max(longest, h.size);
+  return (longest + 15) / 16 * 16;
+}();
+static_assert(heading_copy<text_form::utf8> <= heading_room);
+
 template <text_form form>
 [[gnu::always_inline]] inline void print_tables(text_buffer& out,
                                                 const score_book& book,
@@ -204,7 +214,7 @@ template <text_form form>
     if (game != 0 && game != g) continue;
     const heading& h = headings[static_cast<std::size_t>(g - 1)];
     char* p = out.room(table_room);
-    std::memcpy(p, h.bytes.data(), h.bytes.size());
+    std::memcpy(p, h.bytes.data(), heading_copy<form>);
     p += h.size;
     const game_table& table = book[static_cast<std::size_t>(g - 1)];
     for (int k = 1; k <= rank_count; ++k)
