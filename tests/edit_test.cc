@@ -249,8 +249,8 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
       {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ":6:44: ", ""},
       // What the import does not read may not change either.
       {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"", ":6:18: ",
-       "files[0].games[0].ranking[0].rank: follows score and seconds; change "
-       "those, or leave rank alone\n"},
+       "files[0].games[0].ranking[0].rank (game 1, rank 1): follows score and "
+       "seconds; change those, or leave rank alone\n"},
   };
   for (const auto& [script, place, fault] : wrongs) {
     const run_result r = edit(editor("wrong.sh", script));

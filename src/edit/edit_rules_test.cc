@@ -54,18 +54,15 @@ std::string replaced(std::string text, const std::string& from,
 TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   const std::string began = began_text();
   const std::string game = "files[0].games[0]";
+  const std::string first = game + ".ranking[0].rank (game 1, rank 1)";
   struct rule_case {
     std::string from, to;
     std::vector<std::string> where;  // the faults' places
   };
   const rule_case cases[] = {
       {"", "", {}},
-      {"\"rank\": 1, \"name\": \"a\"",
-       "\"rank\": 2, \"name\": \"a\"",
-       {game + ".ranking[0].rank"}},
-      {"\"rank\": 1, \"name\": \"a\"",
-       "\"rank\": \"1\", \"name\": \"a\"",
-       {game + ".ranking[0].rank"}},
+      {"\"rank\": 1, \"name\": \"a\"", "\"rank\": 2, \"name\": \"a\"", {first}},
+      {"\"rank\": 1, \"name\": \"a\"", "\"rank\": \"1\", \"name\": \"a\"", {first}},
       // Left out, or an entry changed too: its rank is not looked at.
       {"\"rank\": 1, \"name\": \"a\"", "\"name\": \"a\"", {}},
       {"\"rank\": 1, \"name\": \"a\", \"score\": 500",
@@ -73,12 +70,14 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
        {}},
       // Empty entries alike may take each other's ranks.
       {"\"rank\": 3,", "\"rank\": 10,", {}},
-      {"\"title\": \"カルキュー\"", "\"title\": \"ゴルフ\"", {game + ".title"}},
-      {"{\"game\": 1,", "{\"game\": 4,", {game + ".title"}},
+      {"\"title\": \"カルキュー\"",
+       "\"title\": \"ゴルフ\"",
+       {game + ".title (game 1)"}},
+      {"{\"game\": 1,", "{\"game\": 4,", {game + ".title (game 4)"}},
       // The score the import reads is the same: the entry is as it began.
       {"\"rank\": 1, \"name\": \"a\", \"score\": 500",
        "\"rank\": 2, \"name\": \"a\", \"score\": 500.0",
-       {game + ".ranking[0].rank"}},
+       {first}},
       // An empty entry after the first ten, which the import leaves out.
       {"\"vacant\": true}\n      ]",
        "\"vacant\": true},\n{\"rank\": 11, \"name\": \"" +
@@ -88,7 +87,8 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
        {}},
       {"\"path\": \"t.scr\"", "\"path\": \"u.scr\"", {"files[0].path"}},
       {"\"status\": \"ok\"", "\"status\": \"damaged\"", {"files[0].status"}},
-      // A text that does not parse is the import's to tell.
+      // Of a text that does not parse, an entry its fault cuts short is
+      // not held to them.
       {"\"rank\": 1,", "\"rank\": 2,,", {}},
   };
   for (const rule_case& c : cases) {
@@ -109,8 +109,8 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   ASSERT_EQ(rank.size(), 1u);
   EXPECT_EQ(message_text(rank[0].what),
             game +
-                ".ranking[1].rank: follows score and seconds; change "
-                "those, or leave rank alone");
+                ".ranking[1].rank (game 1, rank 2): follows score and "
+                "seconds; change those, or leave rank alone");
   // The place is that of the rank in the edited text.
   const std::string edited = replaced(began, "\"rank\": 2, \"name\": \"b\"",
                                       "\"rank\": 1, \"name\": \"b\"");
@@ -154,8 +154,9 @@ TEST(EditRules, ALayoutOfItsOwnChangesNothing) {
   const std::string moved = replaced(edited, "\"rank\":1}", "\"rank\":3}");
   EXPECT_EQ(told(changes(began, moved)),
             line_and_column(moved, moved.find("\"rank\":3}") + 7) +
-                ": files[0].games[0].ranking[0].rank: follows score and "
-                "seconds; change those, or leave rank alone\n");
+                ": files[0].games[0].ranking[0].rank (game 1, rank 1): "
+                "follows score and seconds; change those, or leave rank "
+                "alone\n");
 }
 
 // A text the import takes holds up to twenty entries a game: ten empty

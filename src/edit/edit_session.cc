@@ -51,8 +51,8 @@ class system_session final : public edit_session {
   int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
   import_result import(const document& doc, const score_book& target,
-                       int game) override {
-    return apply_document(doc, target, game);
+                       int game, const fault_adder& more) override {
+    return apply_document(doc, target, game, more);
   }
 
  private:
