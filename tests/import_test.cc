@@ -318,7 +318,8 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
   EXPECT_EQ(r.err,
             "tarvo: d.json:2:11: files[0].games[0].ranking[0].name (game 1, "
             "rank 1): \"" +
-                sjis("ボブ") + "?\" holds U+1F600, which Shift-JIS cannot hold\n");
+                sjis("ボブ") +
+                "?\" holds U+1F600, which Shift-JIS cannot hold\n");
   EXPECT_EQ(r.out, "t.scr" + updated + not_written);
   // A missing target is not created for a document at fault.
   r = run_tarvo(dir.path(), {"--import", "d.json", "new.scr"});

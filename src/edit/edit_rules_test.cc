@@ -62,7 +62,9 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   const rule_case cases[] = {
       {"", "", {}},
       {"\"rank\": 1, \"name\": \"a\"", "\"rank\": 2, \"name\": \"a\"", {first}},
-      {"\"rank\": 1, \"name\": \"a\"", "\"rank\": \"1\", \"name\": \"a\"", {first}},
+      {"\"rank\": 1, \"name\": \"a\"",
+       "\"rank\": \"1\", \"name\": \"a\"",
+       {first}},
       // Left out, or an entry changed too: its rank is not looked at.
       {"\"rank\": 1, \"name\": \"a\"", "\"name\": \"a\"", {}},
       {"\"rank\": 1, \"name\": \"a\", \"score\": 500",
@@ -198,6 +200,71 @@ TEST(EditRules, AtMostAHundredFaultsThenHowManyMore) {
   }
   EXPECT_EQ(faults[100].where, "");
   EXPECT_EQ(message_text(faults[100].what), "and 40 more");
+}
+
+// The import with the rules, as the edit checks a text: both kinds of
+// fault told together.
+std::vector<import_problem> checked(std::string_view began,
+                                    std::string_view edited,
+                                    const score_book& target) {
+  const document first = read_document(began);
+  const document doc = read_document(edited, document_source::edited);
+  return apply_document(doc, target, 0,
+                        [&](fault_list& faults) {
+                          add_derived_key_faults(first, doc, faults);
+                        })
+      .problems;
+}
+
+// The rules' faults and the import's are told in one round, by place,
+// under the one bound: in each game ten entries as they began under
+// others' ranks, then ten results more with a score that is no integer.
+TEST(EditRules, TheirFaultsAndTheImportsInOneRoundByPlace) {
+  score_book book;
+  fill_with_empty(book);
+  for (game_table& table : book)
+    for (int k = 0; k < rank_count; ++k)
+      table[k] = entry("n" + std::to_string(k), 900 - k, 10);
+  const std::string began = text_of(book, 0);
+  std::string edited = began;
+  for (int k = 0; k < rank_count; ++k) {
+    const std::string from = "{\"rank\": " + std::to_string(k + 1) + ", ";
+    const std::string to =
+        "{\"rank\":" + std::to_string((k + 1) % rank_count + 1) + ", ";
+    for (std::size_t at = edited.find(from); at != std::string::npos;
+         at = edited.find(from, at + to.size()))
+      edited.replace(at, from.size(), to);
+  }
+  std::string more;
+  for (int k = 0; k < rank_count; ++k)
+    more += R"(, {"name": "x", "score": "x", "seconds": 1, "date": "d"})";
+  for (std::size_t at = edited.find("\n      ]"); at != std::string::npos;
+       at = edited.find("\n      ]", at + more.size() + 1))
+    edited.insert(at, more);
+  const std::vector<import_problem> told = checked(began, edited, book);
+  ASSERT_EQ(told.size(), 101u);
+  // 21 a game: ten ranks, the eleventh result and ten scores.
+  EXPECT_EQ(message_text(told[100].what), "and 47 more");
+  for (std::size_t k = 0; k < 100; ++k) {
+    const std::size_t in_game = k % 21;
+    const std::string game = std::to_string(k / 21 + 1);
+    const std::string what = message_text(told[k].what);
+    SCOPED_TRACE(what);
+    if (k > 0) {
+      EXPECT_LT(told[k - 1].at, told[k].at);
+    }
+    const std::string want =
+        in_game < 10
+            ? ".rank (game " + game + ", rank " + std::to_string(in_game + 1) +
+                  "): follows score and seconds; change those, or leave rank "
+                  "alone"
+        : in_game == 10
+            ? ".ranking (game " + game +
+                  "): it has 20 results; a ranking holds at most 10"
+            : ".score (game " + game + ", rank " + std::to_string(in_game) +
+                  "): is \"x\", not an integer";
+    EXPECT_TRUE(what.ends_with(want));
+  }
 }
 
 }  // namespace

@@ -181,8 +181,7 @@ cycle_result edit_run::check(const std::string& edited) {
   result.end = cycle_end::valid;
   const document doc = read_document(edited, document_source::edited);
   const import_result imported = session_.import(
-      doc, first_.book(), run_.settings.game,
-      [this, &doc](fault_list& faults) {
+      doc, first_.book(), run_.settings.game, [this, &doc](fault_list& faults) {
         add_derived_key_faults(began_, doc, faults);
       });
   result.book = imported.book;

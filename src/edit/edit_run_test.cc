@@ -84,8 +84,8 @@ class fake_session final : public edit_session {
   // Stands in for the importer: "WRONG" in the text is a fault; otherwise
   // game 1's first name becomes what stands between "NAME=" and "}". The
   // faults the run adds (its rules) are told as the import tells them.
-  import_result import(const document& doc, const score_book& target,
-                       int game, const fault_adder& more) override {
+  import_result import(const document& doc, const score_book& target, int game,
+                       const fault_adder& more) override {
     game_imported = game;
     imported = doc.text;
     const std::string_view text = doc.text;
@@ -93,8 +93,7 @@ class fake_session final : public edit_session {
     if (text.find("WRONG") != std::string_view::npos) {
       r.problems = {
           {"2:5",
-           untranslated("files[0].games[0].ranking[0].score: not a number"),
-           0},
+           untranslated("files[0].games[0].ranking[0].score: not a number"), 0},
           {"3:7", untranslated("a trailing comma"), 0}};
     } else if (more) {
       fault_list faults;

@@ -50,8 +50,8 @@ class system_session final : public edit_session {
   }
   int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
-  import_result import(const document& doc, const score_book& target,
-                       int game, const fault_adder& more) override {
+  import_result import(const document& doc, const score_book& target, int game,
+                       const fault_adder& more) override {
     return apply_document(doc, target, game, more);
   }
 

@@ -287,7 +287,7 @@ class shape_reader final : public json_handler {
     std::size_t results = 0;
     std::size_t eleventh_at = 0;
     std::size_t faults_before = 0;  // found before it began
-    bool unnumbered = false;  // a fault kept before its number was read
+    bool unnumbered = false;        // a fault kept before its number was read
   };
 
   // The path of the frames open up to and with `depth`, then `segment`.
@@ -410,9 +410,8 @@ role shape_reader::place(value_kind type, std::size_t at,
   auto expect = [&](value_kind wanted, role r) {
     if (type == wanted) return r;
     // An element of a ranking is the entry at its place.
-    const int rank = parent.r == role::ranking
-                         ? static_cast<int>(parent.count + 1)
-                         : 0;
+    const int rank =
+        parent.r == role::ranking ? static_cast<int>(parent.count + 1) : 0;
     wrong(at, path(stack_.size() - 1, segment), type, value, wanted, rank);
     return role::other;
   };
@@ -706,13 +705,13 @@ void shape_reader::keep_texts_at_fault() {
   std::vector<document_text>& texts = game_.game.texts_at_fault;
   if (name) {
     keep(s.e.name, s.name_copy);
-    texts.push_back({s.e.path + ".name", s.e.position, true, s.e.name,
-                     s.e.name_at});
+    texts.push_back(
+        {s.e.path + ".name", s.e.position, true, s.e.name, s.e.name_at});
   }
   if (date) {
     keep(s.e.date, s.date_copy);
-    texts.push_back({s.e.path + ".date", s.e.position, false, s.e.date,
-                     s.e.date_at});
+    texts.push_back(
+        {s.e.path + ".date", s.e.position, false, s.e.date, s.e.date_at});
   }
 }
 

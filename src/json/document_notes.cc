@@ -15,8 +15,9 @@ void note_document_problems(console& out, console& err, const std::string& path,
       append_shown_message(err.text, p.where, err.form());
       err.put(": ");
     }
-    const std::string around =
-        text.empty() || p.where.empty() ? std::string() : text_around(text, p.at);
+    const std::string around = text.empty() || p.where.empty()
+                                   ? std::string()
+                                   : text_around(text, p.at);
     if (around.empty())
       err.put(p.what);
     else

@@ -132,9 +132,9 @@ void import_into(const document& doc, int game, const fault_adder& more,
   // of the text.
   if (game >= 1 && game <= game_count && doc.parsed && doc.has_games &&
       !doc.games[static_cast<std::size_t>(game - 1)])
-    faults.add(doc.games_at, {"files[0].games"},
-               tr("has no game {game}, which -n{game} selects")
-                   .with("game", game));
+    faults.add(
+        doc.games_at, {"files[0].games"},
+        tr("has no game {game}, which -n{game} selects").with("game", game));
   if (more) more(faults);
   if (!faults.empty()) {
     result.problems = problems_of(doc.text, std::move(faults));
@@ -170,8 +170,8 @@ std::vector<import_problem> problems_of(std::string_view text,
   std::vector<import_problem> out;
   text_places places(text);
   for (fault_list::fault& f : std::move(faults).by_place())
-    out.push_back({places.at(f.at),
-                   placed(std::move(f.place), std::move(f.what)), f.at});
+    out.push_back(
+        {places.at(f.at), placed(std::move(f.place), std::move(f.what)), f.at});
   if (found > out.size())
     // TRANSLATORS: after the first 100 faults of a document.
     out.push_back(
