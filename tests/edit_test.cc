@@ -279,8 +279,12 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
       {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ":6:44: ", ""},
       // What the import does not read may not change either.
       {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"", ":6:18: ",
-       "files[0].games[0].ranking[0].rank: follows score and seconds; change "
-       "those, or leave rank alone\n"},
+       "files[0].games[0].ranking[0].rank (game 1, rank 1): follows score and "
+       "seconds; change those, or leave rank alone\n"},
+      // The text is UTF-8 in every locale, and a byte that is not says so.
+      {"sed -i 's/\"a0\"/\"a\\x890\"/' \"$1\"", ":6:31: ",
+       "the byte \\x89 is not UTF-8: save the text as UTF-8 (an edit's text "
+       "is UTF-8 in every locale)\n"},
   };
   for (const auto& [script, place, fault] : wrongs) {
     const run_result r = edit(editor("wrong.sh", script));

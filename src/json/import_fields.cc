@@ -65,8 +65,8 @@ class character_list {
 }  // namespace
 
 bool store_text(std::string_view text, std::span<char> field,
-                std::string_view what, const std::string& where, std::size_t at,
-                fault_list& faults) {
+                std::string_view what, const document_place& where,
+                std::size_t at, fault_list& faults) {
   // Only the first `most` bytes are kept; the rest are counted.
   char bytes[32];
   const std::size_t most = std::min(field.size(), sizeof bytes);
@@ -97,44 +97,48 @@ bool store_text(std::string_view text, std::span<char> field,
         if (size < most) bytes[size] = out[k];
     }
   }
-  const std::string shown = quoted_start(text);
+  // A fault past those told is counted, its message not made.
+  auto fault = [&](auto&& what_of) {
+    if (faults.wanted(at))
+      faults.add(at, where, what_of());
+    else
+      faults.add(at, {});
+  };
   if (!controls.empty())
-    faults.add(at,
-               at_place(where, (controls.size() == 1
-                                    ? tr("{text} holds the control character "
-                                         "{characters}")
-                                    : tr("{text} holds the control characters "
-                                         "{characters}"))
-                                   .with("text", shown)
-                                   .with("characters", controls.listed())));
+    fault([&] {
+      return (controls.size() == 1
+                  ? tr("{text} holds the control character {characters}")
+                  : tr("{text} holds the control characters {characters}"))
+          .with("text", quoted_start(text))
+          .with("characters", controls.listed());
+    });
   if (!not_held.empty())
-    faults.add(at, at_place(where, tr("{text} holds {characters}, which "
-                                      "Shift-JIS cannot hold")
-                                       .with("text", shown)
-                                       .with("characters", not_held.listed())));
+    fault([&] {
+      return tr("{text} holds {characters}, which Shift-JIS cannot hold")
+          .with("text", quoted_start(text))
+          .with("characters", not_held.listed());
+    });
   if (!controls.empty() || !not_held.empty()) return false;
   const bool name = what == "name";
   const auto limit = static_cast<long long>(most);
   if (size == 0) {
-    faults.add(at,
-               at_place(where, (name ? tr("is empty; a name holds 1 to {most} "
-                                          "bytes")
-                                     : tr("is empty; a date holds 1 to {most} "
-                                          "bytes"))
-                                   .with("most", limit)));
+    fault([&] {
+      return (name ? tr("is empty; a name holds 1 to {most} bytes")
+                   : tr("is empty; a date holds 1 to {most} bytes"))
+          .with("most", limit);
+    });
     return false;
   }
   if (size > most) {
-    faults.add(at,
-               at_place(where, (name ? tr("{text} is {size} bytes in "
-                                          "Shift-JIS; a name holds at "
-                                          "most {most}")
-                                     : tr("{text} is {size} bytes in "
-                                          "Shift-JIS; a date holds at "
-                                          "most {most}"))
-                                   .with("text", shown)
-                                   .with("size", static_cast<long long>(size))
-                                   .with("most", limit)));
+    fault([&] {
+      return (name ? tr("{text} is {size} bytes in Shift-JIS; a name holds "
+                        "at most {most}")
+                   : tr("{text} is {size} bytes in Shift-JIS; a date holds "
+                        "at most {most}"))
+          .with("text", quoted_start(text))
+          .with("size", static_cast<long long>(size))
+          .with("most", limit);
+    });
     return false;
   }
   std::copy(bytes, bytes + size, field.begin());
