@@ -146,7 +146,7 @@ void import_into(const document& doc, int game, const fault_adder& more,
 }
 
 // "PATH (game 2, rank 6): WHAT", the place told as far as it is known.
-message placed(document_place&& place, message&& what) {
+message at_document_place(document_place&& place, message&& what) {
   if (place.path.empty()) return std::move(what);
   if (place.game == 0 && place.rank == 0)
     return at_place(std::move(place.path), std::move(what));
@@ -170,8 +170,9 @@ std::vector<import_problem> problems_of(std::string_view text,
   std::vector<import_problem> out;
   text_places places(text);
   for (fault_list::fault& f : std::move(faults).by_place())
-    out.push_back(
-        {places.at(f.at), placed(std::move(f.place), std::move(f.what)), f.at});
+    out.push_back({places.at(f.at),
+                   at_document_place(std::move(f.place), std::move(f.what)),
+                   f.at});
   if (found > out.size())
     // TRANSLATORS: after the first 100 faults of a document.
     out.push_back(
