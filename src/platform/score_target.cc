@@ -842,9 +842,10 @@ replace_result posix_score_target::replace(
 // The new file is complete and in place; its name lasts a crash once its
 // directory is synced, where that can be done.
 replace_result posix_score_target::name_synced() {
-  const int error = sync_directory(place_.dir_fd);
-  if (error == 0 || cannot_sync_directory(error)) return replace_result::done;
-  error_ = error;
+  const int failure = sync_directory(place_.dir_fd);
+  if (failure == 0 || cannot_sync_directory(failure))
+    return replace_result::done;
+  error_ = failure;
   return replace_result::unsynced;
 }
 

@@ -105,7 +105,7 @@ bool target::may_take() {
   state_ = platform::target_state::foreign;
   kind_ = target_kind::refused;
   read_ = {};
-  failure_ = refusal();
+  failure_ = why_refused();
   say();
   return false;
 }
@@ -129,7 +129,7 @@ target_kind target::take(bool quiet) {
     kind_ = read_.damaged() ? target_kind::damaged : target_kind::existing;
   if (kind_ == target_kind::refused) {
     release();
-    failure_ = refusal();
+    failure_ = why_refused();
   }
   if (!quiet) say();
   // A dry run delivers its result by printing it.
@@ -183,7 +183,7 @@ void target::say() {
 
 // Why a target is refused: its lock held too long, a name that leads
 // elsewhere now, or what reading it found.
-message target::refusal() const {
+message target::why_refused() const {
   switch (state_) {
     case platform::target_state::lock_timeout:
       return lock_wait_over(run_.settings.wait_seconds);

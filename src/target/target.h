@@ -112,7 +112,7 @@ class target {
 
  private:
   void take_file();
-  message refusal() const;
+  message why_refused() const;
   void say_refused();
   void leave_as_is();
   int keep_damaged(std::string& failed_path);
