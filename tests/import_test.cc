@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -202,6 +203,71 @@ TEST_F(Import, TheEditsScriptsMake) {
       for (int k = 0; k < 10; ++k)
         EXPECT_TRUE(got[g][k] == want[g][k]) << g << " " << k;
   }
+}
+
+// Names and dates stored in a form the import would not write from their
+// text come back as they were: through a merge's dry run, jq and an import
+// into another file, after which a sync merge with the source finds each
+// entry there and adds none but the one renamed on the way, which is stored
+// as its new text says.
+TEST_F(Import, StoredByteFormsComeBackAndASyncMergeBreedsNoCopy) {
+  struct form {
+    std::string_view name, date;
+  };
+  const form forms[] = {
+      // Ⅰ纊 by the IBM and the NEC-selected code; the import writes it as
+      // 87 54 FA 5C, the next one.
+      {"\xfa\x4a\xed\x40", "'26/12/20"},
+      {"\x87\x54\xfa\x5c", "'26/12/20"},
+      {"\xed\x40\xfa\x5b", "\xfa\x5b"},  // 纊∵, NEC-selected and IBM
+      {"ab\x8e", "'26/12/2\x8e"},        // a lead byte alone
+      {"\x85\x40", "\x80"},              // bytes CP932 does not map
+      {"\x01\x1b", "x"},                 // control bytes
+      {"\xfa\x4a", "'26/12/20"},         // Ⅰ, IBM: renamed to Ⅱ below
+  };
+  constexpr int count = std::size(forms);
+  score_book source;
+  fill_with_empty(source);
+  for (int k = 0; k < count; ++k)
+    source[0][k] = entry(forms[k].name, 900 - 10 * k, 100 + k, forms[k].date);
+  dir.write("b.scr", score_file_bytes_of(source));
+  score_book mine;
+  fill_with_empty(mine);
+  mine[0][0] = entry("a", 1, 1);
+  dir.write("a.scr", score_file_bytes_of(mine));
+
+  const run_result dry =
+      run_tarvo(dir.path(), {"-mt", "--json", "a.scr", "b.scr"});
+  EXPECT_NE(dry.out.find("\"name\": \"Ⅰ纊\", \"name_bytes\": \"fa4aed40\""),
+            std::string::npos)
+      << dry.out;
+  run_result r = pipeline(
+      "\"$T\" -mt --json a.scr b.scr | jq '(.files[0].games[0].ranking[]"
+      " | select(.name == \"Ⅰ\") | .name) = \"Ⅱ\"' | \"$T\" --import - c.scr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  score_book want = source;
+  want[0][count - 1] = entry("\x87\x55", 840, 106);  // Ⅱ as iconv writes it
+  want[0][count] = mine[0][0];
+  EXPECT_TRUE(now("c.scr") == want);
+
+  // The sync takes the renamed entry's old form back in, and nothing else;
+  // once more, it finds nothing to do.
+  r = run_tarvo(dir.path(), {"-m", "c.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const game_table synced = now("c.scr")[0];
+  const auto holds = [&](const score_entry& e) {
+    return std::count_if(
+        synced.begin(), synced.end(),
+        [&](const score_entry& s) { return same_entry(s, e); });
+  };
+  for (int k = 0; k <= count; ++k) EXPECT_EQ(holds(want[0][k]), 1) << k;
+  EXPECT_EQ(holds(source[0][count - 1]), 1);
+  EXPECT_EQ(holds(empty_entry), rank_count - count - 2);
+  const std::string file = dir.read("c.scr");
+  r = run_tarvo(dir.path(), {"-m", "c.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("c.scr"), file);
 }
 
 TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {

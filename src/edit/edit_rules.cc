@@ -19,7 +19,8 @@ bool same_value(const std::optional<document_value>& a,
 // The same entry, as the import reads it.
 bool same_entry(const document_entry& a, const document_entry& b) {
   return a.name == b.name && a.score == b.score && a.seconds == b.seconds &&
-         a.date == b.date;
+         a.date == b.date && a.name_bytes == b.name_bytes &&
+         a.date_bytes == b.date_bytes;
 }
 
 class rules {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "display/play_time.h"
+#include "json/exported_text.h"
 #include "json/iso_date.h"
 #include "json/json_reader.h"
 #include "json/quoted_text.h"
@@ -158,14 +159,39 @@ whole_value whole_number(std::string_view text) {
 bool is_empty_entry(const document_entry& e) {
   return e.name == texts::nobody.japanese && e.score == empty_entry.score &&
          e.seconds == empty_entry.time &&
-         e.date == field_text(empty_entry.date);
+         e.date == field_text(empty_entry.date) &&
+         (!e.name_bytes || e.name_bytes->view() == texts::nobody.sjis) &&
+         (!e.date_bytes ||
+          e.date_bytes->view() == field_text(empty_entry.date));
 }
 
 // A merge's document adds "source" and "new", which tell where the entry
 // came from: no part of the entry either.
 constexpr std::string_view entry_keys[] = {
-    "rank", "name",     "score",  "seconds", "time",
-    "date", "date_iso", "vacant", "source",  "new"};
+    "rank", "name",       "name_bytes", "score",  "seconds", "time",
+    "date", "date_bytes", "date_iso",   "vacant", "source",  "new"};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes that the hex digits `text` stand for, two a byte, when they
+// are at most `most`, none of them NUL: those a field holds before its
+// terminator.
+std::optional<stored_bytes> bytes_of(std::string_view text, std::size_t most) {
+  if (text.size() % 2 != 0 || text.size() / 2 > most) return std::nullopt;
+  stored_bytes out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = hex_digit(text[i]);
+    const int low = hex_digit(text[i + 1]);
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    out.bytes[out.size++] = static_cast<char>(high << 4 | low);
+  }
+  return out;
+}
 
 // The date_iso that `date` gives, or "" for none.
 std::string iso_of(std::string_view date) {
@@ -262,7 +288,8 @@ class shape_reader final : public json_handler {
     bool has_name = false, has_score = false, has_seconds = false,
          has_date = false;
     bool name_fine = false, date_fine = false;
-    std::string name_copy, date_copy, rank_copy;  // texts with escapes
+    std::string name_copy, date_copy, rank_copy;         // texts with escapes
+    std::optional<stored_bytes> name_bytes, date_bytes;  // as given
     document_entry e;
     std::optional<std::int64_t> score, seconds;
     std::optional<std::string> time;
@@ -542,6 +569,28 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
         value->in_text ? value->text : std::string_view(copy);
     (name ? s.e.name_at : s.e.date_at) = at;
     (name ? s.name_fine : s.date_fine) = true;
+  } else if (member == "name_bytes" || member == "date_bytes") {
+    const bool name = member == "name_bytes";
+    if (type != value_kind::string) {
+      wrong(at, where, type, value, value_kind::string);
+      s.whole = false;
+      return;
+    }
+    const std::size_t most = name ? 16 : 9;
+    std::optional<stored_bytes>& bytes = name ? s.name_bytes : s.date_bytes;
+    bytes = bytes_of(value->text, most);
+    if (bytes) return;
+    s.whole = false;
+    if (!faults_.wanted(at)) return faults_.add(at, {});
+    // TRANSLATORS: {key} is name_bytes or date_bytes.
+    message range =
+        tr("{key} holds up to {most} bytes other than 00, two hex digits each");
+    range.with("key", std::string(member))
+        .with("most", static_cast<long long>(most));
+    fault(at, where,
+          tr("is {value}; {range}")
+              .with("value", quoted_start(value->text))
+              .with("range", std::move(range)));
   } else if (member == "score") {
     s.has_score = true;
     s.score = integer(type, at, value, where, -32768, 32767,
@@ -666,6 +715,12 @@ void shape_reader::finish_entry() {
   if (fine) {
     s.e.score = static_cast<std::int16_t>(*s.score);
     s.e.seconds = static_cast<std::int32_t>(*s.seconds);
+    // Bytes beside a text changed since they were given are no fault: the
+    // text is stored.
+    if (s.name_bytes && exported_text(s.name_bytes->view()) == s.e.name)
+      s.e.name_bytes = s.name_bytes;
+    if (s.date_bytes && exported_text(s.date_bytes->view()) == s.e.date)
+      s.e.date_bytes = s.date_bytes;
     s.e.empty = is_empty_entry(s.e);
     // An entry filled in where the document had an empty one keeps its
     // mark: it is not dropped in silence.

@@ -40,6 +40,18 @@ struct document_value {
 // differ; an array or an object equals nothing.
 bool same_value(const document_value& a, const document_value& b);
 
+// The stored bytes of a name or a date up to its terminator, as the
+// document gives them beside the text (name_bytes, date_bytes).
+struct stored_bytes {
+  std::array<char, 16> bytes{};
+  std::uint8_t size = 0;
+
+  std::string_view view() const { return {bytes.data(), size}; }
+  friend bool operator==(const stored_bytes& a, const stored_bytes& b) {
+    return a.view() == b.view();
+  }
+};
+
 // One entry of a ranking, its name and date as the document has them.
 struct document_entry {
   std::string path;       // "files[0].games[2].ranking[3]"
@@ -50,6 +62,9 @@ struct document_entry {
   std::int32_t seconds = 0;
   std::string_view date;  // UTF-8, as the name
   std::size_t date_at = 0;
+  // The bytes given beside the name and the date, where the text is still
+  // the one they export as; else none, and the text is stored.
+  std::optional<stored_bytes> name_bytes, date_bytes;
   bool empty = false;                  // the empty entry, or marked vacant
   std::optional<document_value> rank;  // as written, for the edit
 };

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "json/exported_text.h"
 #include "json/quoted_text.h"
 #include "text/cp932_encode.h"
 #include "text/utf8.h"
 
 namespace {
-
-// A control character, except DEL: a score file may hold DEL, and its
-// export shows it, so that it comes back.
-constexpr bool is_control(char32_t c) {
-  return c < 0x20 || (c >= 0x80 && c <= 0x9f);
-}
 
 // "U+0001", "U+1F600": at least four hex digits.
 std::string code_point(char32_t c) {
@@ -84,7 +79,7 @@ bool store_text(std::string_view text, std::span<char> field,
     std::size_t n = 0;
     const char32_t c = utf8_next(text.data() + i, n);
     i += n;
-    if (is_control(c)) {
+    if (is_refused_control(c)) {
       if (!controls.add(c)) break;
       continue;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "json/exported_text.h"
@@ -27,9 +29,29 @@ std::string exported_field(const std::array<char, N>& field) {
   return exported_text(bytes.substr(0, std::min(bytes.find('\0'), N - 1)));
 }
 
+// Whether a stored field is the document's: its bytes, where the document
+// gives them, else what it exports as.
+template <std::size_t N>
+bool is_field(const std::array<char, N>& field, const std::string& exported,
+              std::string_view text, const std::optional<stored_bytes>& bytes) {
+  return bytes ? field_text(field) == bytes->view() : exported == text;
+}
+
+// Stores the document's field: its bytes, where it gives them, else its
+// text (store_text).
+bool store_field(std::string_view text,
+                 const std::optional<stored_bytes>& bytes,
+                 std::span<char> field, std::string_view what,
+                 const document_place& where, std::size_t at,
+                 fault_list& faults) {
+  if (!bytes) return store_text(text, field, what, where, at, faults);
+  bytes->view().copy(field.data(), field.size());
+  return true;
+}
+
 // The stored entry for a document entry: the target's own entry of the game
-// whose export it equals, the first not yet used, byte for byte; else one
-// made from its texts, NULs after them.
+// that is it, the first not yet used, byte for byte; else one made from its
+// bytes or texts, NULs after them.
 class entry_placer {
  public:
   explicit entry_placer(const game_table& target) : target_(target) {
@@ -38,10 +60,12 @@ class entry_placer {
                       exported_field(target[k].date)};
   }
 
-  // Whether `e` is what the target's entry at `k` exports.
+  // Whether `e` is the target's entry at `k`: what it exports, and its
+  // bytes where the document gives them.
   bool exports_as(std::size_t k, const document_entry& e) const {
     return target_[k].score == e.score && target_[k].time == e.seconds &&
-           exported_[k].name == e.name && exported_[k].date == e.date;
+           is_field(target_[k].name, exported_[k].name, e.name, e.name_bytes) &&
+           is_field(target_[k].date, exported_[k].date, e.date, e.date_bytes);
   }
 
   bool place(const document_entry& e, int game, score_entry& out,
@@ -56,11 +80,11 @@ class entry_placer {
     out.score = e.score;
     out.time = e.seconds;
     const bool name =
-        store_text(e.name, std::span(out.name).first(16), "name",
-                   {e.path + ".name", game, e.position}, e.name_at, faults);
+        store_field(e.name, e.name_bytes, std::span(out.name).first(16), "name",
+                    {e.path + ".name", game, e.position}, e.name_at, faults);
     const bool date =
-        store_text(e.date, std::span(out.date).first(9), "date",
-                   {e.path + ".date", game, e.position}, e.date_at, faults);
+        store_field(e.date, e.date_bytes, std::span(out.date).first(9), "date",
+                    {e.path + ".date", game, e.position}, e.date_at, faults);
     return name && date;
   }
 

@@ -22,6 +22,15 @@ std::string exported(const score_book& book, int game = 0) {
   return std::string(out.view());
 }
 
+// The document without its "name_bytes" keys, as one made by hand is.
+std::string without_name_bytes(std::string doc) {
+  const std::string key = ", \"name_bytes\": \"";
+  for (std::size_t at = doc.find(key); at != std::string::npos;
+       at = doc.find(key, at))
+    doc.erase(at, doc.find('"', at + key.size()) + 1 - at);
+  return doc;
+}
+
 std::string problems_of(const import_result& r) {
   std::string out;
   for (const import_problem& p : r.problems)
@@ -67,10 +76,22 @@ TEST(ImportDocument, AnUnchangedRoundTripKeepsEveryByte) {
     EXPECT_EQ(problems_of(r), "") << game;
     EXPECT_TRUE(r.book == book) << game;
   }
-  // Into a file that lacks them, what the rules refuse is told.
+  // Into a file that lacks them, each comes back from the bytes the document
+  // gives beside its text, up to its terminators.
   score_book other;
   fill_with_empty(other);
-  const import_result r = import_document(exported(book, 1), other, 0);
+  const std::string doc = exported(book, 1);
+  import_result r = import_document(doc, other, 0);
+  EXPECT_EQ(problems_of(r), "");
+  for (int k = 0; k < rank_count; ++k) {
+    const score_entry& e = book[0][k];
+    EXPECT_TRUE(r.book[0][k] ==
+                entry(field_text(e.name), e.score, e.time, field_text(e.date)))
+        << k;
+  }
+  for (int g = 1; g < game_count; ++g) EXPECT_TRUE(r.book[g] == other[g]);
+  // Without them, what the rules refuse is told, as ever.
+  r = import_document(without_name_bytes(doc), other, 0);
   EXPECT_EQ(problems_of(r),
             "7:29: files[0].games[0].ranking[1].name (game 1, rank 2): "
             "\"a\xef\xbf\xbdz\" holds "
@@ -108,6 +129,72 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
                                     4, 1, "\x7f"));
   EXPECT_TRUE(r.book[3][3] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
+}
+
+// The bytes beside a name or a date are stored while the text is theirs,
+// over the target's own entry of that text; beside another text they are
+// passed over. Bytes not in their form are a fault.
+TEST(ImportDocument, TheBytesBesideATextAreStoredWhileItIsTheirs) {
+  score_book target;
+  fill_with_empty(target);
+  const std::string canonical = "\x87\x54\xfa\x5c";  // Ⅰ纊 as iconv writes it
+  target[0][0] = entry(canonical, 5, 1, "d");
+  struct bytes_case {
+    const char* members;  // an entry's, but its score and seconds
+    score_entry stored;
+  };
+  const bytes_case cases[] = {
+      {R"("name": "Ⅰ纊", "name_bytes": "fa4aed40", "date": "d")",
+       entry("\xfa\x4a\xed\x40", 5, 1, "d")},
+      {R"("name": "Ⅰ纊", "name_bytes": "FA4AED40", "date": "d")",
+       entry("\xfa\x4a\xed\x40", 5, 1, "d")},
+      {R"("name": "Ⅰ纊", "date": "d")", target[0][0]},
+      {R"("name": "Ⅱ纊", "name_bytes": "fa4aed40", "date": "d")",
+       entry("\x87\x55\xfa\x5c", 5, 1, "d")},
+      {R"("name": "\ufffd", "name_bytes": "85", "date": "\ufffd",)"
+       R"( "date_bytes": "80")",
+       entry("\x85", 5, 1, "\x80")},
+      {R"("name": "", "name_bytes": "", "date": "\u0001", "date_bytes": "01")",
+       entry("", 5, 1, "\x01")},
+  };
+  for (const bytes_case& c : cases) {
+    const std::string doc =
+        R"({"files": [{"games": [{"game": 1, "ranking": [{"score": 5, )"
+        R"("seconds": 1, )" +
+        std::string(c.members) + "}]}]}]}";
+    SCOPED_TRACE(doc);
+    const import_result r = import_document(doc, target, 0);
+    ASSERT_EQ(problems_of(r), "");
+    EXPECT_TRUE(r.book[0][0] == c.stored);
+    EXPECT_TRUE(r.book[0][1] == empty_entry);
+  }
+  const std::string doc = R"({"files": [{"games": [{"game": 1, "ranking": [
+    {"name": "a", "name_bytes": 61, "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6g", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6100", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "score": 1, "seconds": 1, "date": "d",
+     "date_bytes": "61616161616161616161"}]}]}]})";
+  EXPECT_EQ(
+      problems_of(import_document(doc, target, 0)),
+      "2:33: files[0].games[0].ranking[0].name_bytes (game 1, rank 1): is 61, "
+      "not a "
+      "string\n"
+      "3:33: files[0].games[0].ranking[1].name_bytes (game 1, rank 2): is "
+      "\"6\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "4:33: files[0].games[0].ranking[2].name_bytes (game 1, rank 3): is "
+      "\"6g\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "5:33: files[0].games[0].ranking[3].name_bytes (game 1, rank 4): is "
+      "\"6100\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "7:20: files[0].games[0].ranking[4].date_bytes (game 1, rank 5): is "
+      "\"61616161616161616161\"; date_bytes holds up to 9 bytes other "
+      "than 00, two hex digits each\n");
 }
 
 // A document as --json writes it, edited as a script would.
