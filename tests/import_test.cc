@@ -312,7 +312,8 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
       {".files[0].games[0].ranking[0].scroe = 1",
        "19:15: files[0].games[0].ranking[0].scroe (game 1, rank 1): is no key "
        "of an entry, which has name, score, seconds and date, and may have "
-       "rank, time, date_iso and vacant; the text there: \"scroe\": 1\n"},
+       "rank, time, date_iso, vacant, name_bytes and date_bytes; the text "
+       "there: \"scroe\": 1\n"},
       {".files[0].games[1].ranking[2].time = \"00:00:01\"",
        "130:23: files[0].games[1].ranking[2].time (game 2, rank 3): is "
        "\"00:00:01\", but seconds 102 is \"00:01:42\": change seconds, or drop "

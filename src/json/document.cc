@@ -653,7 +653,8 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   entry_.whole = false;
   fault(at, path(stack_.size() - 1, key_segment(name, false)),
         tr("is no key of an entry, which has name, score, seconds and date, "
-           "and may have rank, time, date_iso and vacant"));
+           "and may have rank, time, date_iso, vacant, name_bytes and "
+           "date_bytes"));
 }
 
 void shape_reader::finish_entry() {

@@ -398,7 +398,7 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "3:32: files[0].games[0].ranking[0].scroe (game 1, rank 1): is no key "
        "of an entry, "
        "which has name, score, seconds and date, and may have rank, time, "
-       "date_iso and vacant\n"},
+       "date_iso, vacant, name_bytes and date_bytes\n"},
       // A long key is cut in the path as in any quote: paths are made for
       // every object and array, and a whole key in each would cost its
       // length times their number.
@@ -406,8 +406,8 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
        "3:5: files[0].games[0].ranking[0] (game 1, rank 1): has no \"score\"\n"
        "3:32: files[0].games[0].ranking[0][\"k1234567890123456789012345678901"
        "23456789\"...] (game 1, rank 1): is no key of an entry, which has "
-       "name, score, seconds and date, and may have rank, time, date_iso and "
-       "vacant\n"},
+       "name, score, seconds and date, and may have rank, time, date_iso, "
+       "vacant, name_bytes and date_bytes\n"},
       {"\"Bob\"", "null",
        "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): is null, not "
        "a string\n"},
@@ -559,7 +559,7 @@ TEST(ImportDocument, TheNameAndDateOfAnEntryAtFault) {
             "empty; a date holds 1 to 9 bytes\n"
             "4:60: files[0].games[0].ranking[2].x (game 2, rank 3): is no key "
             "of an entry, which has name, score, seconds and date, and may "
-            "have rank, time, date_iso and vacant\n"
+            "have rank, time, date_iso, vacant, name_bytes and date_bytes\n"
             "6:10: files[0].games[1].ranking[0].name (game 3, rank 1): "
             "\"a\xef\xbf\xbdz\" holds U+FFFD, which Shift-JIS cannot hold\n"
             "6:31: files[0].games[1].ranking[0].score (game 3, rank 1): is "
