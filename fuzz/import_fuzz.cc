@@ -1,6 +1,8 @@
 // import_document on any document and any book: it gives problems, or a
 // book whose imported games are ranked as the merge ranks; a book in merge
-// order, exported and imported again, comes back byte for byte; and a
+// order, exported and imported again, comes back byte for byte, and into a
+// book that holds none of it, each entry comes back up to its terminators,
+// whatever its bytes (name_bytes, date_bytes); and a
 // document built from a book by adding, removing and repeating entries in
 // any game, or with a NUL put anywhere, is refused exactly where it
 // breaks a rule. The reader's verdict on the JSON text is that of a second,
@@ -83,6 +85,30 @@ score_book in_merge_order(score_book book) {
   return book;
 }
 
+// An entry of `e`'s fields up to their terminators, NULs after them.
+score_entry without_tails(const score_entry& e) {
+  score_entry out{};
+  out.score = e.score;
+  out.time = e.time;
+  const std::string_view name = field_text(e.name);
+  const std::string_view date = field_text(e.date);
+  std::copy(name.begin(), name.end(), out.name.begin());
+  std::copy(date.begin(), date.end(), out.date.begin());
+  return out;
+}
+
+// A game as an import writes it into one that holds none of it: its
+// results anew, ranked, the empty entries after those equal to them.
+game_table placed_anew(const game_table& table) {
+  game_table out;
+  out.fill(empty_entry);
+  std::size_t n = 0;
+  for (const score_entry& e : table)
+    if (!is_empty_entry(e)) out[n++] = without_tails(e);
+  std::stable_sort(out.begin(), out.end(), ranks_before);
+  return out;
+}
+
 std::string document_of(const score_book& book, int game) {
   text_buffer out;
   out.append(json_document_start);
@@ -132,17 +158,33 @@ void check_reader(std::string_view text) {
   FUZZ_CHECK(read == json_check::accepts(text));
 }
 
+// A name or a date, and its bytes where --json gives them.
+template <std::size_t N>
+void append_field(text_buffer& out, const std::array<char, N>& field,
+                  std::string_view key) {
+  append_json_utf8(out, exported(field));
+  const std::string_view stored = field_text(field);
+  if (imports_as_stored(stored)) return;
+  static constexpr char digits[] = "0123456789abcdef";
+  out.append(", \"").append(key).append("_bytes\": \"");
+  for (const char c : stored) {
+    out.push_back(digits[static_cast<unsigned char>(c) >> 4]);
+    out.push_back(digits[c & 0x0f]);
+  }
+  out.push_back('"');
+}
+
 // An entry of the document, as --json writes one.
 std::string entry_text(const score_entry& e) {
   text_buffer out;
   out.append(R"({"name": )");
-  append_json_utf8(out, exported(e.name));
+  append_field(out, e.name, "name");
   out.append(R"(, "score": )");
   out.append(std::to_string(e.score));
   out.append(R"(, "seconds": )");
   out.append(std::to_string(e.time));
   out.append(R"(, "date": )");
-  append_json_utf8(out, exported(e.date));
+  append_field(out, e.date, "date");
   out.append("}");
   return std::string(out.view());
 }
@@ -227,6 +269,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(r.problems.empty());
     FUZZ_CHECK(r.book == book);
     FUZZ_CHECK(derived_key_changes(read_document(text), doc).empty());
+    score_book empty;
+    fill_with_empty(empty);
+    const import_result anew = apply_document(doc, empty, game);
+    FUZZ_CHECK(anew.problems.empty());
+    for (int g = 0; g < game_count; ++g)
+      FUZZ_CHECK(
+          anew.book[g] ==
+          (game == 0 || game == g + 1 ? placed_anew(book[g]) : empty[g]));
     return 0;
   }
   if ((mode & 4) != 0) {

@@ -1,6 +1,8 @@
 // Any bytes as a score file, and as the path it was read from: the JSON
 // documents of the display and of a merge's dry run are ones that a strict
-// reader accepts, and end with a line end.
+// reader accepts, and end with a line end; the display's, imported into a
+// book that holds none of it, gives back every entry of a file shown,
+// whatever its bytes (name_bytes, date_bytes).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "json/json_import.h"
 #include "json/json_listing.h"
 #include "json_check.h"
 #include "merge/changes.h"
@@ -36,12 +39,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(json_check::accepts(out.view()));
   FUZZ_CHECK(out.view().ends_with("]}\n"));
 
+  score_book empty;
+  fill_with_empty(empty);
+  if (status == load_status::ok || status == load_status::old_version) {
+    out.clear();
+    out.append(json_document_start);
+    append_json_file(out, true, path, status, path, book, game);
+    out.append(json_document_end);
+    const import_result r = import_document(out.view(), empty, game);
+    FUZZ_CHECK(r.problems.empty());
+    for (int g = 0; g < game_count; ++g) {
+      const game_table& was = book[g];
+      const game_table& is = r.book[g];
+      // The same entries, each as often, in the import's order.
+      for (const score_entry& e : is) {
+        const auto same = [&e](const score_entry& o) {
+          return same_entry(o, e);
+        };
+        FUZZ_CHECK(std::count_if(is.begin(), is.end(), same) ==
+                   (game != 0 && game != g + 1
+                        ? std::count_if(empty[g].begin(), empty[g].end(), same)
+                        : std::count_if(was.begin(), was.end(), same)));
+      }
+    }
+  }
+
   out.clear();
   out.append(json_document_start);
   // The book merged into an empty target, and the target's entries all
   // dropped for an empty result.
-  score_book empty;
-  fill_with_empty(empty);
   const score_book* books[] = {&empty, &book};
   const std::string paths[] = {std::string(path), "b"};
   const std::vector<ranking_change> entered = ranking_changes(empty, book);

@@ -47,6 +47,42 @@ score_book sample_book() {
   return book;
 }
 
+// Names and dates in forms the import does not write from their text: the
+// IBM and NEC-selected codes of characters both have, a lead byte alone,
+// bytes CP932 does not map, control bytes, none at all.
+score_book byte_forms_book() {
+  score_book book;
+  for (game_table& table : book) table.fill(empty_entry);
+  const std::string_view names[] = {
+      "\xfa\x4a\xed\x40", "\x87\x54\xfa\x5c", "ab\x8e",
+      "\x85\x40\x80",     "\x01\x1b",         std::string_view("\0x", 2)};
+  for (int r = 0; r < 6; ++r) book[0][r] = entry(names[r], 600 - r, r);
+  std::memcpy(book[0][2].date.data(), "\xfa\x5b\0\0\0\0\0\0\0", 9);
+  return book;
+}
+
+// A book as the import target takes it: 31 bytes an entry (name, score,
+// time, date).
+std::string raw_entries(const score_book& book) {
+  std::string raw;
+  for (const game_table& table : book)
+    for (const score_entry& e : table) {
+      raw.append(e.name.data(), 16);
+      raw.append(reinterpret_cast<const char*>(&e.score), 2);
+      raw.append(reinterpret_cast<const char*>(&e.time), 4);
+      raw.append(e.date.data(), 9);
+    }
+  return raw;
+}
+
+std::string document_of(const score_book& book) {
+  text_buffer doc;
+  doc.append(json_document_start);
+  append_json_file(doc, true, "t.scr", load_status::ok, "", book, 0);
+  doc.append(json_document_end);
+  return std::string(doc.view());
+}
+
 std::string file_bytes(const score_book& book) {
   key_stream keys;
   const score_file_bytes bytes = encode_score_book(book, keys);
@@ -130,25 +166,20 @@ int main(int argc, char** argv) {
   write(dir + "/json_document/full", std::string("\0\5a.scr", 7) + full);
   write(dir + "/json_document/one_game_odd_path",
         std::string("\3\4\xff\\\"\x01", 6) + full.substr(0, 3 * 320));
+  const score_book forms = byte_forms_book();
+  write(dir + "/json_document/byte_forms",
+        std::string("\0\5a.scr", 7) + file_bytes(forms));
   // The games byte, the mode byte, then a book to take round (mode 1), or
   // a document (mode 0), after a target's raw entries (mode 2).
-  std::string raw_entries;
-  for (const game_table& table : book)
-    for (const score_entry& e : table) {
-      raw_entries.append(e.name.data(), 16);
-      raw_entries.append(reinterpret_cast<const char*>(&e.score), 2);
-      raw_entries.append(reinterpret_cast<const char*>(&e.time), 4);
-      raw_entries.append(e.date.data(), 9);
-    }
-  text_buffer doc;
-  doc.append(json_document_start);
-  append_json_file(doc, true, "t.scr", load_status::ok, "", book, 0);
-  doc.append(json_document_end);
-  const std::string document(doc.view());
-  write(dir + "/import/round_trip", std::string("\0\1", 2) + raw_entries);
+  const std::string raw = raw_entries(book);
+  const std::string document = document_of(book);
+  write(dir + "/import/round_trip", std::string("\0\1", 2) + raw);
   write(dir + "/import/document", std::string("\0\0", 2) + document);
-  write(dir + "/import/into_a_book",
-        std::string("\3\2", 2) + raw_entries + document);
+  write(dir + "/import/into_a_book", std::string("\3\2", 2) + raw + document);
+  write(dir + "/import/byte_forms_round_trip",
+        std::string("\0\1", 2) + raw_entries(forms));
+  write(dir + "/import/byte_forms_document",
+        std::string("\1\0", 2) + document_of(forms));
   std::string faulty = document;
   faulty.replace(faulty.find("\"score\": 700"), 13, "\"scroe\": 70.5");
   faulty.replace(faulty.find("player1"), 7, "\\ud83d\\ude00");

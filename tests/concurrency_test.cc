@@ -3,6 +3,8 @@
 // be locked the merge goes on and says so.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -267,6 +270,82 @@ TEST(Concurrency, AMergeWaitsForALockHeldElsewhereOnlySoLong) {
   EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "new"));
   EXPECT_TRUE(has_name(book_of(dir.read("t.scr"))[0], "old"));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"s.scr", "t.scr"}));
+}
+
+// A holder that takes some 30,000 byte-range locks on files of its own
+// before and after its lock of the target pushes that lock's line in
+// /proc/locks past its first MiB, whichever order the kernel lists them in:
+// the note names it all the same, and the wait is given up on time. (A
+// thousand locks a file: the kernel takes as many on one file in a time
+// that grows with their square.)
+TEST(Concurrency, AHolderBehindThousandsOfLocksIsNamed) {
+  scratch_dir dir;
+  dir.write("t.scr", score_file_bytes_of(one_result("old", 100)));
+  dir.write("s.scr", score_file_bytes_of(one_result("new", 200)));
+  const std::string before = dir.read("t.scr");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    // One CPU's list of locks: they are listed in the order taken.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    (void)sched_setaffinity(0, sizeof one, &one);
+    const auto lock = [](int on, off_t start, off_t length) {
+      struct flock range {};
+      range.l_type = F_WRLCK;
+      range.l_whence = SEEK_SET;
+      range.l_start = start;
+      range.l_len = length;
+      return fcntl(on, F_SETLK, &range) == 0;
+    };
+    const auto lock_own = [&](int from, int to) {
+      for (int f = from; f < to; ++f) {
+        const int own = open(dir.file("own" + std::to_string(f)).c_str(),
+                             O_RDWR | O_CREAT, 0600);
+        // Every other byte: ranges that touch would be one lock.
+        for (off_t i = 0; i < 1000; ++i)
+          if (own == -1 || !lock(own, 2 * i, 1)) _exit(1);
+      }
+    };
+    lock_own(0, 30);
+    const int fd = open(dir.file("t.scr").c_str(), O_RDWR);
+    if (fd == -1 || !lock(fd, 0, 0)) _exit(1);
+    lock_own(30, 60);
+    (void)write(ready[1], "x", 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  // The holder's line is past the first MiB.
+  struct stat st {};
+  ASSERT_EQ(stat(dir.file("t.scr").c_str(), &st), 0);
+  std::ifstream locks("/proc/locks");
+  std::size_t at = 0;
+  std::size_t line_at = 0;
+  const std::string mark = " " + std::to_string(holder) + " ";
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line); at += line.size() + 1)
+    if (line.find(mark) != std::string::npos &&
+        line.find(inode) != std::string::npos)
+      line_at = at;
+  EXPECT_GT(line_at, std::size_t{1} << 20);
+  const run_result r =
+      run_tarvo(dir.path(), {"-m", "--wait=2", "t.scr", "s.scr"});
+  ASSERT_EQ(kill(holder, SIGKILL), 0);
+  ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tarvo: t.scr: waiting for another write (merge, import or "
+            "edit) or a read to release the lock (process " +
+                std::to_string(holder) + ", user " +
+                getpwuid(getuid())->pw_name +
+                ")\ntarvo: t.scr: waited, but the other write did not end, "
+                "so nothing was written\n");
+  EXPECT_EQ(dir.read("t.scr"), before);
 }
 
 // A merge stuck reading a FIFO nobody writes has not taken the target yet.

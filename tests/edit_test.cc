@@ -163,6 +163,23 @@ TEST_F(Edit, WhatItLeavesAsItWasKeepsItsBytes) {
   EXPECT_EQ(tmp.names(), std::vector<std::string>{});
 }
 
+// The edit's text carries the stored bytes as the import's document does:
+// the game written anew keeps the form of a name whose text stays, and one
+// renamed is stored as its new text says.
+TEST_F(Edit, StoredByteFormsStayWhereTheirTextDoes) {
+  score_book book = a;
+  // Ⅰ纊 by the IBM and the NEC-selected code, and Ⅰ by the IBM one, which
+  // the import writes as 87 54 FA 5C and 87 54.
+  book[0][0] = entry("\xfa\x4a\xed\x40", a[0][0].score, 100);
+  book[0][1] = entry("\xfa\x4a", a[0][1].score, 101);
+  dir.write("t.scr", score_file_bytes_of(book));
+  const run_result r = edit(editor("ed.sh", "sed -i 's/\"Ⅰ\"/\"Ⅱ\"/' \"$1\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, updated);
+  book[0][1] = entry("\x87\x55", a[0][1].score, 101);
+  EXPECT_TRUE(target() == book);
+}
+
 // A run that changes nothing ends alike: the target's line and 完了, and the
 // import and the edit say so on standard error, where the merge is silent.
 TEST_F(Edit, ARunThatChangesNothingEndsAsTheOthersDo) {
@@ -279,8 +296,12 @@ TEST_F(Edit, AWrongTextWithoutATerminalIsKept) {
       {"sed -i 's/\"score\": 900/\"score\": 9x00/' \"$1\"", ":6:44: ", ""},
       // What the import does not read may not change either.
       {"sed -i '0,/\"rank\": 1,/s//\"rank\": 2,/' \"$1\"", ":6:18: ",
-       "files[0].games[0].ranking[0].rank: follows score and seconds; change "
-       "those, or leave rank alone\n"},
+       "files[0].games[0].ranking[0].rank (game 1, rank 1): follows score and "
+       "seconds; change those, or leave rank alone\n"},
+      // The text is UTF-8 in every locale, and a byte that is not says so.
+      {"sed -i 's/\"a0\"/\"a\\x890\"/' \"$1\"", ":6:31: ",
+       "the byte \\x89 is not UTF-8: save the text as UTF-8 (an edit's text "
+       "is UTF-8 in every locale)\n"},
   };
   for (const auto& [script, place, fault] : wrongs) {
     const run_result r = edit(editor("wrong.sh", script));

@@ -40,6 +40,11 @@ class fake_target final : public platform::score_target {
     return platform::target_state::read;
   }
   int error() const override { return disk_.failure; }
+  int restore_error() const override { return disk_.restore_failure; }
+  bool foreign() override {
+    disk_.asked.emplace_back("foreign");
+    return disk_.foreign;
+  }
   platform::target_route route() const override {
     platform::target_route r;
     r.reached = "t.scr";

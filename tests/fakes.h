@@ -31,6 +31,8 @@ class fake_disk final : public platform::disk {
   int copy_failure = 0;  // what keep_copy() returns
   std::string copy_name = "t.scr.bak";
   platform::replace_result replace_with = platform::replace_result::done;
+  int restore_failure = 0;  // what restore_error() tells
+  bool foreign = false;     // what foreign() finds
   int appeared = 0;  // how many replaces find the missing name taken first
   // What a take finds of it besides its bytes: the size it has (nullopt:
   // that of the bytes; a larger one is a file whose rest is never read) and
@@ -42,7 +44,7 @@ class fake_disk final : public platform::disk {
   // The bytes of the target read through its targets.
   std::size_t bytes_read = 0;
   // What the disk and its targets were asked, in order: "read PATH",
-  // "take", "keep_copy", "replace SIZE", "release".
+  // "foreign", "take", "keep_copy", "replace SIZE", "release".
   std::vector<std::string> asked;
   // Those of them that write: "keep_copy" and "replace SIZE".
   std::vector<std::string> writes() const;

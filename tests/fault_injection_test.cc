@@ -1,14 +1,16 @@
 // Faults injected into the real program while it replaces a merge target,
 // or the target of an import: every step of the replacement fails in turn,
-// and the program is killed at every system call. The target must always
-// be the old file or the whole new one. strace does the injecting; without
-// it these tests are skipped.
+// every pair of the calls a save makes fails together, and the program is
+// killed at every system call. The target must always be the old file or
+// the whole new one, and the run must say which. strace does the
+// injecting; without it these tests are skipped.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -48,6 +50,16 @@ class FaultInjection : public ::testing::Test {
     command = {"--import", "b.scr", "a.scr"};
   }
 
+  // The target has bytes past its records, which it reads without: written
+  // in place, it is cut once the new bytes are synced.
+  void longer() { old_target += std::string(5000, 'x'); }
+
+  // The target is damaged: its copy is kept before it is replaced.
+  void damaged() {
+    old_target[1 * 32 + 31] ^= 1;  // the checksum of record 2
+    copy = true;
+  }
+
   // A directory holding the target and one source; with `in_place`, the
   // target has a second name, so that it is written in place.
   void lay_out(const scratch_dir& dir) const {
@@ -70,15 +82,27 @@ class FaultInjection : public ::testing::Test {
     return now;
   }
 
-  // Every system call of a clean merge, in order, with its result.
-  std::vector<std::pair<syscall_at, std::string>> trace_merge() const {
+  // Every system call of a clean merge, in order, with its result; with
+  // `faults`, of the merge those fail in, which `ended` then gets.
+  std::vector<std::pair<syscall_at, std::string>> trace_merge(
+      const std::vector<syscall_at>& faults = {},
+      const std::function<void(const scratch_dir&, const run_result&)>& ended =
+          {}) const {
     scratch_dir dir;
     lay_out(dir);
     const std::string log =
         dir.path() + "/../" + "trace-" + std::to_string(getpid()) + ".txt";
-    const run_result r =
-        run_tarvo(dir.path(), command, {strace, "-f", "-qq", "-o", log});
-    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> prefix = {strace, "-f", "-qq", "-o", log};
+    for (const std::string& inject : injections(faults)) {
+      prefix.push_back("-e");
+      prefix.push_back("inject=" + inject);
+    }
+    const run_result r = run_tarvo(dir.path(), command, prefix);
+    if (faults.empty()) {
+      EXPECT_EQ(r.status, copy ? 3 : 0);
+    } else {
+      ended(dir, r);
+    }
     std::ifstream in(log);
     std::map<std::string, int> seen;
     std::vector<std::pair<syscall_at, std::string>> calls;
@@ -106,14 +130,55 @@ class FaultInjection : public ::testing::Test {
                       "trace=" + syscall, "-e", "inject=" + inject});
   }
 
+  // The merge with `faults` injected.
+  run_result merge_failing(const scratch_dir& dir,
+                           const std::vector<syscall_at>& faults) const {
+    std::vector<std::string> prefix = {strace, "-f", "-qq", "-o", "/dev/null"};
+    std::string traced;
+    for (const syscall_at& f : faults)
+      traced += (traced.empty() ? "trace=" : ",") + f.name;
+    prefix.insert(prefix.end(), {"-e", traced});
+    for (const std::string& inject : injections(faults))
+      prefix.insert(prefix.end(), {"-e", "inject=" + inject});
+    return run_tarvo(dir.path(), command, prefix);
+  }
+
+  // strace's injections for the faults: EIO at each call. Two calls of one
+  // name are one injection, its first and last time a step apart.
+  static std::vector<std::string> injections(
+      const std::vector<syscall_at>& faults) {
+    std::map<std::string, std::vector<int>> times;
+    for (const syscall_at& f : faults) times[f.name].push_back(f.ordinal);
+    std::vector<std::string> out;
+    for (auto& [name, at] : times) {
+      std::sort(at.begin(), at.end());
+      std::string when = std::to_string(at.front());
+      if (at.size() == 2)
+        when += ".." + std::to_string(at.back()) + "+" +
+                std::to_string(at.back() - at.front());
+      out.push_back(name + ":error=EIO:when=" + when);
+    }
+    return out;
+  }
+
   void fail_each(const std::vector<syscall_at>& steps) const;
   void kill_everywhere() const;
+  void fail_in_pairs(bool json);
+  bool told_as_it_is(const scratch_dir& dir, const run_result& r, bool json,
+                     bool& unsynced) const;
 
   std::string old_target;
+  std::string new_target;
   std::string source;
   bool in_place = false;
+  bool copy = false;  // of a damaged target, kept as a.scr.bak
   std::vector<std::string> command = {"-m", "a.scr", "b.scr"};
 };
+
+// Memory (brk, mmap under a sanitizer) and the checks for signals are
+// not steps a failure of which the save could tell.
+const std::set<std::string> not_steps = {
+    "rt_sigpending", "getpid", "brk", "mmap", "munmap", "madvise", "mprotect"};
 
 // The calls that make up the replacement: every call from the moment the
 // save holds the signals until the commit point (the rename, or closing the
@@ -128,11 +193,6 @@ std::vector<syscall_at> replacement_steps(
       saving = line.find("rt_sigprocmask(SIG_BLOCK") != std::string::npos;
       continue;
     }
-    // Memory (brk, mmap under a sanitizer) and the checks for signals are
-    // not steps a failure of which the save could tell.
-    static const std::set<std::string> not_steps = {
-        "rt_sigpending", "getpid",  "brk",     "mmap",
-        "munmap",        "madvise", "mprotect"};
     if (not_steps.contains(at.name)) continue;
     steps.push_back(at);
     const std::size_t result = line.rfind(") = ");
@@ -144,6 +204,37 @@ std::vector<syscall_at> replacement_steps(
       break;
   }
   return steps;
+}
+
+// The calls of the whole save, from the moment it holds the signals until it
+// lets them go: the replacement, what follows its commit point, putting
+// back, letting go, but those that cannot fail it and the run's own lines
+// on standard output and error.
+std::vector<syscall_at> save_calls(
+    const std::vector<std::pair<syscall_at, std::string>>& calls) {
+  std::vector<syscall_at> steps;
+  bool saving = false;
+  for (const auto& [at, line] : calls) {
+    if (!saving) {
+      saving = line.find("rt_sigprocmask(SIG_BLOCK") != std::string::npos;
+      continue;
+    }
+    if (line.find("rt_sigprocmask(SIG_SETMASK") != std::string::npos) break;
+    const std::size_t paren = line.find('(');
+    if (not_steps.contains(at.name) || line.compare(paren, 3, "(1,") == 0 ||
+        line.compare(paren, 3, "(2,") == 0)
+      continue;
+    steps.push_back(at);
+  }
+  return steps;
+}
+
+std::string shown(const std::vector<syscall_at>& faults) {
+  std::string text;
+  for (const syscall_at& f : faults)
+    text +=
+        (text.empty() ? "" : " + ") + f.name + "#" + std::to_string(f.ordinal);
+  return text;
 }
 
 std::vector<std::string> names_of(const std::vector<syscall_at>& steps) {
@@ -240,6 +331,140 @@ void FaultInjection::kill_everywhere() const {
       "%s: killed at %d calls: old target %d times, new target %d times, "
       "a hidden new file left %d times\n",
       in_place ? "in place" : "by rename", kills, old_seen, new_seen, strays);
+}
+
+// What a run that met faults said, held to what the target holds: the old
+// file, 書き込めません ("written": false) and exit status 1; or the whole new
+// one, 完了 ("written": true), and the run's own status, or 1 with a reason
+// line where it is not known to be on disk. The source is untouched, and
+// nothing is left but a copy of a damaged target that the run told of.
+// True where the target is new; `unsynced` where it said 1 for it.
+bool FaultInjection::told_as_it_is(const scratch_dir& dir, const run_result& r,
+                                   bool json, bool& unsynced) const {
+  const std::string now = target_of(dir);
+  const bool is_new = now == new_target;
+  EXPECT_TRUE(is_new || now == old_target) << r.out << r.err;
+  if (json) {
+    EXPECT_NE(r.out.find(is_new ? "\"written\": true" : "\"written\": false"),
+              std::string::npos)
+        << r.out;
+    // A fault the save met is in the document too, written or not.
+    if (r.err.find(error_text(EIO)) != std::string::npos) {
+      EXPECT_NE(r.out.find("\"error\": "), std::string::npos) << r.out;
+    }
+  } else {
+    const texts::sjis_text& end = is_new ? texts::done : texts::cannot_write;
+    EXPECT_TRUE(r.out.ends_with(std::string(end.sjis) + "\n")) << r.out;
+  }
+  unsynced = is_new && r.status == 1;
+  if (!is_new) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err, "");
+  } else if (unsynced) {
+    EXPECT_NE(r.err.find("tarvo: a.scr: " + error_text(EIO) + "; "),
+              std::string::npos)
+        << r.err;
+  } else {
+    EXPECT_EQ(r.status, copy ? 3 : 0);
+  }
+  EXPECT_EQ(dir.read("b.scr"), source);
+  std::vector<std::string> left = dir.names();
+  if (r.err.find("kept as a.scr.bak") != std::string::npos) {
+    EXPECT_EQ(dir.read("a.scr.bak"), old_target);
+    std::erase(left, "a.scr.bak");
+  }
+  EXPECT_EQ(left, names());
+  return is_new;
+}
+
+// Two faults at once, anywhere in the save: the first at each call the save
+// makes, the second at each call the save with the first makes after it;
+// the merge tells it in its lines, or, with `json`, in a document, whose
+// run makes calls of its own. Whatever fails, the run says what the target
+// holds.
+void FaultInjection::fail_in_pairs(bool json) {
+  if (json) command.insert(command.begin() + 1, "--json");
+  {
+    scratch_dir dir;
+    lay_out(dir);
+    ASSERT_EQ(run_tarvo(dir.path(), command).status, copy ? 3 : 0);
+    new_target = target_of(dir);
+  }
+  ASSERT_NE(new_target, old_target);
+  int runs = 0;
+  int old_seen = 0;
+  int new_seen = 0;
+  int unsynced_seen = 0;
+  std::set<std::string> new_after;  // the faults that left the new target
+  const auto tell = [&](const std::vector<syscall_at>& faults,
+                        const scratch_dir& dir, const run_result& r) {
+    SCOPED_TRACE(shown(faults));
+    bool unsynced = false;
+    const bool is_new = told_as_it_is(dir, r, json, unsynced);
+    ++runs;
+    old_seen += !is_new;
+    new_seen += is_new;
+    unsynced_seen += unsynced;
+    if (is_new) new_after.insert(shown(faults));
+  };
+  const std::vector<syscall_at> firsts = save_calls(trace_merge());
+  for (const syscall_at& first : firsts) {
+    const std::vector<syscall_at> one = {first};
+    const auto calls =
+        trace_merge(one, [&](const scratch_dir& dir, const run_result& r) {
+          tell(one, dir, r);
+        });
+    // The calls after the first fault, as the run with it makes them.
+    const std::vector<syscall_at> after = save_calls(calls);
+    auto from =
+        std::find_if(after.begin(), after.end(), [&](const syscall_at& s) {
+          return s.name == first.name && s.ordinal == first.ordinal;
+        });
+    ASSERT_NE(from, after.end()) << shown(one);
+    for (auto second = from + 1; second != after.end(); ++second) {
+      const std::vector<syscall_at> two = {first, *second};
+      scratch_dir dir;
+      lay_out(dir);
+      tell(two, dir, merge_failing(dir, two));
+    }
+  }
+  EXPECT_GT(old_seen, 0);
+  EXPECT_GT(new_seen, 0);
+  std::printf(
+      "%s%s%s: %zu calls of the save; %d runs with one or two faults: old "
+      "target %d times, new target %d times (%d of them not known synced)\n",
+      in_place ? "in place" : "by rename",
+      copy                       ? ", damaged target"
+      : old_target.size() > 2240 ? ", longer target"
+                                 : "",
+      json ? ", --json" : "", firsts.size(), runs, old_seen, new_seen,
+      unsynced_seen);
+  if (in_place && !copy && !json) {
+    // The sync of the new bytes and the write of the old ones both fail:
+    // the new bytes stay, told as written.
+    EXPECT_TRUE(new_after.contains("fsync#1 + pwrite64#2"));
+  }
+  if (json) command.erase(command.begin() + 1);
+}
+
+TEST_F(FaultInjection, AnyTwoFaultsInPlaceLeaveWhatTheRunSays) {
+  in_place = true;
+  for (const bool json : {false, true}) fail_in_pairs(json);
+}
+
+TEST_F(FaultInjection, AnyTwoFaultsInPlaceInALongerTargetLeaveWhatTheRunSays) {
+  in_place = true;
+  longer();
+  for (const bool json : {false, true}) fail_in_pairs(json);
+}
+
+TEST_F(FaultInjection, AnyTwoFaultsByRenameLeaveWhatTheRunSays) {
+  for (const bool json : {false, true}) fail_in_pairs(json);
+}
+
+TEST_F(FaultInjection, AnyTwoFaultsWithTheCopyOfADamagedTargetLeaveIt) {
+  damaged();
+  for (const bool json : {false, true}) fail_in_pairs(json);
 }
 
 TEST_F(FaultInjection, EveryFailedStepLeavesTheTargetIntact) {

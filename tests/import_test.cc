@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -204,6 +205,71 @@ TEST_F(Import, TheEditsScriptsMake) {
   }
 }
 
+// Names and dates stored in a form the import would not write from their
+// text come back as they were: through a merge's dry run, jq and an import
+// into another file, after which a sync merge with the source finds each
+// entry there and adds none but the one renamed on the way, which is stored
+// as its new text says.
+TEST_F(Import, StoredByteFormsComeBackAndASyncMergeBreedsNoCopy) {
+  struct form {
+    std::string_view name, date;
+  };
+  const form forms[] = {
+      // Ⅰ纊 by the IBM and the NEC-selected code; the import writes it as
+      // 87 54 FA 5C, the next one.
+      {"\xfa\x4a\xed\x40", "'26/12/20"},
+      {"\x87\x54\xfa\x5c", "'26/12/20"},
+      {"\xed\x40\xfa\x5b", "\xfa\x5b"},  // 纊∵, NEC-selected and IBM
+      {"ab\x8e", "'26/12/2\x8e"},        // a lead byte alone
+      {"\x85\x40", "\x80"},              // bytes CP932 does not map
+      {"\x01\x1b", "x"},                 // control bytes
+      {"\xfa\x4a", "'26/12/20"},         // Ⅰ, IBM: renamed to Ⅱ below
+  };
+  constexpr int count = std::size(forms);
+  score_book source;
+  fill_with_empty(source);
+  for (int k = 0; k < count; ++k)
+    source[0][k] = entry(forms[k].name, 900 - 10 * k, 100 + k, forms[k].date);
+  dir.write("b.scr", score_file_bytes_of(source));
+  score_book mine;
+  fill_with_empty(mine);
+  mine[0][0] = entry("a", 1, 1);
+  dir.write("a.scr", score_file_bytes_of(mine));
+
+  const run_result dry =
+      run_tarvo(dir.path(), {"-mt", "--json", "a.scr", "b.scr"});
+  EXPECT_NE(dry.out.find("\"name\": \"Ⅰ纊\", \"name_bytes\": \"fa4aed40\""),
+            std::string::npos)
+      << dry.out;
+  run_result r = pipeline(
+      "\"$T\" -mt --json a.scr b.scr | jq '(.files[0].games[0].ranking[]"
+      " | select(.name == \"Ⅰ\") | .name) = \"Ⅱ\"' | \"$T\" --import - c.scr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  score_book want = source;
+  want[0][count - 1] = entry("\x87\x55", 840, 106);  // Ⅱ as iconv writes it
+  want[0][count] = mine[0][0];
+  EXPECT_TRUE(now("c.scr") == want);
+
+  // The sync takes the renamed entry's old form back in, and nothing else;
+  // once more, it finds nothing to do.
+  r = run_tarvo(dir.path(), {"-m", "c.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const game_table synced = now("c.scr")[0];
+  const auto holds = [&](const score_entry& e) {
+    return std::count_if(
+        synced.begin(), synced.end(),
+        [&](const score_entry& s) { return same_entry(s, e); });
+  };
+  for (int k = 0; k <= count; ++k) EXPECT_EQ(holds(want[0][k]), 1) << k;
+  EXPECT_EQ(holds(source[0][count - 1]), 1);
+  EXPECT_EQ(holds(empty_entry), rank_count - count - 2);
+  const std::string file = dir.read("c.scr");
+  r = run_tarvo(dir.path(), {"-m", "c.scr", "b.scr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("c.scr"), file);
+}
+
 TEST_F(Import, IntoAMissingTargetAndOnesToRewrite) {
   run_result r = edit(".", "-n2", "new.scr");
   EXPECT_EQ(r.out, "new.scr" + std::string(texts::creating.sjis) + "\n" + done);
@@ -240,46 +306,55 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
     const char* filter;
     const char* err;  // each line after "tarvo: -:"
   };
+  // Each line with the text there quoted: standard input cannot be opened
+  // at its line and column.
   const bad_case cases[] = {
       {".files[0].games[0].ranking[0].scroe = 1",
-       "19:15: files[0].games[0].ranking[0].scroe: is no key of an entry, "
-       "which has name, score, seconds and date, and may have rank, time, "
-       "date_iso and vacant\n"},
+       "19:15: files[0].games[0].ranking[0].scroe (game 1, rank 1): is no key "
+       "of an entry, which has name, score, seconds and date, and may have "
+       "rank, time, date_iso, vacant, name_bytes and date_bytes; the text "
+       "there: \"scroe\": 1\n"},
       {".files[0].games[1].ranking[2].time = \"00:00:01\"",
-       "130:23: files[0].games[1].ranking[2].time: is \"00:00:01\", but "
-       "seconds 102 is \"00:01:42\": change seconds, or drop time\n"},
+       "130:23: files[0].games[1].ranking[2].time (game 2, rank 3): is "
+       "\"00:00:01\", but seconds 102 is \"00:01:42\": change seconds, or drop "
+       "time; the text there: \"time\": \"00:00:01\",\n"},
       {".files[0].games[6].ranking[9].name = \"ゆうしょうしゃのなまえ\"",
-       "672:23: files[0].games[6].ranking[9].name: \"ゆうしょうしゃのなまえ\" "
-       "is 22 bytes in Shift-JIS; a name holds at most 16\n"},
+       "672:23: files[0].games[6].ranking[9].name (game 7, rank 10): "
+       "\"ゆうしょうしゃのなまえ\" is 22 bytes in Shift-JIS; a name holds at "
+       "most 16; the text there: \"name\": \"ゆうしょうしゃのなまえ\",\n"},
       // Every fault is told, by place, whenever it is found.
       {".files[0].games[0].ranking[0].name = \"Zoé\" | .files += .files"
        " | .files[1].games[0].game = 9",
-       "2:12: files: holds 2 files; a document to import holds exactly one\n"
-       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
-       "Shift-JIS cannot hold\n"},
+       "2:12: files: holds 2 files; a document to import holds exactly one; "
+       "the text there: \"files\": [\n"
+       "13:23: files[0].games[0].ranking[0].name (game 1, rank 1): \"Zoé\" "
+       "holds U+00E9, which Shift-JIS cannot hold; the text there: \"name\": "
+       "\"Zoé\",\n"},
       {".files[0].games[0].ranking[0].name = \"Zoé\""
        " | .files[0].games[1].ranking[0].score = 1.5"
        " | .files[0].games[3].game = 1",
-       "13:23: files[0].games[0].ranking[0].name: \"Zoé\" holds U+00E9, which "
-       "Shift-JIS cannot hold\n"
-       "110:24: files[0].games[1].ranking[0].score: is 1.5, not an integer\n"
-       "298:19: files[0].games[3].game: game 1 is listed twice, also at "
-       "files[0].games[0]\n"},
+       "13:23: files[0].games[0].ranking[0].name (game 1, rank 1): \"Zoé\" "
+       "holds U+00E9, which Shift-JIS cannot hold; the text there: \"name\": "
+       "\"Zoé\",\n"
+       "110:24: files[0].games[1].ranking[0].score (game 2, rank 1): is 1.5, "
+       "not an integer; the text there: \"score\": 1.5,\n"
+       "298:19: files[0].games[3].game (game 1): game 1 is listed twice, also "
+       "at files[0].games[0]; the text there: \"game\": 1,\n"},
       // More than ten results in the last game and in the first, whose
       // excess would run into the next games: none reaches a table. The
       // line is the eleventh result's.
       {".files[0].games[6].ranking += [range(1) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "679:13: files[0].games[6].ranking: game 7 has 11 results; a ranking "
-       "holds at most 10\n"},
+       "679:13: files[0].games[6].ranking (game 7): it has 11 results; a "
+       "ranking holds at most 10; the text there: {\n"},
       {".files[0].games[6].ranking += [range(2) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "679:13: files[0].games[6].ranking: game 7 has 12 results; a ranking "
-       "holds at most 10\n"},
+       "679:13: files[0].games[6].ranking (game 7): it has 12 results; a "
+       "ranking holds at most 10; the text there: {\n"},
       {".files[0].games[0].ranking += [range(61) | {name: \"AAAAAAAAAAAAAAAA\","
        " score: 1, seconds: 1, date: \"d\"}]",
-       "101:13: files[0].games[0].ranking: game 1 has 71 results; a ranking "
-       "holds at most 10\n"},
+       "101:13: files[0].games[0].ranking (game 1): it has 71 results; a "
+       "ranking holds at most 10; the text there: {\n"},
   };
   const std::string file = dir.read("t.scr");
   for (const bad_case& c : cases) {
@@ -307,10 +382,11 @@ TEST_F(Import, ADocumentAtFaultIsToldAndTheTargetIsUntouched) {
             " {\"name\": \"ボブ😀\", \"score\": 1, \"seconds\": 1,"
             " \"date\": \"d\"}]}]}]}");
   run_result r = run_tarvo(dir.path(), {"--import", "d.json", "t.scr"});
-  EXPECT_EQ(r.err, "tarvo: d.json:2:11: files[0].games[0].ranking[0].name: \"" +
-                       sjis("ボブ") +
-                       "?\" holds U+1F600, which Shift-JIS "
-                       "cannot hold\n");
+  EXPECT_EQ(r.err,
+            "tarvo: d.json:2:11: files[0].games[0].ranking[0].name (game 1, "
+            "rank 1): \"" +
+                sjis("ボブ") +
+                "?\" holds U+1F600, which Shift-JIS cannot hold\n");
   EXPECT_EQ(r.out, "t.scr" + updated + not_written);
   // A missing target is not created for a document at fault.
   r = run_tarvo(dir.path(), {"--import", "d.json", "new.scr"});

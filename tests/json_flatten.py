@@ -117,11 +117,21 @@ def check(paths):
         print("valid" if why is None else "invalid: " + why)
 
 
+def text(e, key):
+    """A name or a date, and its stored bytes where the entry gives them."""
+    return cps(e[key]) + (" bytes=" + e[key + "_bytes"]
+                          if key + "_bytes" in e else "")
+
+
 def entry_line(kind, e):
-    return " ".join([kind, number(e["rank"]), cps(e["name"]),
+    return " ".join([kind, number(e["rank"]), text(e, "name"),
                      number(e["score"]), number(e["seconds"]), e["time"],
-                     cps(e["date"]), e["date_iso"] or "null",
+                     text(e, "date"), e["date_iso"] or "null",
                      *(["vacant"] if e.get("vacant") is True else [])])
+
+
+ENTRY_KEYS = ["rank", "name", "name_bytes", "score", "seconds", "time", "date",
+              "date_bytes", "date_iso"]
 
 
 def flatten(path, origins=False):
@@ -139,17 +149,17 @@ def flatten(path, origins=False):
                     optional=["dropped"])
             print("game", number(g["game"]), cps(g["title"]))
             for e in g["ranking"]:
-                e = obj(e, ["rank", "name", "score", "seconds", "time", "date",
-                            "date_iso", "vacant", "source", "new"],
-                        optional=["vacant", "source", "new"])
+                e = obj(e, ENTRY_KEYS + ["vacant", "source", "new"],
+                        optional=["name_bytes", "date_bytes", "vacant",
+                                  "source", "new"])
                 print(entry_line("entry", e))
                 if origins and "source" in e:
                     assert isinstance(e["new"], bool)
                     print("origin", number(e["rank"]), cps(e["source"]),
                           "new" if e["new"] else "kept")
             for e in g.get("dropped", []):
-                e = obj(e, ["rank", "name", "score", "seconds", "time", "date",
-                            "date_iso"])
+                e = obj(e, ENTRY_KEYS,
+                        optional=["name_bytes", "date_bytes"])
                 if origins:
                     print(entry_line("dropped", e))
     for s in top.get("sources", []):

@@ -66,6 +66,31 @@ std::string field_hex(std::string_view stored) {
   return hex(it != special.end() ? it->second : utf32(bytes, "CP932"));
 }
 
+// " bytes=HEX" where the document gives the stored bytes beside the text:
+// where iconv does not take the text back to them (another form of the
+// same characters), or the import refuses the text (U+FFFD for bytes CP932
+// does not map, a control character, no character at all).
+std::string stored_bytes(std::string_view stored) {
+  const std::string bytes(stored);
+  const auto it = special.find(bytes);
+  bool back = !bytes.empty();
+  for (const char c : bytes)
+    back = back && static_cast<unsigned char>(c) >= 0x20;
+  if (back && it != special.end())
+    back = it->second.find(U'\ufffd') == std::u32string::npos;
+  else if (back)
+    back = iconv_bytes(iconv_bytes(bytes, "CP932", "UTF-8"), "UTF-8",
+                       "CP932") == bytes;
+  if (back) return "";
+  std::string out = " bytes=";
+  char buf[4];
+  for (const char c : bytes) {
+    std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(c));
+    out += buf;
+  }
+  return out;
+}
+
 std::string time_text(int t) {
   char buf[16];
   const int s = t % 86400;
@@ -117,9 +142,10 @@ std::string expected(const std::string& path, const std::string& status,
     for (int k = 1; k <= 10; ++k) {
       const score_entry& e = (*book)[g - 1][k - 1];
       out += "entry " + std::to_string(k) + " " +
-             field_hex(field_text(e.name)) + " " + std::to_string(e.score) +
-             " " + std::to_string(e.time) + " " + time_text(e.time) + " " +
-             field_hex(field_text(e.date)) + " " +
+             field_hex(field_text(e.name)) + stored_bytes(field_text(e.name)) +
+             " " + std::to_string(e.score) + " " + std::to_string(e.time) +
+             " " + time_text(e.time) + " " + field_hex(field_text(e.date)) +
+             stored_bytes(field_text(e.date)) + " " +
              iso_date(field_text(e.date)) + (vacant(e) ? " vacant" : "") + "\n";
     }
   }
@@ -145,6 +171,9 @@ class Json : public ::testing::Test {
         "\x80\xa0\xfd",
         "ABCDEFGHIJKLMNOP"};
     for (int k = 0; k < 8; ++k) book[1][k] = entry(names[k], 500 - k, k);
+    // The IBM codes of Ⅰ and ∵ and the NEC-selected one of 纊, which iconv
+    // writes as 87 54, 81 E6 and FA 5C.
+    book[1][8] = entry("\xfa\x4a\xed\x40", 492, 8, "\xfa\x5b");
     book[2][0] = entry("x", -32768, 16777215, "'2\xb1/\x8e\x52");
     book[2][1] = entry("y", 32767, 0, "\x8e");
     const char* dates[] = {"'69/01/01", "'68/12/31", "'00/02/29", "'23/02/29",
@@ -198,9 +227,9 @@ TEST_F(Json, EveryStatusAndEveryClassOfByte) {
   // Past the failure, the entries of this book whose name, play time or
   // date the games do not write are lost too.
   const std::string lost =
-      "record 6 (game 1, rank 6) fails its checksum; 10 records hold their "
+      "record 6 (game 1, rank 6) fails its checksum; 11 records hold their "
       "checksums but not the form the games write, the first record 11 (game "
-      "2, rank 1); entries read: 59 of 70";
+      "2, rank 1); entries read: 58 of 70";
   dir.write("text.txt", "no scores");
   dir.write("\xff\xfe.scr", score_file_bytes_of(book));
   const run_result r =
@@ -585,6 +614,11 @@ TEST_F(MergeJson, TheSchemaRejectsBrokenDocuments) {
       {"no real day", display, "\"2020-11-27\"", "\"2020-11-31\""},
       {"a date_iso out of %y", display, "\"2020-11-27\"", "\"2070-11-27\""},
       {"vacant false", display, "\"vacant\": true", "\"vacant\": false"},
+      {"name_bytes in capitals", display, "\"fa4aed40\"", "\"FA4AED40\""},
+      {"name_bytes with a NUL", display, "\"fa4aed40\"", "\"fa4aed4000\""},
+      {"name_bytes of half a byte", display, "\"fa4aed40\"", "\"fa4aed4\""},
+      {"date_bytes of ten bytes", display, "\"fa5b\"",
+       "\"fa5b4142434445464748\""},
       {"an empty entry not vacant", display, ", \"vacant\": true", ""},
       {"vacant on a result", display, "\"2020-11-27\"",
        "\"2020-11-27\", \"vacant\": true"},

@@ -90,8 +90,8 @@ TEST(Memory, PeakUnder16MiBForADocumentOfAMillionFaults) {
   }
   ASSERT_EQ(lines.size(), 101u);
   EXPECT_EQ(lines.front(),
-            "tarvo: d.json:1:47: files[0].games[0].ranking[0]: "
-            "has no \"name\"");
+            "tarvo: d.json:1:47: files[0].games[0].ranking[0] (game 1, rank "
+            "1): has no \"name\"");
   // Four faults each (no name, score, seconds or date), and one for more
   // than ten results.
   EXPECT_EQ(lines.back(), "tarvo: d.json: and " +

@@ -107,11 +107,12 @@ TEST_F(Messages, EachClassInEveryLocale) {
            usage_text(),
        2},
       {{"--import", "long.json", "a.scr"},
-       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name: "
-       "\"ゆうしょうしゃのなまえ\" is 22 bytes in Shift-JIS; a name holds at "
-       "most 16\n",
-       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name: "
-       "\"ゆうしょうしゃのなまえ\" は Shift-JIS で 22 バイトです。名前は最大 "
+       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name (game 1, "
+       "rank 1): \"ゆうしょうしゃのなまえ\" is 22 bytes in Shift-JIS; a name "
+       "holds at most 16\n",
+       "tarvo: long.json:1:56: files[0].games[0].ranking[0].name（ゲーム 1、"
+       "順位 1）: \"ゆうしょうしゃのなまえ\" は Shift-JIS で 22 "
+       "バイトです。名前は最大 "
        "16 "
        "バイトです\n",
        1},

@@ -321,6 +321,104 @@ TEST_F(OtherUser, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
   EXPECT_FALSE(dir.read("root/own.scr") == target);
 }
 
+// What fs.protected_regular keeps O_CREAT from, whatever the setting:
+// another user's file in a sticky directory that all may write, planted
+// there for root to fill, is not written by root's merge (refused before a
+// source is read), import or edit (before its editor starts), through a
+// link too; a dry run reads it. A file the directory's owner owns, the
+// file's owner's own run, a new file there, and a sticky directory only a
+// group may write, are written as ever.
+TEST_F(OtherUser, AnotherUsersFileInAStickyDirectoryIsNotWritten) {
+  const passwd* member = getpwnam("daemon");
+  const group* players = getgrnam("users");
+  if (member == nullptr || players == nullptr)
+    GTEST_SKIP() << "needs user daemon and group users";
+  for (const char* sticky : {"tmp", "theirs"})
+    ASSERT_EQ(mkdir(dir.file(sticky).c_str(), 01777), 0);
+  ASSERT_EQ(chmod(dir.file("tmp").c_str(), 01777), 0);
+  ASSERT_EQ(chown(dir.file("theirs").c_str(), user->pw_uid, user->pw_gid), 0);
+  ASSERT_EQ(chmod(dir.file("theirs").c_str(), 01777), 0);
+  dir.write("own.scr", target);
+  as_other_user(
+      "cp own.scr tmp/t.scr && cp own.scr theirs/t.scr && chmod 666 "
+      "tmp/t.scr");
+  ASSERT_EQ(symlink("tmp/t.scr", dir.file("link.scr").c_str()), 0);
+  dir.write("doc.json",
+            R"({"files": [{"games": [{"game": 1, "ranking": []}]}]})");
+  dir.write("editor.sh", "#!/bin/sh\ntouch " + dir.file("edited") + "\n");
+  ASSERT_EQ(chmod(dir.file("editor.sh").c_str(), 0755), 0);
+  const std::string refusal =
+      ": another user's file in a sticky directory that all may write, so it "
+      "is not written; copy it into a directory of your own and write the "
+      "copy\n";
+  const std::string trace = dir.file("trace.txt");
+  const struct {
+    strings args;
+    std::string path;  // as given
+  } refused[] = {
+      {{"-m", "tmp/t.scr", "bob.scr"}, "tmp/t.scr"},
+      {{"-m", "link.scr", "bob.scr"}, "link.scr"},
+      {{"-m", "--json", "tmp/t.scr", "bob.scr"}, "tmp/t.scr"},
+      {{"--import", "doc.json", "tmp/t.scr"}, "tmp/t.scr"},
+      {{"--edit", "tmp/t.scr"}, "tmp/t.scr"},
+  };
+  for (const auto& [args, path] : refused) {
+    SCOPED_TRACE(args.front() + " " + args[1]);
+    const run_result r =
+        run_tarvo(dir.path(), args,
+                  {strace, "-f", "-qq", "-o", trace, "-e", "trace=open,openat"},
+                  "", {{"LC_ALL", "C"}, {"VISUAL", dir.file("editor.sh")}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvo: " + path + refusal);
+    if (args[1] == "--json") {
+      EXPECT_NE(r.out.find("\"written\": false"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.out, path + std::string(texts::aborted.sjis) + "\n");
+    }
+    EXPECT_EQ(dir.read("trace.txt").find("bob.scr"), std::string::npos);
+    EXPECT_FALSE(dir.exists("edited"));
+    EXPECT_TRUE(dir.read("tmp/t.scr") == target);
+    const struct stat st = stat_of(dir.file("tmp/t.scr"));
+    EXPECT_EQ(st.st_uid, user->pw_uid);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+  }
+  const run_result dry = run_tarvo(dir.path(), {"-mt", "tmp/t.scr", "bob.scr"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("bob"), std::string::npos);
+
+  // Written as ever: a new file there, the directory owner's file, and the
+  // file's owner's own run.
+  const auto merged = [&](const std::string& path) {
+    return field_text(book_of(dir.read(path))[0][0].name) == "bob";
+  };
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "tmp/n.scr", "bob.scr"}).status, 0);
+  EXPECT_TRUE(merged("tmp/n.scr"));
+  EXPECT_EQ(run_tarvo(dir.path(), {"-m", "theirs/t.scr", "bob.scr"}).status, 0);
+  EXPECT_TRUE(merged("theirs/t.scr"));
+  const run_result own = run_as_other_user({"-m", "tmp/t.scr", "bob.scr"});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_TRUE(merged("tmp/t.scr"));
+
+  // A sticky directory its group shares: one member writes another's file.
+  ASSERT_EQ(mkdir(dir.file("group").c_str(), 03775), 0);
+  ASSERT_EQ(chown(dir.file("group").c_str(), 0, players->gr_gid), 0);
+  ASSERT_EQ(chmod(dir.file("group").c_str(), 03775), 0);
+  const auto as_member = [&](const passwd* who, const std::string& command) {
+    return std::system(
+        (std::string(setpriv) + " --reuid=" + std::to_string(who->pw_uid) +
+         " --regid=" + std::to_string(who->pw_gid) +
+         " --groups=" + std::to_string(players->gr_gid) + " sh -c 'cd " +
+         dir.path() + " && umask 002 && " + command + "'")
+            .c_str());
+  };
+  ASSERT_EQ(as_member(user, "cp own.scr group/t.scr"), 0);
+  EXPECT_EQ(as_member(member, std::string(TARVO_BINARY) +
+                                  " -m group/t.scr bob.scr >/dev/null"),
+            0);
+  EXPECT_TRUE(merged("group/t.scr"));
+  EXPECT_EQ(stat_of(dir.file("group/t.scr")).st_uid, user->pw_uid);
+}
+
 // A user who may only read the target holds no writer up with flock(1),
 // shared or exclusive: the merge writes at once. With an fcntl read lock it
 // does, and the merge's note names the process and the user, and the merge

@@ -54,18 +54,17 @@ std::string replaced(std::string text, const std::string& from,
 TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   const std::string began = began_text();
   const std::string game = "files[0].games[0]";
+  const std::string first = game + ".ranking[0].rank (game 1, rank 1)";
   struct rule_case {
     std::string from, to;
     std::vector<std::string> where;  // the faults' places
   };
   const rule_case cases[] = {
       {"", "", {}},
-      {"\"rank\": 1, \"name\": \"a\"",
-       "\"rank\": 2, \"name\": \"a\"",
-       {game + ".ranking[0].rank"}},
+      {"\"rank\": 1, \"name\": \"a\"", "\"rank\": 2, \"name\": \"a\"", {first}},
       {"\"rank\": 1, \"name\": \"a\"",
        "\"rank\": \"1\", \"name\": \"a\"",
-       {game + ".ranking[0].rank"}},
+       {first}},
       // Left out, or an entry changed too: its rank is not looked at.
       {"\"rank\": 1, \"name\": \"a\"", "\"name\": \"a\"", {}},
       {"\"rank\": 1, \"name\": \"a\", \"score\": 500",
@@ -73,12 +72,14 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
        {}},
       // Empty entries alike may take each other's ranks.
       {"\"rank\": 3,", "\"rank\": 10,", {}},
-      {"\"title\": \"カルキュー\"", "\"title\": \"ゴルフ\"", {game + ".title"}},
-      {"{\"game\": 1,", "{\"game\": 4,", {game + ".title"}},
+      {"\"title\": \"カルキュー\"",
+       "\"title\": \"ゴルフ\"",
+       {game + ".title (game 1)"}},
+      {"{\"game\": 1,", "{\"game\": 4,", {game + ".title (game 4)"}},
       // The score the import reads is the same: the entry is as it began.
       {"\"rank\": 1, \"name\": \"a\", \"score\": 500",
        "\"rank\": 2, \"name\": \"a\", \"score\": 500.0",
-       {game + ".ranking[0].rank"}},
+       {first}},
       // An empty entry after the first ten, which the import leaves out.
       {"\"vacant\": true}\n      ]",
        "\"vacant\": true},\n{\"rank\": 11, \"name\": \"" +
@@ -88,7 +89,8 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
        {}},
       {"\"path\": \"t.scr\"", "\"path\": \"u.scr\"", {"files[0].path"}},
       {"\"status\": \"ok\"", "\"status\": \"damaged\"", {"files[0].status"}},
-      // A text that does not parse is the import's to tell.
+      // Of a text that does not parse, an entry its fault cuts short is
+      // not held to them.
       {"\"rank\": 1,", "\"rank\": 2,,", {}},
   };
   for (const rule_case& c : cases) {
@@ -109,8 +111,8 @@ TEST(EditRules, KeysThatFollowFromOthersKeepTheirValues) {
   ASSERT_EQ(rank.size(), 1u);
   EXPECT_EQ(message_text(rank[0].what),
             game +
-                ".ranking[1].rank: follows score and seconds; change "
-                "those, or leave rank alone");
+                ".ranking[1].rank (game 1, rank 2): follows score and "
+                "seconds; change those, or leave rank alone");
   // The place is that of the rank in the edited text.
   const std::string edited = replaced(began, "\"rank\": 2, \"name\": \"b\"",
                                       "\"rank\": 1, \"name\": \"b\"");
@@ -154,8 +156,9 @@ TEST(EditRules, ALayoutOfItsOwnChangesNothing) {
   const std::string moved = replaced(edited, "\"rank\":1}", "\"rank\":3}");
   EXPECT_EQ(told(changes(began, moved)),
             line_and_column(moved, moved.find("\"rank\":3}") + 7) +
-                ": files[0].games[0].ranking[0].rank: follows score and "
-                "seconds; change those, or leave rank alone\n");
+                ": files[0].games[0].ranking[0].rank (game 1, rank 1): "
+                "follows score and seconds; change those, or leave rank "
+                "alone\n");
 }
 
 // A text the import takes holds up to twenty entries a game: ten empty
@@ -197,6 +200,71 @@ TEST(EditRules, AtMostAHundredFaultsThenHowManyMore) {
   }
   EXPECT_EQ(faults[100].where, "");
   EXPECT_EQ(message_text(faults[100].what), "and 40 more");
+}
+
+// The import with the rules, as the edit checks a text: both kinds of
+// fault told together.
+std::vector<import_problem> checked(std::string_view began,
+                                    std::string_view edited,
+                                    const score_book& target) {
+  const document first = read_document(began);
+  const document doc = read_document(edited, document_source::edited);
+  return apply_document(doc, target, 0,
+                        [&](fault_list& faults) {
+                          add_derived_key_faults(first, doc, faults);
+                        })
+      .problems;
+}
+
+// The rules' faults and the import's are told in one round, by place,
+// under the one bound: in each game ten entries as they began under
+// others' ranks, then ten results more with a score that is no integer.
+TEST(EditRules, TheirFaultsAndTheImportsInOneRoundByPlace) {
+  score_book book;
+  fill_with_empty(book);
+  for (game_table& table : book)
+    for (int k = 0; k < rank_count; ++k)
+      table[k] = entry("n" + std::to_string(k), 900 - k, 10);
+  const std::string began = text_of(book, 0);
+  std::string edited = began;
+  for (int k = 0; k < rank_count; ++k) {
+    const std::string from = "{\"rank\": " + std::to_string(k + 1) + ", ";
+    const std::string to =
+        "{\"rank\":" + std::to_string((k + 1) % rank_count + 1) + ", ";
+    for (std::size_t at = edited.find(from); at != std::string::npos;
+         at = edited.find(from, at + to.size()))
+      edited.replace(at, from.size(), to);
+  }
+  std::string more;
+  for (int k = 0; k < rank_count; ++k)
+    more += R"(, {"name": "x", "score": "x", "seconds": 1, "date": "d"})";
+  for (std::size_t at = edited.find("\n      ]"); at != std::string::npos;
+       at = edited.find("\n      ]", at + more.size() + 1))
+    edited.insert(at, more);
+  const std::vector<import_problem> told = checked(began, edited, book);
+  ASSERT_EQ(told.size(), 101u);
+  // 21 a game: ten ranks, the eleventh result and ten scores.
+  EXPECT_EQ(message_text(told[100].what), "and 47 more");
+  for (std::size_t k = 0; k < 100; ++k) {
+    const std::size_t in_game = k % 21;
+    const std::string game = std::to_string(k / 21 + 1);
+    const std::string what = message_text(told[k].what);
+    SCOPED_TRACE(what);
+    if (k > 0) {
+      EXPECT_LT(told[k - 1].at, told[k].at);
+    }
+    const std::string want =
+        in_game < 10
+            ? ".rank (game " + game + ", rank " + std::to_string(in_game + 1) +
+                  "): follows score and seconds; change those, or leave rank "
+                  "alone"
+        : in_game == 10
+            ? ".ranking (game " + game +
+                  "): it has 20 results; a ranking holds at most 10"
+            : ".score (game " + game + ", rank " + std::to_string(in_game) +
+                  "): is \"x\", not an integer";
+    EXPECT_TRUE(what.ends_with(want));
+  }
 }
 
 }  // namespace

@@ -174,17 +174,18 @@ bool edit_run::edit_again(int& signal) {
   }
 }
 
-// The edited text is read once, for the import and for the rules.
+// The edited text is read once, for the import and for the rules, whose
+// faults are told with the import's, by place, in one round.
 cycle_result edit_run::check(const std::string& edited) {
   cycle_result result;
   result.end = cycle_end::valid;
-  const document doc = read_document(edited);
-  const import_result imported =
-      session_.import(doc, first_.book(), run_.settings.game);
+  const document doc = read_document(edited, document_source::edited);
+  const import_result imported = session_.import(
+      doc, first_.book(), run_.settings.game, [this, &doc](fault_list& faults) {
+        add_derived_key_faults(began_, doc, faults);
+      });
   result.book = imported.book;
-  std::vector<import_problem> problems = imported.problems;
-  // Keys the import does not read, once what it reads is right.
-  if (problems.empty()) problems = derived_key_changes(began_, doc);
+  const std::vector<import_problem>& problems = imported.problems;
   if (problems.empty()) return result;
   note_document_problems(run_.out, run_.err, file_, problems);
   result.end = cycle_end::wrong;

@@ -83,18 +83,24 @@ class fake_session final : public edit_session {
   int pending_signal() override { return std::exchange(signal_came, 0); }
   void end_by(int signal) override { ended_by = signal; }
   // Stands in for the importer: "WRONG" in the text is a fault; otherwise
-  // game 1's first name becomes what stands between "NAME=" and "}".
-  import_result import(const document& doc, const score_book& target,
-                       int game) override {
+  // game 1's first name becomes what stands between "NAME=" and "}". The
+  // faults the run adds (its rules) are told as the import tells them.
+  import_result import(const document& doc, const score_book& target, int game,
+                       const fault_adder& more) override {
     game_imported = game;
     imported = doc.text;
     const std::string_view text = doc.text;
     import_result r{target, {}};
-    if (text.find("WRONG") != std::string_view::npos)
+    if (text.find("WRONG") != std::string_view::npos) {
       r.problems = {
-          {"2:5", untranslated("files[0].games[0].ranking[0].score: not a "
-                               "number")},
-          {"3:7", untranslated("a trailing comma")}};
+          {"2:5",
+           untranslated("files[0].games[0].ranking[0].score: not a number"), 0},
+          {"3:7", untranslated("a trailing comma"), 0}};
+    } else if (more) {
+      fault_list faults;
+      more(faults);
+      r.problems = problems_of(text, std::move(faults));
+    }
     const std::size_t at = text.find("NAME=");
     if (at != std::string_view::npos) {
       const std::string_view name = text.substr(at + 5);
@@ -461,8 +467,8 @@ TEST_F(EditRun, TheRulesHoldTheImportedDocumentToTheFirst) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             "tarvo: /tmp/tarvo-edit-AbCdEf.json:6:18: "
-            "files[0].games[0].ranking[0].rank: follows score and seconds; "
-            "change those, or leave rank alone\n" +
+            "files[0].games[0].ranking[0].rank (game 1, rank 1): follows "
+            "score and seconds; change those, or leave rank alone\n" +
                 kept + how);
   // A layout of its own changes nothing the rules look at, nor the file.
   o = edit_to("\n", "\r\n\t");

@@ -52,9 +52,9 @@ class system_session final : public edit_session {
   }
   int pending_signal() override { return platform::pending_held_signal(); }
   void end_by(int signal) override { platform::end_by_signal(signal); }
-  import_result import(const document& doc, const score_book& target,
-                       int game) override {
-    return apply_document(doc, target, game);
+  import_result import(const document& doc, const score_book& target, int game,
+                       const fault_adder& more) override {
+    return apply_document(doc, target, game, more);
   }
 
  private:

@@ -43,10 +43,10 @@ class edit_session {
   // Ends the run by the signal; a fake returns.
   virtual void end_by(int signal) = 0;
 
-  // apply_document on the edited text's document, which a fake may stand
-  // in for.
+  // apply_document on the edited text's document, the faults `more` adds
+  // (the edit's rules) told with its own; a fake may stand in for it.
   virtual import_result import(const document& doc, const score_book& target,
-                               int game) = 0;
+                               int game, const fault_adder& more) = 0;
 };
 
 // The program's session.

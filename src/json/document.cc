@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "display/play_time.h"
+#include "json/exported_text.h"
 #include "json/iso_date.h"
 #include "json/json_reader.h"
 #include "json/quoted_text.h"
@@ -158,14 +159,39 @@ whole_value whole_number(std::string_view text) {
 bool is_empty_entry(const document_entry& e) {
   return e.name == texts::nobody.japanese && e.score == empty_entry.score &&
          e.seconds == empty_entry.time &&
-         e.date == field_text(empty_entry.date);
+         e.date == field_text(empty_entry.date) &&
+         (!e.name_bytes || e.name_bytes->view() == texts::nobody.sjis) &&
+         (!e.date_bytes ||
+          e.date_bytes->view() == field_text(empty_entry.date));
 }
 
 // A merge's document adds "source" and "new", which tell where the entry
 // came from: no part of the entry either.
 constexpr std::string_view entry_keys[] = {
-    "rank", "name",     "score",  "seconds", "time",
-    "date", "date_iso", "vacant", "source",  "new"};
+    "rank", "name",       "name_bytes", "score",  "seconds", "time",
+    "date", "date_bytes", "date_iso",   "vacant", "source",  "new"};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes that the hex digits `text` stand for, two a byte, when they
+// are at most `most`, none of them NUL: those a field holds before its
+// terminator.
+std::optional<stored_bytes> bytes_of(std::string_view text, std::size_t most) {
+  if (text.size() % 2 != 0 || text.size() / 2 > most) return std::nullopt;
+  stored_bytes out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = hex_digit(text[i]);
+    const int low = hex_digit(text[i + 1]);
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    out.bytes[out.size++] = static_cast<char>(high << 4 | low);
+  }
+  return out;
+}
 
 // The date_iso that `date` gives, or "" for none.
 std::string iso_of(std::string_view date) {
@@ -204,15 +230,22 @@ document_value value_of(value_kind type, std::size_t at,
 
 class shape_reader final : public json_handler {
  public:
-  explicit shape_reader(std::string_view text) : text_(text) {
+  shape_reader(std::string_view text, document_source source)
+      : text_(text), source_(source) {
     out_.text = text;
   }
 
   document read() {
-    if (const std::optional<json_syntax_fault> f = read_json(text_, *this))
-      faults_.add(f->at, f->what);
-    else
+    if (std::optional<json_syntax_fault> f = read_json(text_, *this)) {
+      if (f->not_utf8 && source_ == document_source::edited)
+        // TRANSLATORS: {fault} is the fault of a byte that is not UTF-8.
+        f->what = tr("{fault}: save the text as UTF-8 (an edit's text is "
+                     "UTF-8 in every locale)")
+                      .with("fault", std::move(f->what));
+      faults_.add(f->at, std::move(f->what));
+    } else {
       out_.parsed = true;
+    }
     return std::move(out_);
   }
 
@@ -255,7 +288,8 @@ class shape_reader final : public json_handler {
     bool has_name = false, has_score = false, has_seconds = false,
          has_date = false;
     bool name_fine = false, date_fine = false;
-    std::string name_copy, date_copy, rank_copy;  // texts with escapes
+    std::string name_copy, date_copy, rank_copy;         // texts with escapes
+    std::optional<stored_bytes> name_bytes, date_bytes;  // as given
     document_entry e;
     std::optional<std::int64_t> score, seconds;
     std::optional<std::string> time;
@@ -279,6 +313,8 @@ class shape_reader final : public json_handler {
     std::string title_copy;  // a title with escapes
     std::size_t results = 0;
     std::size_t eleventh_at = 0;
+    std::size_t faults_before = 0;  // found before it began
+    bool unnumbered = false;        // a fault kept before its number was read
   };
 
   // The path of the frames open up to and with `depth`, then `segment`.
@@ -291,22 +327,40 @@ class shape_reader final : public json_handler {
   }
   std::string here() const { return path(stack_.size() - 1); }
 
-  void fault(std::size_t at, const std::string& where, message what) {
+  // The place at `where`, in the game open (its fifth frame) and the entry
+  // open (an element of its ranking, the sixth), or the entry at `rank`.
+  document_place place_of(const std::string& where, int rank) {
+    document_place p{where};
+    if (finishing_game_ || (stack_.size() > 4 && stack_[4].r == role::game)) {
+      if (game_.number)
+        p.game = static_cast<int>(*game_.number);
+      else
+        game_.unnumbered = true;
+    }
+    if (rank == 0 && stack_.size() > 6 && stack_[5].r == role::ranking)
+      rank = static_cast<int>(stack_[5].count);
+    p.rank = rank;
+    return p;
+  }
+
+  void fault(std::size_t at, const std::string& where, message what,
+             int rank = 0) {
     if (faults_.wanted(at))
-      faults_.add(at, at_place(where, std::move(what)));
+      faults_.add(at, place_of(where, rank), std::move(what));
     else
       faults_.add(at, {});
   }
   // A value of the wrong kind.
   void wrong(std::size_t at, const std::string& where, value_kind type,
-             const json_scalar* value, value_kind wanted) {
+             const json_scalar* value, value_kind wanted, int rank = 0) {
     if (!faults_.wanted(at)) return faults_.add(at, {});
     // TRANSLATORS: {value} is a JSON value or "an array", "an object";
     // {kind} is "an integer", "a string" and the like.
     fault(at, where,
           tr("is {value}, not {kind}")
               .with("value", shown(type, value))
-              .with("kind", kind_name(wanted)));
+              .with("kind", kind_name(wanted)),
+          rank);
   }
 
   void open(value_kind type, std::size_t at, const json_scalar* value);
@@ -320,7 +374,9 @@ class shape_reader final : public json_handler {
                                       std::int64_t low, std::int64_t high,
                                       const message& range);
   void finish_entry();
+  void keep_texts_at_fault();
   void finish_game(const frame& f);
+  void finish_game_faults(const frame& f);
 
   // Makes `text`, when it is in `copy`, a view of the document's own copy.
   void keep(std::string_view& text, std::string& copy) {
@@ -330,6 +386,7 @@ class shape_reader final : public json_handler {
   }
 
   std::string_view text_;
+  document_source source_;
   document out_;
   fault_list& faults_ = out_.faults;
   std::vector<frame> stack_;
@@ -338,7 +395,11 @@ class shape_reader final : public json_handler {
   bool has_games_ = false;
   entry_state entry_;
   game_state game_;
+  bool finishing_game_ = false;
   std::array<std::string, game_count> listed_at_;
+  // Entries whose texts at fault are kept: no more than a hundred, since
+  // each has a fault of its own before the next one's.
+  std::size_t kept_at_fault_ = 0;
 };
 
 void shape_reader::open(value_kind type, std::size_t at,
@@ -375,7 +436,10 @@ role shape_reader::place(value_kind type, std::size_t at,
     return role::other;
   auto expect = [&](value_kind wanted, role r) {
     if (type == wanted) return r;
-    wrong(at, path(stack_.size() - 1, segment), type, value, wanted);
+    // An element of a ranking is the entry at its place.
+    const int rank =
+        parent.r == role::ranking ? static_cast<int>(parent.count + 1) : 0;
+    wrong(at, path(stack_.size() - 1, segment), type, value, wanted, rank);
     return role::other;
   };
   switch (parent.r) {
@@ -407,6 +471,7 @@ role shape_reader::place(value_kind type, std::size_t at,
         game_.game.whole = true;
         game_.at = at;
         game_.path = path(stack_.size() - 1, segment);
+        game_.faults_before = faults_.found();
       }
       return r;
     }
@@ -432,6 +497,7 @@ role shape_reader::place(value_kind type, std::size_t at,
         entry_ = entry_state{};
         entry_.at = at;
         entry_.e.path = path(stack_.size() - 1, segment);
+        entry_.e.position = static_cast<int>(parent.count + 1);
       } else {
         // An entry at fault counts as a result: it is none of the empty.
         game_.game.whole = false;
@@ -503,6 +569,28 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
         value->in_text ? value->text : std::string_view(copy);
     (name ? s.e.name_at : s.e.date_at) = at;
     (name ? s.name_fine : s.date_fine) = true;
+  } else if (member == "name_bytes" || member == "date_bytes") {
+    const bool name = member == "name_bytes";
+    if (type != value_kind::string) {
+      wrong(at, where, type, value, value_kind::string);
+      s.whole = false;
+      return;
+    }
+    const std::size_t most = name ? 16 : 9;
+    std::optional<stored_bytes>& bytes = name ? s.name_bytes : s.date_bytes;
+    bytes = bytes_of(value->text, most);
+    if (bytes) return;
+    s.whole = false;
+    if (!faults_.wanted(at)) return faults_.add(at, {});
+    // TRANSLATORS: {key} is name_bytes or date_bytes.
+    message range =
+        tr("{key} holds up to {most} bytes other than 00, two hex digits each");
+    range.with("key", std::string(member))
+        .with("most", static_cast<long long>(most));
+    fault(at, where,
+          tr("is {value}; {range}")
+              .with("value", quoted_start(value->text))
+              .with("range", std::move(range)));
   } else if (member == "score") {
     s.has_score = true;
     s.score = integer(type, at, value, where, -32768, 32767,
@@ -565,16 +653,18 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   entry_.whole = false;
   fault(at, path(stack_.size() - 1, key_segment(name, false)),
         tr("is no key of an entry, which has name, score, seconds and date, "
-           "and may have rank, time, date_iso and vacant"));
+           "and may have rank, time, date_iso, vacant, name_bytes and "
+           "date_bytes"));
 }
 
 void shape_reader::finish_entry() {
   entry_state& s = entry_;
   const std::string& where = s.e.path;
+  const int rank = s.e.position;
   auto missing = [&](bool has, const char* key) {
     if (has) return;
     s.whole = false;
-    fault(s.at, where, tr("has no {key}").with("key", quoted_key(key)));
+    fault(s.at, where, tr("has no {key}").with("key", quoted_key(key)), rank);
   };
   missing(s.has_name, "name");
   missing(s.has_score, "score");
@@ -591,7 +681,8 @@ void shape_reader::finish_entry() {
                "seconds, or drop time")
                 .with("value", quoted_start(*s.time))
                 .with("seconds", static_cast<long long>(*s.seconds))
-                .with("time", quoted_text(hms)));
+                .with("time", quoted_text(hms)),
+            rank);
     }
   }
   if (!s.date_iso_fine) {
@@ -616,7 +707,7 @@ void shape_reader::finish_entry() {
                     .with("match", quoted_text(match));
       what.with("value", is).with("date", date);
       what.with("iso", want.empty() ? std::string("null") : quoted_text(want));
-      fault(s.date_iso_at, where + ".date_iso", std::move(what));
+      fault(s.date_iso_at, where + ".date_iso", std::move(what), rank);
     }
   }
   document_game& g = game_.game;
@@ -625,13 +716,20 @@ void shape_reader::finish_entry() {
   if (fine) {
     s.e.score = static_cast<std::int16_t>(*s.score);
     s.e.seconds = static_cast<std::int32_t>(*s.seconds);
+    // Bytes beside a text changed since they were given are no fault: the
+    // text is stored.
+    if (s.name_bytes && exported_text(s.name_bytes->view()) == s.e.name)
+      s.e.name_bytes = s.name_bytes;
+    if (s.date_bytes && exported_text(s.date_bytes->view()) == s.e.date)
+      s.e.date_bytes = s.date_bytes;
     s.e.empty = is_empty_entry(s.e);
     // An entry filled in where the document had an empty one keeps its
     // mark: it is not dropped in silence.
     if (s.vacant && !s.e.empty) {
       fault(s.vacant_at, where + ".vacant",
             tr("is true, but the entry is not the empty one: drop \"vacant\" "
-               "to keep it, or the entry to remove it"));
+               "to keep it, or the entry to remove it"),
+            rank);
       s.whole = false;
     }
   }
@@ -639,6 +737,7 @@ void shape_reader::finish_entry() {
   if (!empty && ++game_.results == rank_count + 1) game_.eleventh_at = s.at;
   if (!(s.whole && fine)) {
     g.whole = false;
+    keep_texts_at_fault();
     return;
   }
   // Kept: the first ten listed, and results up to the tenth.
@@ -650,7 +749,39 @@ void shape_reader::finish_entry() {
   }
 }
 
+// The name and date of an entry at fault, where they are strings and a
+// fault of theirs could still be among those told.
+void shape_reader::keep_texts_at_fault() {
+  entry_state& s = entry_;
+  if (kept_at_fault_ == most_faults) return;
+  const bool name = s.name_fine && faults_.wanted(s.e.name_at);
+  const bool date = s.date_fine && faults_.wanted(s.e.date_at);
+  if (!name && !date) return;
+  ++kept_at_fault_;
+  std::vector<document_text>& texts = game_.game.texts_at_fault;
+  if (name) {
+    keep(s.e.name, s.name_copy);
+    texts.push_back(
+        {s.e.path + ".name", s.e.position, true, s.e.name, s.e.name_at});
+  }
+  if (date) {
+    keep(s.e.date, s.date_copy);
+    texts.push_back(
+        {s.e.path + ".date", s.e.position, false, s.e.date, s.e.date_at});
+  }
+}
+
 void shape_reader::finish_game(const frame& f) {
+  game_state& s = game_;
+  // The faults kept before the game's number was read get it now.
+  if (s.number && s.unnumbered)
+    faults_.name_game(s.faults_before, static_cast<int>(*s.number));
+  finishing_game_ = true;
+  finish_game_faults(f);
+  finishing_game_ = false;
+}
+
+void shape_reader::finish_game_faults(const frame& f) {
   game_state& s = game_;
   if (!s.has_number)
     fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("game")));
@@ -658,10 +789,7 @@ void shape_reader::finish_game(const frame& f) {
     fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("ranking")));
   if (s.results > rank_count)
     fault(s.eleventh_at, s.path + ".ranking",
-          (s.number ? tr("game {game} has {count} results; a ranking holds "
-                         "at most 10")
-                          .with("game", static_cast<long long>(*s.number))
-                    : tr("it has {count} results; a ranking holds at most 10"))
+          tr("it has {count} results; a ranking holds at most 10")
               .with("count", static_cast<long long>(s.results)));
   if (!s.number) return;
   const auto i = static_cast<std::size_t>(*s.number - 1);
@@ -729,7 +857,7 @@ import_problem out_of_memory_problem() {
   return {"", tr("out of memory while reading it")};
 }
 
-document read_document(std::string_view text) {
+document read_document(std::string_view text, document_source source) {
   document doc;
   doc.text = text;
   if (text.size() > max_document_size) {
@@ -739,7 +867,7 @@ document read_document(std::string_view text) {
     return doc;
   }
   try {
-    return shape_reader(text).read();
+    return shape_reader(text, source).read();
   } catch (const std::bad_alloc&) {
     doc.refused = out_of_memory_problem();
   }

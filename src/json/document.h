@@ -40,17 +40,42 @@ struct document_value {
 // differ; an array or an object equals nothing.
 bool same_value(const document_value& a, const document_value& b);
 
+// The stored bytes of a name or a date up to its terminator, as the
+// document gives them beside the text (name_bytes, date_bytes).
+struct stored_bytes {
+  std::array<char, 16> bytes{};
+  std::uint8_t size = 0;
+
+  std::string_view view() const { return {bytes.data(), size}; }
+  friend bool operator==(const stored_bytes& a, const stored_bytes& b) {
+    return a.view() == b.view();
+  }
+};
+
 // One entry of a ranking, its name and date as the document has them.
 struct document_entry {
   std::string path;       // "files[0].games[2].ranking[3]"
+  int position = 0;       // its place in the ranking, from 1
   std::string_view name;  // UTF-8, in the text or document::copies
   std::size_t name_at = 0;
   std::int16_t score = 0;
   std::int32_t seconds = 0;
   std::string_view date;  // UTF-8, as the name
   std::size_t date_at = 0;
+  // The bytes given beside the name and the date, where the text is still
+  // the one they export as; else none, and the text is stored.
+  std::optional<stored_bytes> name_bytes, date_bytes;
   bool empty = false;                  // the empty entry, or marked vacant
   std::optional<document_value> rank;  // as written, for the edit
+};
+
+// A name or a date of an entry otherwise at fault.
+struct document_text {
+  std::string path;       // "files[0].games[2].ranking[3].name"
+  int rank = 0;           // the entry's
+  bool is_name = false;   // else the date
+  std::string_view text;  // UTF-8, as the entry's name
+  std::size_t at = 0;
 };
 
 struct document_game {
@@ -63,6 +88,10 @@ struct document_game {
   std::size_t listed_count = 0;         // all of them, those left out included
   bool whole = false;                   // nothing in it is at fault
   std::optional<document_value> title;  // as written, for the edit
+  // The names and dates of its entries at fault, each a string: the
+  // import tells one that no entry of the game's file exports, which could
+  // not keep an entry's stored bytes once the rest is right.
+  std::vector<document_text> texts_at_fault;
 };
 
 // What a document lists: each game 1-7 as first listed, when it is. Its
@@ -96,8 +125,13 @@ inline constexpr std::size_t max_document_size = std::size_t{1024} * 1024;
 // What a check of a document tells when memory runs out.
 import_problem out_of_memory_problem();
 
+// Where a document comes from: an edit's text, which is UTF-8 in every
+// locale, has a fault of a byte that is not UTF-8 say it is saved so.
+enum class document_source : std::uint8_t { given, edited };
+
 // Reads the document `text`, which the result points into. It throws
 // nothing: memory that runs out refuses the text.
-document read_document(std::string_view text);
+document read_document(std::string_view text,
+                       document_source source = document_source::given);
 
 #endif

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "json/exported_text.h"
 #include "json/quoted_text.h"
 #include "text/cp932_encode.h"
 #include "text/utf8.h"
 
 namespace {
-
-// A control character, except DEL: a score file may hold DEL, and its
-// export shows it, so that it comes back.
-constexpr bool is_control(char32_t c) {
-  return c < 0x20 || (c >= 0x80 && c <= 0x9f);
-}
 
 // "U+0001", "U+1F600": at least four hex digits.
 std::string code_point(char32_t c) {
@@ -65,8 +60,8 @@ class character_list {
 }  // namespace
 
 bool store_text(std::string_view text, std::span<char> field,
-                std::string_view what, const std::string& where, std::size_t at,
-                fault_list& faults) {
+                std::string_view what, const document_place& where,
+                std::size_t at, fault_list& faults) {
   // Only the first `most` bytes are kept; the rest are counted.
   char bytes[32];
   const std::size_t most = std::min(field.size(), sizeof bytes);
@@ -84,7 +79,7 @@ bool store_text(std::string_view text, std::span<char> field,
     std::size_t n = 0;
     const char32_t c = utf8_next(text.data() + i, n);
     i += n;
-    if (is_control(c)) {
+    if (is_refused_control(c)) {
       if (!controls.add(c)) break;
       continue;
     }
@@ -97,44 +92,48 @@ bool store_text(std::string_view text, std::span<char> field,
         if (size < most) bytes[size] = out[k];
     }
   }
-  const std::string shown = quoted_start(text);
+  // A fault past those told is counted, its message not made.
+  auto fault = [&](auto&& what_of) {
+    if (faults.wanted(at))
+      faults.add(at, where, what_of());
+    else
+      faults.add(at, {});
+  };
   if (!controls.empty())
-    faults.add(at,
-               at_place(where, (controls.size() == 1
-                                    ? tr("{text} holds the control character "
-                                         "{characters}")
-                                    : tr("{text} holds the control characters "
-                                         "{characters}"))
-                                   .with("text", shown)
-                                   .with("characters", controls.listed())));
+    fault([&] {
+      return (controls.size() == 1
+                  ? tr("{text} holds the control character {characters}")
+                  : tr("{text} holds the control characters {characters}"))
+          .with("text", quoted_start(text))
+          .with("characters", controls.listed());
+    });
   if (!not_held.empty())
-    faults.add(at, at_place(where, tr("{text} holds {characters}, which "
-                                      "Shift-JIS cannot hold")
-                                       .with("text", shown)
-                                       .with("characters", not_held.listed())));
+    fault([&] {
+      return tr("{text} holds {characters}, which Shift-JIS cannot hold")
+          .with("text", quoted_start(text))
+          .with("characters", not_held.listed());
+    });
   if (!controls.empty() || !not_held.empty()) return false;
   const bool name = what == "name";
   const auto limit = static_cast<long long>(most);
   if (size == 0) {
-    faults.add(at,
-               at_place(where, (name ? tr("is empty; a name holds 1 to {most} "
-                                          "bytes")
-                                     : tr("is empty; a date holds 1 to {most} "
-                                          "bytes"))
-                                   .with("most", limit)));
+    fault([&] {
+      return (name ? tr("is empty; a name holds 1 to {most} bytes")
+                   : tr("is empty; a date holds 1 to {most} bytes"))
+          .with("most", limit);
+    });
     return false;
   }
   if (size > most) {
-    faults.add(at,
-               at_place(where, (name ? tr("{text} is {size} bytes in "
-                                          "Shift-JIS; a name holds at "
-                                          "most {most}")
-                                     : tr("{text} is {size} bytes in "
-                                          "Shift-JIS; a date holds at "
-                                          "most {most}"))
-                                   .with("text", shown)
-                                   .with("size", static_cast<long long>(size))
-                                   .with("most", limit)));
+    fault([&] {
+      return (name ? tr("{text} is {size} bytes in Shift-JIS; a name holds "
+                        "at most {most}")
+                   : tr("{text} is {size} bytes in Shift-JIS; a date holds "
+                        "at most {most}"))
+          .with("text", quoted_start(text))
+          .with("size", static_cast<long long>(size))
+          .with("most", limit);
+    });
     return false;
   }
   std::copy(bytes, bytes + size, field.begin());

@@ -18,7 +18,7 @@
 // broken rule is at `at`, `where` in the document. It looks no further than
 // the ninth distinct character of a kind at fault.
 bool store_text(std::string_view text, std::span<char> field,
-                std::string_view what, const std::string& where, std::size_t at,
-                fault_list& faults);
+                std::string_view what, const document_place& where,
+                std::size_t at, fault_list& faults);
 
 #endif

@@ -45,7 +45,9 @@ int run_import(run& r) {
   if (!result.problems.empty()) {
     t.release();
     r.out.put(texts::cannot_write).put("\n");
-    note_document_problems(r.out, r.err, doc, result.problems);
+    // Standard input cannot be opened again at a line and column.
+    note_document_problems(r.out, r.err, doc, result.problems,
+                           doc == "-" ? std::string_view(text) : "");
     return end_run(r.out, r.err, status_failed, &path);
   }
   r.working_book = result.book;

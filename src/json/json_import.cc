@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "json/exported_text.h"
@@ -27,9 +29,29 @@ std::string exported_field(const std::array<char, N>& field) {
   return exported_text(bytes.substr(0, std::min(bytes.find('\0'), N - 1)));
 }
 
+// Whether a stored field is the document's: its bytes, where the document
+// gives them, else what it exports as.
+template <std::size_t N>
+bool is_field(const std::array<char, N>& field, const std::string& exported,
+              std::string_view text, const std::optional<stored_bytes>& bytes) {
+  return bytes ? field_text(field) == bytes->view() : exported == text;
+}
+
+// Stores the document's field: its bytes, where it gives them, else its
+// text (store_text).
+bool store_field(std::string_view text,
+                 const std::optional<stored_bytes>& bytes,
+                 std::span<char> field, std::string_view what,
+                 const document_place& where, std::size_t at,
+                 fault_list& faults) {
+  if (!bytes) return store_text(text, field, what, where, at, faults);
+  bytes->view().copy(field.data(), field.size());
+  return true;
+}
+
 // The stored entry for a document entry: the target's own entry of the game
-// whose export it equals, the first not yet used, byte for byte; else one
-// made from its texts, NULs after them.
+// that is it, the first not yet used, byte for byte; else one made from its
+// bytes or texts, NULs after them.
 class entry_placer {
  public:
   explicit entry_placer(const game_table& target) : target_(target) {
@@ -38,13 +60,16 @@ class entry_placer {
                       exported_field(target[k].date)};
   }
 
-  // Whether `e` is what the target's entry at `k` exports.
+  // Whether `e` is the target's entry at `k`: what it exports, and its
+  // bytes where the document gives them.
   bool exports_as(std::size_t k, const document_entry& e) const {
     return target_[k].score == e.score && target_[k].time == e.seconds &&
-           exported_[k].name == e.name && exported_[k].date == e.date;
+           is_field(target_[k].name, exported_[k].name, e.name, e.name_bytes) &&
+           is_field(target_[k].date, exported_[k].date, e.date, e.date_bytes);
   }
 
-  bool place(const document_entry& e, score_entry& out, fault_list& faults) {
+  bool place(const document_entry& e, int game, score_entry& out,
+             fault_list& faults) {
     for (std::size_t k = 0; k < target_.size(); ++k) {
       if (used_[k] || !exports_as(k, e)) continue;
       used_[k] = true;
@@ -54,11 +79,28 @@ class entry_placer {
     out = score_entry{};
     out.score = e.score;
     out.time = e.seconds;
-    const bool name = store_text(e.name, std::span(out.name).first(16), "name",
-                                 e.path + ".name", e.name_at, faults);
-    const bool date = store_text(e.date, std::span(out.date).first(9), "date",
-                                 e.path + ".date", e.date_at, faults);
+    const bool name =
+        store_field(e.name, e.name_bytes, std::span(out.name).first(16), "name",
+                    {e.path + ".name", game, e.position}, e.name_at, faults);
+    const bool date =
+        store_field(e.date, e.date_bytes, std::span(out.date).first(9), "date",
+                    {e.path + ".date", game, e.position}, e.date_at, faults);
     return name && date;
+  }
+
+  // Tells the faults of a name or date of an entry otherwise at fault that
+  // no entry of the game exports: it is stored anew whatever the rest.
+  void check(const document_text& t, int game, fault_list& faults) const {
+    for (const exported_entry& e : exported_)
+      if ((t.is_name ? e.name : e.date) == t.text) return;
+    if (!faults.wanted(t.at)) return faults.add(t.at, {});
+    score_entry scratch;
+    if (t.is_name)
+      store_text(t.text, std::span(scratch.name).first(16), "name",
+                 {t.path, game, t.rank}, t.at, faults);
+    else
+      store_text(t.text, std::span(scratch.date).first(9), "date",
+                 {t.path, game, t.rank}, t.at, faults);
   }
 
  private:
@@ -75,6 +117,8 @@ class entry_placer {
 bool place_game(const document_game& game, const game_table& target,
                 game_table& out, fault_list& faults) {
   entry_placer placer(target);
+  for (const document_text& t : game.texts_at_fault)
+    placer.check(t, game.game, faults);
   bool untouched =
       game.listed_count == rank_count && game.listed.size() == rank_count;
   for (std::size_t k = 0; untouched && k < rank_count; ++k)
@@ -89,7 +133,7 @@ bool place_game(const document_game& game, const game_table& target,
   for (const document_entry& e : game.listed) {
     if (e.empty) continue;
     if (n == placed.size()) break;  // more is a fault of the document
-    fine = placer.place(e, placed[n++], faults) && fine;
+    fine = placer.place(e, game.game, placed[n++], faults) && fine;
   }
   std::fill(placed.begin() + static_cast<std::ptrdiff_t>(n), placed.end(),
             empty_entry);
@@ -98,7 +142,8 @@ bool place_game(const document_game& game, const game_table& target,
   return fine;
 }
 
-void import_into(const document& doc, int game, import_result& result) {
+void import_into(const document& doc, int game, const fault_adder& more,
+                 import_result& result) {
   fault_list faults = doc.faults;
   std::array<game_table, game_count> placed{};
   std::array<bool, game_count> listed{};
@@ -107,12 +152,14 @@ void import_into(const document& doc, int game, import_result& result) {
       listed[i] =
           place_game(*doc.games[i], result.book[i], placed[i], faults) &&
           doc.games[i]->whole;
-  if (game >= 1 && game <= game_count && doc.has_games &&
+  // Only a text read to its end lacks the game: it may come after a fault
+  // of the text.
+  if (game >= 1 && game <= game_count && doc.parsed && doc.has_games &&
       !doc.games[static_cast<std::size_t>(game - 1)])
-    faults.add(doc.games_at,
-               at_place("files[0].games",
-                        tr("has no game {game}, which -n{game} selects")
-                            .with("game", game)));
+    faults.add(
+        doc.games_at, {"files[0].games"},
+        tr("has no game {game}, which -n{game} selects").with("game", game));
+  if (more) more(faults);
   if (!faults.empty()) {
     result.problems = problems_of(doc.text, std::move(faults));
     return;
@@ -120,6 +167,23 @@ void import_into(const document& doc, int game, import_result& result) {
   for (std::size_t i = 0; i < placed.size(); ++i)
     if (listed[i] && (game == 0 || game == static_cast<int>(i + 1)))
       result.book[i] = placed[i];
+}
+
+// "PATH (game 2, rank 6): WHAT", the place told as far as it is known.
+message at_document_place(document_place&& place, message&& what) {
+  if (place.path.empty()) return std::move(what);
+  if (place.game == 0 && place.rank == 0)
+    return at_place(std::move(place.path), std::move(what));
+  // TRANSLATORS: {path} is a place in a document, such as
+  // files[0].games[1].ranking[5]; {game} and {rank} number it as the
+  // listing does; {what} is its fault.
+  message out = place.game == 0 ? tr("{path} (rank {rank}): {what}")
+                : place.rank == 0
+                    ? tr("{path} (game {game}): {what}")
+                    : tr("{path} (game {game}, rank {rank}): {what}");
+  if (place.game != 0) out.with("game", place.game);
+  if (place.rank != 0) out.with("rank", place.rank);
+  return out.with("path", std::move(place.path)).with("what", std::move(what));
 }
 
 }  // namespace
@@ -130,7 +194,9 @@ std::vector<import_problem> problems_of(std::string_view text,
   std::vector<import_problem> out;
   text_places places(text);
   for (fault_list::fault& f : std::move(faults).by_place())
-    out.push_back({places.at(f.at), std::move(f.what)});
+    out.push_back({places.at(f.at),
+                   at_document_place(std::move(f.place), std::move(f.what)),
+                   f.at});
   if (found > out.size())
     // TRANSLATORS: after the first 100 faults of a document.
     out.push_back(
@@ -140,13 +206,13 @@ std::vector<import_problem> problems_of(std::string_view text,
 }
 
 import_result apply_document(const document& doc, const score_book& target,
-                             int game) {
+                             int game, const fault_adder& more) {
   import_result result{target, {}};
   try {
     if (doc.refused)
       result.problems.push_back(*doc.refused);
     else
-      import_into(doc, game, result);
+      import_into(doc, game, more, result);
   } catch (const std::bad_alloc&) {
     result.book = target;
     result.problems.clear();

@@ -4,6 +4,7 @@
 #define TARVO_JSON_JSON_IMPORT_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,17 @@ struct import_result {
 std::vector<import_problem> problems_of(std::string_view text,
                                         fault_list&& faults);
 
+// Adds the faults of a document that the import does not look for (the
+// edit's rules) to the import's own.
+using fault_adder = std::function<void(fault_list&)>;
+
 // Puts the rankings of the document `doc` onto `target`, the book read
 // from the file to be written: every game the document lists, or only game
-// `game` when it is 1-7. Its problems are the faults the reading found
-// and those of the placing, together. It throws nothing: memory that runs
-// out is a problem too.
+// `game` when it is 1-7. Its problems are the faults the reading found,
+// those of the placing and those `more` adds, together, by place under the
+// one bound. It throws nothing: memory that runs out is a problem too.
 import_result apply_document(const document& doc, const score_book& target,
-                             int game);
+                             int game, const fault_adder& more = {});
 
 // The document `text` read and applied.
 import_result import_document(std::string_view text, const score_book& target,

@@ -22,6 +22,15 @@ std::string exported(const score_book& book, int game = 0) {
   return std::string(out.view());
 }
 
+// The document without its "name_bytes" keys, as one made by hand is.
+std::string without_name_bytes(std::string doc) {
+  const std::string key = ", \"name_bytes\": \"";
+  for (std::size_t at = doc.find(key); at != std::string::npos;
+       at = doc.find(key, at))
+    doc.erase(at, doc.find('"', at + key.size()) + 1 - at);
+  return doc;
+}
+
 std::string problems_of(const import_result& r) {
   std::string out;
   for (const import_problem& p : r.problems)
@@ -67,23 +76,38 @@ TEST(ImportDocument, AnUnchangedRoundTripKeepsEveryByte) {
     EXPECT_EQ(problems_of(r), "") << game;
     EXPECT_TRUE(r.book == book) << game;
   }
-  // Into a file that lacks them, what the rules refuse is told.
+  // Into a file that lacks them, each comes back from the bytes the document
+  // gives beside its text, up to its terminators.
   score_book other;
   fill_with_empty(other);
-  const import_result r = import_document(exported(book, 1), other, 0);
-  EXPECT_EQ(
-      problems_of(r),
-      "7:29: files[0].games[0].ranking[1].name: \"a\xef\xbf\xbdz\" holds "
-      "U+FFFD, which Shift-JIS cannot hold\n"
-      "9:29: files[0].games[0].ranking[3].name: \"ab\xef\xbf\xbd\" holds "
-      "U+FFFD, which Shift-JIS cannot hold\n"
-      "11:29: files[0].games[0].ranking[5].name: "
-      "\"0123456789ABCDE\xef\xbf\xbd\" "
-      "holds U+FFFD, which Shift-JIS cannot hold\n"
-      "13:29: files[0].games[0].ranking[7].name: \"\\u0001\\u001b[31m\\u007f\" "
-      "holds the control characters U+0001 and U+001B\n"
-      "14:29: files[0].games[0].ranking[8].name: is empty; a name holds 1 to "
-      "16 bytes\n");
+  const std::string doc = exported(book, 1);
+  import_result r = import_document(doc, other, 0);
+  EXPECT_EQ(problems_of(r), "");
+  for (int k = 0; k < rank_count; ++k) {
+    const score_entry& e = book[0][k];
+    EXPECT_TRUE(r.book[0][k] ==
+                entry(field_text(e.name), e.score, e.time, field_text(e.date)))
+        << k;
+  }
+  for (int g = 1; g < game_count; ++g) EXPECT_TRUE(r.book[g] == other[g]);
+  // Without them, what the rules refuse is told, as ever.
+  r = import_document(without_name_bytes(doc), other, 0);
+  EXPECT_EQ(problems_of(r),
+            "7:29: files[0].games[0].ranking[1].name (game 1, rank 2): "
+            "\"a\xef\xbf\xbdz\" holds "
+            "U+FFFD, which Shift-JIS cannot hold\n"
+            "9:29: files[0].games[0].ranking[3].name (game 1, rank 4): "
+            "\"ab\xef\xbf\xbd\" holds "
+            "U+FFFD, which Shift-JIS cannot hold\n"
+            "11:29: files[0].games[0].ranking[5].name (game 1, rank 6): "
+            "\"0123456789ABCDE\xef\xbf\xbd\" "
+            "holds U+FFFD, which Shift-JIS cannot hold\n"
+            "13:29: files[0].games[0].ranking[7].name (game 1, rank 8): "
+            "\"\\u0001\\u001b[31m\\u007f\" "
+            "holds the control characters U+0001 and U+001B\n"
+            "14:29: files[0].games[0].ranking[8].name (game 1, rank 9): is "
+            "empty; a name holds 1 to "
+            "16 bytes\n");
 }
 
 TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
@@ -105,6 +129,72 @@ TEST(ImportDocument, NewTextsAreStoredWithNulsAfterThem) {
                                     4, 1, "\x7f"));
   EXPECT_TRUE(r.book[3][3] == empty_entry);
   for (int g : {0, 1, 2, 4, 5, 6}) EXPECT_TRUE(r.book[g] == target[g]);
+}
+
+// The bytes beside a name or a date are stored while the text is theirs,
+// over the target's own entry of that text; beside another text they are
+// passed over. Bytes not in their form are a fault.
+TEST(ImportDocument, TheBytesBesideATextAreStoredWhileItIsTheirs) {
+  score_book target;
+  fill_with_empty(target);
+  const std::string canonical = "\x87\x54\xfa\x5c";  // Ⅰ纊 as iconv writes it
+  target[0][0] = entry(canonical, 5, 1, "d");
+  struct bytes_case {
+    const char* members;  // an entry's, but its score and seconds
+    score_entry stored;
+  };
+  const bytes_case cases[] = {
+      {R"("name": "Ⅰ纊", "name_bytes": "fa4aed40", "date": "d")",
+       entry("\xfa\x4a\xed\x40", 5, 1, "d")},
+      {R"("name": "Ⅰ纊", "name_bytes": "FA4AED40", "date": "d")",
+       entry("\xfa\x4a\xed\x40", 5, 1, "d")},
+      {R"("name": "Ⅰ纊", "date": "d")", target[0][0]},
+      {R"("name": "Ⅱ纊", "name_bytes": "fa4aed40", "date": "d")",
+       entry("\x87\x55\xfa\x5c", 5, 1, "d")},
+      {R"("name": "\ufffd", "name_bytes": "85", "date": "\ufffd",)"
+       R"( "date_bytes": "80")",
+       entry("\x85", 5, 1, "\x80")},
+      {R"("name": "", "name_bytes": "", "date": "\u0001", "date_bytes": "01")",
+       entry("", 5, 1, "\x01")},
+  };
+  for (const bytes_case& c : cases) {
+    const std::string doc =
+        R"({"files": [{"games": [{"game": 1, "ranking": [{"score": 5, )"
+        R"("seconds": 1, )" +
+        std::string(c.members) + "}]}]}]}";
+    SCOPED_TRACE(doc);
+    const import_result r = import_document(doc, target, 0);
+    ASSERT_EQ(problems_of(r), "");
+    EXPECT_TRUE(r.book[0][0] == c.stored);
+    EXPECT_TRUE(r.book[0][1] == empty_entry);
+  }
+  const std::string doc = R"({"files": [{"games": [{"game": 1, "ranking": [
+    {"name": "a", "name_bytes": 61, "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6g", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "name_bytes": "6100", "score": 1, "seconds": 1, "date": "d"},
+    {"name": "a", "score": 1, "seconds": 1, "date": "d",
+     "date_bytes": "61616161616161616161"}]}]}]})";
+  EXPECT_EQ(
+      problems_of(import_document(doc, target, 0)),
+      "2:33: files[0].games[0].ranking[0].name_bytes (game 1, rank 1): is 61, "
+      "not a "
+      "string\n"
+      "3:33: files[0].games[0].ranking[1].name_bytes (game 1, rank 2): is "
+      "\"6\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "4:33: files[0].games[0].ranking[2].name_bytes (game 1, rank 3): is "
+      "\"6g\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "5:33: files[0].games[0].ranking[3].name_bytes (game 1, rank 4): is "
+      "\"6100\"; "
+      "name_bytes holds up to 16 bytes other than 00, two hex digits "
+      "each\n"
+      "7:20: files[0].games[0].ranking[4].date_bytes (game 1, rank 5): is "
+      "\"61616161616161616161\"; date_bytes holds up to 9 bytes other "
+      "than 00, two hex digits each\n");
 }
 
 // A document as --json writes it, edited as a script would.
@@ -267,10 +357,12 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"]}]}]}", "]}]}]}\r junk",
        "4:2: text after the document's value: the bare word \"junk\"\n"},
       {"\"seconds\"", "\"sc\\u006fre\": 1, \"seconds\"",
-       "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
+       "3:46: files[0].games[0].ranking[0] (game 1, rank 1): the key \"score\" "
+       "is given "
        "twice\n"},
       {"\"seconds\"", "\"score\": 1, \"seconds\"",
-       "3:46: files[0].games[0].ranking[0]: the key \"score\" is given "
+       "3:46: files[0].games[0].ranking[0] (game 1, rank 1): the key \"score\" "
+       "is given "
        "twice\n"},
       // The shape of the document.
       {"{\"files\": [", "[{\"files\": [",
@@ -292,28 +384,33 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"\"game\": 1", "\"game\": \"1\"",
        "2:12: files[0].games[0].game: is \"1\", not an integer\n"},
       {"\"ranking\"", "\"rankings\"",
-       "2:3: files[0].games[0]: has no \"ranking\"\n"},
+       "2:3: files[0].games[0] (game 1): has no \"ranking\"\n"},
       {"[\n    {", "[7, \n    {",
-       "2:41: files[0].games[0].ranking[0]: is 7, not an object\n"},
+       "2:41: files[0].games[0].ranking[0] (game 1, rank 1): is 7, not an "
+       "object\n"},
       {"}]}]}]}", "}]}, {\"game\": 1, \"ranking\": []}]}]}",
-       "3:114: files[0].games[1].game: game 1 is listed twice, also at "
+       "3:114: files[0].games[1].game (game 1): game 1 is listed twice, also "
+       "at "
        "files[0].games[0]\n"},
       // Entries.
       {"\"score\"", "\"scroe\"",
-       "3:5: files[0].games[0].ranking[0]: has no \"score\"\n"
-       "3:32: files[0].games[0].ranking[0].scroe: is no key of an entry, "
+       "3:5: files[0].games[0].ranking[0] (game 1, rank 1): has no \"score\"\n"
+       "3:32: files[0].games[0].ranking[0].scroe (game 1, rank 1): is no key "
+       "of an entry, "
        "which has name, score, seconds and date, and may have rank, time, "
-       "date_iso and vacant\n"},
+       "date_iso, vacant, name_bytes and date_bytes\n"},
       // A long key is cut in the path as in any quote: paths are made for
       // every object and array, and a whole key in each would cost its
       // length times their number.
       {"\"score\"", "\"k123456789012345678901234567890123456789012345\"",
-       "3:5: files[0].games[0].ranking[0]: has no \"score\"\n"
+       "3:5: files[0].games[0].ranking[0] (game 1, rank 1): has no \"score\"\n"
        "3:32: files[0].games[0].ranking[0][\"k1234567890123456789012345678901"
-       "23456789\"...]: is no key of an entry, which has name, score, "
-       "seconds and date, and may have rank, time, date_iso and vacant\n"},
+       "23456789\"...] (game 1, rank 1): is no key of an entry, which has "
+       "name, score, seconds and date, and may have rank, time, date_iso, "
+       "vacant, name_bytes and date_bytes\n"},
       {"\"Bob\"", "null",
-       "3:25: files[0].games[0].ranking[0].name: is null, not a string\n"},
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): is null, not "
+       "a string\n"},
       // A whole number is an integer however it is written.
       {"500", "500.0", ""},
       {"500", "5e2", ""},
@@ -323,76 +420,98 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
       {"500", "-0", ""},
       {"500", "0e99999999999999999999", ""},
       {"500", "1e-400",
-       "3:41: files[0].games[0].ranking[0].score: is 1e-400, not an integer\n"},
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is 1e-400, "
+       "not an integer\n"},
       {"500", "5e99999999999999999999",
-       "3:41: files[0].games[0].ranking[0].score: is 5e99999999999999999999; "
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is "
+       "5e99999999999999999999; "
        "a score is -32768 to 32767\n"},
       {"500", "500.5",
-       "3:41: files[0].games[0].ranking[0].score: is 500.5, not an integer\n"},
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is 500.5, "
+       "not an integer\n"},
       {"500", "1e400",
-       "3:41: files[0].games[0].ranking[0].score: is 1e400; a score is "
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is 1e400; a "
+       "score is "
        "-32768 to 32767\n"},
       {"500", "32768",
-       "3:41: files[0].games[0].ranking[0].score: is 32768; a score is "
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is 32768; a "
+       "score is "
        "-32768 to 32767\n"},
       {"500", "-99999999999999999999",
-       "3:41: files[0].games[0].ranking[0].score: is -99999999999999999999; "
+       "3:41: files[0].games[0].ranking[0].score (game 1, rank 1): is "
+       "-99999999999999999999; "
        "a score is -32768 to 32767\n"},
       {"60", "16777216",
-       "3:57: files[0].games[0].ranking[0].seconds: is 16777216; seconds are "
+       "3:57: files[0].games[0].ranking[0].seconds (game 1, rank 1): is "
+       "16777216; seconds are "
        "0 to 16777215\n"},
       {"60", "-1",
-       "3:57: files[0].games[0].ranking[0].seconds: is -1; seconds are 0 to "
+       "3:57: files[0].games[0].ranking[0].seconds (game 1, rank 1): is -1; "
+       "seconds are 0 to "
        "16777215\n"},
       {"\"00:01:00\"", "\"00:02:00\"",
-       "3:69: files[0].games[0].ranking[0].time: is \"00:02:00\", but seconds "
+       "3:69: files[0].games[0].ranking[0].time (game 1, rank 1): is "
+       "\"00:02:00\", but seconds "
        "60 is \"00:01:00\": change seconds, or drop time\n"},
       {"\"00:01:00\"", "60",
-       "3:69: files[0].games[0].ranking[0].time: is 60, not a string\n"},
+       "3:69: files[0].games[0].ranking[0].time (game 1, rank 1): is 60, not a "
+       "string\n"},
       // date_iso agrees with date: null exactly where date is no day.
       {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": \"2026-12-20\"", ""},
       {"\"'26/12/20\"", "\"x\", \"date_iso\": null", ""},
       {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": \"2026-12-21\"",
-       "3:114: files[0].games[0].ranking[0].date_iso: is \"2026-12-21\", but "
+       "3:114: files[0].games[0].ranking[0].date_iso (game 1, rank 1): is "
+       "\"2026-12-21\", but "
        "date \"'26/12/20\" gives \"2026-12-20\": change date to "
        "\"'26/12/21\", or drop date_iso\n"},
       {"\"'26/12/20\"", "\"'26/12/20\", \"date_iso\": null",
-       "3:114: files[0].games[0].ranking[0].date_iso: is null, but date "
+       "3:114: files[0].games[0].ranking[0].date_iso (game 1, rank 1): is "
+       "null, but date "
        "\"'26/12/20\" gives \"2026-12-20\": change date, or drop date_iso\n"},
       {"\"'26/12/20\"", "\"'26/02/30\", \"date_iso\": \"2026-02-30\"",
-       "3:114: files[0].games[0].ranking[0].date_iso: is \"2026-02-30\", but "
+       "3:114: files[0].games[0].ranking[0].date_iso (game 1, rank 1): is "
+       "\"2026-02-30\", but "
        "date \"'26/02/30\" gives null: change date, or drop date_iso\n"},
       {"\"rank\": 1", "\"vacant\": 1",
-       "3:16: files[0].games[0].ranking[0].vacant: is 1, not true or false\n"},
+       "3:16: files[0].games[0].ranking[0].vacant (game 1, rank 1): is 1, not "
+       "true or false\n"},
       {"\"rank\": 1", "\"vacant\": true",
-       "3:16: files[0].games[0].ranking[0].vacant: is true, but the entry is "
+       "3:16: files[0].games[0].ranking[0].vacant (game 1, rank 1): is true, "
+       "but the entry is "
        "not the empty one: drop \"vacant\" to keep it, or the entry to remove "
        "it\n"},
       // Names and dates.
       {"Bob", "Bob\xf0\x9f\x98\x80",
-       "3:25: files[0].games[0].ranking[0].name: \"Bob\xf0\x9f\x98\x80\" holds "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): "
+       "\"Bob\xf0\x9f\x98\x80\" holds "
        "U+1F600, which Shift-JIS cannot hold\n"},
       {"Bob", "Zo\xc3\xa9 \\ufffd\xc3\xa9",
-       "3:25: files[0].games[0].ranking[0].name: \"Zo\xc3\xa9 "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): \"Zo\xc3\xa9 "
        "\xef\xbf\xbd\xc3\xa9\" holds U+00E9 and U+FFFD, which Shift-JIS "
        "cannot hold\n"},
       {"Bob", "B\\u0000b\\t",
-       "3:25: files[0].games[0].ranking[0].name: \"B\\u0000b\\u0009\" holds "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): "
+       "\"B\\u0000b\\u0009\" holds "
        "the control characters U+0000 and U+0009\n"},
       {"\"Bob\"", "\"\"",
-       "3:25: files[0].games[0].ranking[0].name: is empty; a name holds 1 to "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): is empty; a "
+       "name holds 1 to "
        "16 bytes\n"},
       {"Bob", "ゆうしょうしゃのなまえ",
-       "3:25: files[0].games[0].ranking[0].name: \"ゆうしょうしゃのなまえ\" is "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): "
+       "\"ゆうしょうしゃのなまえ\" is "
        "22 bytes in Shift-JIS; a name holds at most 16\n"},
       {"Bob", "0123456789abcdefg",
-       "3:25: files[0].games[0].ranking[0].name: \"0123456789abcdefg\" is 17 "
+       "3:25: files[0].games[0].ranking[0].name (game 1, rank 1): "
+       "\"0123456789abcdefg\" is 17 "
        "bytes in Shift-JIS; a name holds at most 16\n"},
       {"'26/12/20", "'2026/12/20",
-       "3:89: files[0].games[0].ranking[0].date: \"'2026/12/20\" is 11 bytes "
+       "3:89: files[0].games[0].ranking[0].date (game 1, rank 1): "
+       "\"'2026/12/20\" is 11 bytes "
        "in Shift-JIS; a date holds at most 9\n"},
       {"\"'26/12/20\"", "\"\"",
-       "3:89: files[0].games[0].ranking[0].date: is empty; a date holds 1 to "
+       "3:89: files[0].games[0].ranking[0].date (game 1, rank 1): is empty; a "
+       "date holds 1 to "
        "9 bytes\n"},
   };
   score_book target;
@@ -406,6 +525,69 @@ TEST(ImportDocument, EveryFaultIsToldWithWhereItIs) {
     const import_result r = import_document(doc, target, 0);
     EXPECT_EQ(problems_of(r), c.problems) << doc;
   }
+}
+
+// The name or date of an entry otherwise at fault is told too where no
+// entry of the game in the file exports it; one that an entry exports may
+// keep that entry's bytes once the rest is right, and is not told.
+TEST(ImportDocument, TheNameAndDateOfAnEntryAtFault) {
+  score_book target;
+  fill_with_empty(target);
+  target[1][0] = entry("a\x85\x40z", 5, 1, "'26/12/20");  // "a\ufffdz"
+  const std::string doc =
+      "{\"files\": [{\"games\": [{\"game\": 2, \"ranking\": [\n"
+      "{\"name\": \"a\\ufffdz\", \"score\": \"5\", \"seconds\": 1, "
+      "\"date\": \"'26/12/20\"},\n"
+      "{\"name\": \"Zo\u00e9\", \"score\": 5, \"seconds\": -1, "
+      "\"date\": \"2026-12-20-x\"},\n"
+      "{\"name\": \"a\\ufffdz\", \"score\": 5, \"seconds\": 1, "
+      "\"date\": \"\", \"x\": 1}]},\n"
+      "{\"game\": 3, \"ranking\": [\n"
+      "{\"name\": \"a\\ufffdz\", \"score\": 5.5, \"seconds\": 1, "
+      "\"date\": \"d\"}]}]}]}";
+  EXPECT_EQ(problems_of(import_document(doc, target, 0)),
+            "2:31: files[0].games[0].ranking[0].score (game 2, rank 1): is "
+            "\"5\", not an integer\n"
+            "3:10: files[0].games[0].ranking[1].name (game 2, rank 2): "
+            "\"Zo\u00e9\" holds U+00E9, which Shift-JIS cannot hold\n"
+            "3:40: files[0].games[0].ranking[1].seconds (game 2, rank 2): is "
+            "-1; seconds are 0 to 16777215\n"
+            "3:52: files[0].games[0].ranking[1].date (game 2, rank 2): "
+            "\"2026-12-20-x\" is 12 bytes in Shift-JIS; a date holds at most "
+            "9\n"
+            "4:56: files[0].games[0].ranking[2].date (game 2, rank 3): is "
+            "empty; a date holds 1 to 9 bytes\n"
+            "4:60: files[0].games[0].ranking[2].x (game 2, rank 3): is no key "
+            "of an entry, which has name, score, seconds and date, and may "
+            "have rank, time, date_iso, vacant, name_bytes and date_bytes\n"
+            "6:10: files[0].games[1].ranking[0].name (game 3, rank 1): "
+            "\"a\xef\xbf\xbdz\" holds U+FFFD, which Shift-JIS cannot hold\n"
+            "6:31: files[0].games[1].ranking[0].score (game 3, rank 1): is "
+            "5.5, not an integer\n");
+}
+
+// A fault of the text ends what is told: what was read before it, and
+// nothing that what comes after could undo, such as the game -n selects.
+// The number of a game read after its ranking numbers its faults.
+TEST(ImportDocument, AFaultOfTheTextBringsNoOtherFault) {
+  score_book target;
+  fill_with_empty(target);
+  const std::string head =
+      "{\"files\": [{\"games\": [\n"
+      "{\"ranking\": [{\"name\": \"a\", \"score\": \"1\", \"seconds\": 1, "
+      "\"date\": \"d\"}, 7], \"game\": 3},\n";
+  const std::string before =
+      "2:37: files[0].games[0].ranking[0].score (game 3, rank 1): is \"1\", "
+      "not an integer\n"
+      "2:70: files[0].games[0].ranking[1] (game 3, rank 2): is 7, not an "
+      "object\n";
+  EXPECT_EQ(problems_of(import_document(
+                head + "{\"game\": 7, \"ranking\": [,]}]}]}", target, 7)),
+            before + "3:25: a value should be here, not \",\"\n");
+  EXPECT_EQ(
+      problems_of(import_document(head + "{\"game\": 6, \"ranking\": []}]}]}",
+                                  target, 7)),
+      "1:22: files[0].games: has no game 7, which -n7 selects\n" + before);
 }
 
 // A game holds ten: more results are a fault, and never reach a table,
@@ -425,8 +607,8 @@ TEST(ImportDocument, MoreThanTenResultsNeverReachATable) {
                               ranking + "]}]}]}";
       const import_result r = import_document(doc, target, 0);
       // At the eleventh result.
-      EXPECT_EQ(problems_of(r), "1:807: files[0].games[0].ranking: game " +
-                                    std::to_string(game) + " has " +
+      EXPECT_EQ(problems_of(r), "1:807: files[0].games[0].ranking (game " +
+                                    std::to_string(game) + "): it has " +
                                     std::to_string(results) +
                                     " results; a ranking holds at most 10\n");
       EXPECT_TRUE(r.book == target) << game << " " << results;
@@ -445,13 +627,17 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
         {"game": 0, "ranking": []}], "sources": [{"x": 1, "x": 2}]}]})";
   // By place, whenever each is found.
   EXPECT_EQ(problems_of(import_document(many, target, 0)),
-            "2:62: files[0].games[0].ranking[0]: the key \"date\" is given "
+            "2:62: files[0].games[0].ranking[0] (game 2, rank 1): the key "
+            "\"date\" is given "
             "twice\n"
-            "3:32: files[0].games[0].ranking[1].score: is \"1\", not an "
+            "3:32: files[0].games[0].ranking[1].score (game 2, rank 2): is "
+            "\"1\", not an "
             "integer\n"
-            "4:18: files[0].games[0].ranking[2].name: \"😀\" holds U+1F600, "
+            "4:18: files[0].games[0].ranking[2].name (game 2, rank 3): \"😀\" "
+            "holds U+1F600, "
             "which Shift-JIS cannot hold\n"
-            "4:57: files[0].games[0].ranking[2].date: is empty; a date holds "
+            "4:57: files[0].games[0].ranking[2].date (game 2, rank 3): is "
+            "empty; a date holds "
             "1 to 9 bytes\n"
             "5:18: files[0].games[1].game: is 0; a game is 1 to 7\n"
             "5:59: files[0].sources[0]: the key \"x\" is given twice\n");
@@ -468,7 +654,7 @@ TEST(ImportDocument, EveryFaultOfOneDocumentAndTheLimits) {
                 R"({"files": [{"games": [{"game": 6, "ranking": [)" + ranking +
                     "]}]}]}",
                 target, 0)),
-            "1:577: files[0].games[0].ranking: game 6 has 11 results; a "
+            "1:577: files[0].games[0].ranking (game 6): it has 11 results; a "
             "ranking holds at most 10\n");
   std::string big = R"({"files": [{"games": []}], "x": ")";
   big += std::string(max_document_size - big.size() - 2, 'x') + "\"}";

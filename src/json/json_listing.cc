@@ -14,9 +14,10 @@
 
 namespace {
 
-// The most one entry takes: its fixed text, the numbers, the ISO date, and
-// six bytes for each stored byte of the name and the date.
-constexpr std::size_t entry_room = 220 + (16 + 9) * json_per_stored_byte;
+// The most one entry takes: its fixed text, the numbers, the ISO date, six
+// bytes for each stored byte of the name and the date, and their bytes in
+// hex.
+constexpr std::size_t entry_room = 280 + (16 + 9) * (json_per_stored_byte + 2);
 constexpr std::size_t game_room = 200 + rank_count * entry_room;
 
 char* put(char* out, std::string_view text) {
@@ -79,23 +80,42 @@ char* put_number(char* out, std::int32_t value) {
   return out + (end - p);
 }
 
-// Printable ASCII other than the quote and the backslash stands in a JSON
-// string as it is, which is what dates and many names are made of.
-// The field's stored bytes are those before its first NUL, and its last
-// byte is always one. The look stops at the first byte that is not plain:
-// a name in Japanese is converted from its first byte on.
+// The bytes in hex, two lowercase digits each.
+char* put_hex(char* out, std::string_view bytes) {
+  constexpr char digits[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = digits[b >> 4];
+    *out++ = digits[b & 0x0f];
+  }
+  return out;
+}
+
+// The text of a name or a date, without its quotes: the stored bytes
+// before the first NUL (the field's last byte is always one). Where the
+// import would not write those bytes again from the text, `key` (as
+// `", "name_bytes": "`) and the bytes in hex follow it, in a string the
+// caller closes. Printable ASCII other than the quote and the backslash
+// stands in a JSON string as it is, which is what dates and many names are
+// made of, and comes back as it is. The look stops at the first byte that
+// is not plain: a name in Japanese is converted from its first byte on.
 template <std::size_t N>
-char* put_field(char* out, const std::array<char, N>& field) {
+char* put_field(char* out, const std::array<char, N>& field,
+                std::string_view key) {
   std::size_t n = 0;
   for (; n < N - 1 && field[n] != '\0'; ++n) {
     const auto c = static_cast<unsigned char>(field[n]);
     if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
       while (n < N - 1 && field[n] != '\0') ++n;
-      return put_json_cp932(out, {field.data(), n});
+      const std::string_view stored(field.data(), n);
+      const json_text_end text = put_json_cp932_checked(out, stored);
+      if (text.written_back) return text.end;
+      return put_hex(put(text.end, key), stored);
     }
   }
   std::memcpy(out, field.data(), N - 1);  // the room holds all of it
-  return out + n;
+  // None at all is no text the import takes.
+  return n != 0 ? out + n : put(out, key);
 }
 
 // An entry's members, without the brace that closes it.
@@ -103,7 +123,7 @@ char* put_entry_fields(char* out, int rank, const score_entry& e) {
   out = put(out, "        {\"rank\": ");
   out = put_number(out, rank);
   out = put(out, ", \"name\": \"");
-  out = put_field(out, e.name);
+  out = put_field(out, e.name, R"(", "name_bytes": ")");
   out = put(out, "\", \"score\": ");
   out = put_number(out, e.score);
   out = put(out, ", \"seconds\": ");
@@ -119,7 +139,7 @@ char* put_entry_fields(char* out, int rank, const score_entry& e) {
     std::memcpy(out, e.date.data(), 9);
     out += 9;
   } else {
-    out = put_field(out, e.date);
+    out = put_field(out, e.date, R"(", "date_bytes": ")");
   }
   out = put(out, "\", \"date_iso\": ");
   if (has_iso) {

@@ -43,8 +43,11 @@ void append_json_file_shown(text_buffer& out, bool first, std::string_view path,
 //    "score": 702, "seconds": 1653, "time": "00:27:33", "date": "...",
 //    "date_iso": "2020-11-27"}, ...]}
 // "date_iso" is null unless the date is exactly 'YY/MM/DD and a real day
-// (see iso_date.h). An entry that is the empty entry up to the terminators
-// of its fields ends with "vacant": true; no other has the key.
+// (see iso_date.h). A name or date whose stored bytes the import would not
+// write again from its text (imports_as_stored) has them after it in hex,
+// "name_bytes": "fa4aed40", "date_bytes": "...". An entry that is the empty
+// entry up to the terminators of its fields ends with "vacant": true; no
+// other has the key.
 void append_json_games(text_buffer& out, const score_book& book, int game);
 
 // Where a merge's entries came from: the changes from the target to the

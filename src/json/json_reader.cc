@@ -63,8 +63,8 @@ class reader {
     while (!at_end() && is_blank(current())) ++pos_;
   }
 
-  bool fault(std::size_t at, message what) {
-    fault_ = json_syntax_fault{at, std::move(what)};
+  bool fault(std::size_t at, message what, bool not_utf8 = false) {
+    fault_ = json_syntax_fault{at, std::move(what), not_utf8};
     return false;
   }
   // What stands at the current place, for a message: a character, the
@@ -110,11 +110,15 @@ message reader::found() const {
 // A fault at the current place, saying what was wanted there.
 bool reader::unexpected(message wanted) {
   if (!at_end() && current() == '\0') return fault(pos_, nul_byte());
+  const bool not_utf8 =
+      !at_end() && utf8_sequence_length(text_.substr(pos_)) == 0;
   // TRANSLATORS: {wanted} is "a value", "a colon after the key" and the
   // like; {found} "the end of the text", a character and the like.
-  return fault(pos_, tr("{wanted} should be here, not {found}")
-                         .with("wanted", std::move(wanted))
-                         .with("found", found()));
+  return fault(pos_,
+               tr("{wanted} should be here, not {found}")
+                   .with("wanted", std::move(wanted))
+                   .with("found", found()),
+               not_utf8);
 }
 
 bool reader::string(std::string_view& out) {
@@ -165,7 +169,8 @@ bool reader::string(std::string_view& out) {
           utf8_length_at(text_.data() + pos_, text_.size() - pos_);
       if (n == 0)
         return fault(
-            pos_, tr("the byte {byte} is not UTF-8").with("byte", hex_byte(b)));
+            pos_, tr("the byte {byte} is not UTF-8").with("byte", hex_byte(b)),
+            true);
       pos_ += n;
       continue;
     }

@@ -40,6 +40,7 @@ class json_handler {
 struct json_syntax_fault {
   std::size_t at = 0;
   message what;
+  bool not_utf8 = false;  // a byte that is no part of UTF-8
 };
 
 // Objects and arrays nest at most this deep.

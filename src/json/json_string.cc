@@ -14,11 +14,14 @@ constexpr char32_t replacement = 0xfffd;
 
 // One character as it stands in a JSON string: up to six bytes, how many
 // there are, and (for the CP932 tables) how many stored bytes it takes.
+// In the CP932 tables, `size` has not_back set where the import does not
+// write those stored bytes back from the character.
 struct json_char {
   std::array<char, 6> bytes;
   std::uint8_t size;
   std::uint8_t stored;
 };
+constexpr std::uint8_t not_back = 0x80;
 static_assert(sizeof(json_char) == 8);
 
 constexpr json_char json_of(char32_t c, int stored) {
@@ -46,22 +49,47 @@ constexpr json_char json_of(char32_t c, int stored) {
   return j;
 }
 
-// Each place of the CP932 walk as it stands in a JSON string.
-constexpr auto json_table =
+// Each place of the CP932 walk as it stands in a JSON string, and then
+// marked where the import does not write its bytes back: three constants,
+// each within the steps a compiler allows one.
+constexpr auto json_places =
     cp932::make_step_table<json_char>([](const cp932::step& s) {
       return json_of(exported_character(s), s.stored);
     });
+constexpr cp932::step_table<bool> written_back_places = written_back_table();
+constexpr auto json_table = [] {
+  cp932::step_table<json_char> t = json_places;
+  const bool* back = written_back_places.entries.data();
+  for (json_char& j : t.entries)
+    if (!*back++) j.size |= not_back;
+  return t;
+}();
 
 }  // namespace
 
 char* put_json_cp932(char* out, std::string_view field) {
-  cp932::walk(field, [&out](cp932::place at) {
+  return put_json_cp932_checked(out, field).end;
+}
+
+json_text_end put_json_cp932_checked(char* out, std::string_view field) {
+  unsigned marks = 0;
+  cp932::walk(field, [&out, &marks](cp932::place at) {
     const json_char& j = json_table[at];
     std::memcpy(out, j.bytes.data(), j.bytes.size());
-    out += j.size;
+    out += j.size & ~not_back;
+    marks |= j.size;
     return j.stored;
   });
-  return out;
+  return {out, (marks & not_back) == 0 && !field.empty()};
+}
+
+bool imports_as_stored(std::string_view stored) {
+  unsigned marks = 0;
+  cp932::walk(stored, [&marks](cp932::place at) {
+    marks |= json_table[at].size;
+    return json_table[at].stored;
+  });
+  return (marks & not_back) == 0 && !stored.empty();
 }
 
 void append_json_utf8(text_buffer& out, std::string_view bytes) {

@@ -20,6 +20,21 @@ inline constexpr std::size_t json_per_stored_byte = 6;
 // with no trail byte after it, are one U+FFFD each.
 char* put_json_cp932(char* out, std::string_view field);
 
+// The same, and whether the import writes the field's bytes again from that
+// text (imports_as_stored).
+struct json_text_end {
+  char* end;
+  bool written_back;
+};
+json_text_end put_json_cp932_checked(char* out, std::string_view field);
+
+// Whether the import (store_text, json/import_fields.h) writes `stored`, a
+// field's bytes up to its terminator, again from the text it exports: it
+// is not empty, and each character is mapped, no control character, and in
+// the form the table gives it (written_back, json/exported_text.h). Where
+// it does not, the document gives the bytes beside the text.
+bool imports_as_stored(std::string_view stored);
+
 // Appends the bytes, read as UTF-8, as a whole JSON string, quotes
 // included: each byte that is no part of well-formed UTF-8 is one U+FFFD.
 void append_json_utf8(text_buffer& out, std::string_view bytes);

@@ -49,8 +49,9 @@ int run_merge_json(run& r) {
   }
   r.out.put(json_sources_start).put(sources.view()).put("\n]");
   if (r.writes())
+    // A save that wrote after a fault tells the fault too.
     append_json_written(r.out.text, t.written(), t.changed(),
-                        t.delivered() ? "" : message_text(t.failure()));
+                        message_text(t.failure()));
   r.out.put("}\n");
   return end_run(r.out, r.err, t.status(outcome.all_merged),
                  r.writes() ? &r.target_path() : nullptr, t.written());

@@ -1,5 +1,7 @@
 #include "json/quoted_text.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace {
@@ -37,16 +39,15 @@ void append_escape(std::string& out, char32_t c) {
   for (int shift = 12; shift >= 0; shift -= 4) out += hex[c >> shift & 0x0f];
 }
 
-}  // namespace
-
-std::string quoted_text(std::string_view utf8) {
-  std::string out = "\"";
+// `utf8` as a quote shows it; the quote and the backslash escaped where
+// `quoting`.
+void append_shown(std::string& out, std::string_view utf8, bool quoting) {
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t n = utf8_sequence_length(utf8.substr(i));
     const char32_t c = n == 0 ? 0xfffd : utf8_decode(utf8.substr(i), n);
     if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || is_invisible(c)) {
       append_escape(out, c);
-    } else if (c == '"' || c == '\\') {
+    } else if (quoting && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (n == 0) {
@@ -56,7 +57,63 @@ std::string quoted_text(std::string_view utf8) {
     }
     i += n == 0 ? 1 : n;
   }
+}
+
+bool ends_line(char c) { return c == '\n' || c == '\r'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string quoted_text(std::string_view utf8) {
+  std::string out = "\"";
+  append_shown(out, utf8, true);
   return out += '"';
+}
+
+std::string text_around(std::string_view text, std::size_t at) {
+  constexpr std::size_t before = 20;
+  constexpr std::size_t most = 40;
+  constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+  const std::size_t first =
+      text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+  at = std::max(first, std::min(at, text.size()));
+  // Back over up to `before` characters of the line, each its lead byte
+  // and the continuation bytes before it.
+  std::size_t from = at;
+  for (std::size_t characters = 0;
+       characters < before && from > first && !ends_line(text[from - 1]);
+       ++characters) {
+    --from;
+    for (int k = 0; k < 3 && from > first &&
+                    (static_cast<unsigned char>(text[from]) & 0xc0) == 0x80;
+         ++k)
+      --from;
+  }
+  std::size_t to = from;
+  for (std::size_t characters = 0;
+       characters < most && to < text.size() && !ends_line(text[to]);
+       ++characters) {
+    const std::size_t n = utf8_sequence_length(text.substr(to));
+    to += n == 0 ? 1 : n;
+  }
+  const bool cut_after = to < text.size() && !ends_line(text[to]);
+  while (from < to && is_blank(text[from])) ++from;
+  while (to > from && is_blank(text[to - 1])) --to;
+  // Cut where the line has more than blanks before: an indentation is no
+  // part worth a mark (looked at so far alone).
+  bool cut_before = false;
+  for (std::size_t k = from, blanks = 0; k > first && !ends_line(text[k - 1]);
+       --k) {
+    if (!is_blank(text[k - 1]) || ++blanks > most) {
+      cut_before = true;
+      break;
+    }
+  }
+  if (from == to) return {};
+  std::string out = cut_before ? "..." : "";
+  append_shown(out, text.substr(from, to - from), false);
+  if (cut_after) out += "...";
+  return out;
 }
 
 std::string quoted_start(std::string_view utf8) {

@@ -16,4 +16,11 @@ std::string quoted_text(std::string_view utf8);
 // after the closing quote.
 std::string quoted_start(std::string_view utf8);
 
+// The line of `text` around the byte at `at`, for a note on a document
+// that cannot be opened again (standard input): its 40 characters there, 20
+// before it where the line has them, shown as a quote shows them but
+// unquoted (the quote and the backslash as they are), with "..." where the
+// line goes on, the blanks at either end dropped; "" for none.
+std::string text_around(std::string_view text, std::size_t at);
+
 #endif

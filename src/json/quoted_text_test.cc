@@ -34,4 +34,35 @@ TEST(QuotedText, EveryCharacterThatWouldHideOrMoveTextIsNamed) {
             "\"" + std::string(39, 'x') + "\\u202e\"...");
 }
 
+// The text around a place of a document read from standard input: 20
+// characters before it on its line, 40 in all, "..." where the line goes
+// on, its indentation and line ends dropped.
+TEST(QuotedText, TheTextAroundAPlace) {
+  const std::string line =
+      R"(  {"rank": 6, "name": "ボブ", "score": "1", "seconds": 100, "date": "d"},)";
+  const std::string text = "{\r\n" + line + "\n\t\t\n}";
+  const std::size_t score = text.find("\"1\"");
+  struct around_case {
+    std::size_t at;
+    std::string shown;
+  };
+  const around_case cases[] = {
+      {score, R"x(...me": "ボブ", "score": "1", "seconds": 100,...)x"},
+      // Near the line's start, and at its end.
+      {text.find("{\"rank"),
+       R"x({"rank": 6, "name": "ボブ", "score": "1"...)x"},
+      {text.find("\n\t"), R"x(...: 100, "date": "d"},)x"},
+      {0, "{"},
+      // A line of blanks alone, and past the end.
+      {text.find("\t"), ""},
+      {text.size() + 5, "}"},
+  };
+  for (const around_case& c : cases)
+    EXPECT_EQ(text_around(text, c.at), c.shown) << c.at;
+  // Control characters named as a quote names them, a byte that is no part
+  // of UTF-8 as U+FFFD; a byte order mark is no part of the line.
+  EXPECT_EQ(text_around("\xef\xbb\xbf[\"a\x1b\xff\\\"\"]", 3),
+            "[\"a\\u001b\xef\xbf\xbd\\\"\"]");
+}
+
 }  // namespace

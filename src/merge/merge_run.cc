@@ -47,6 +47,9 @@ void print_result(run& r) {
 merge_outcome merge_files(run& r, target& t) {
   merge_outcome outcome;
   fill_with_empty(r.accumulator);
+  // Another user's file where all may write is refused before any source
+  // is read.
+  if (!t.may_take()) return outcome;
   outcome.sources = read_sources(r);
   if (t.take() == target_kind::refused) return outcome;
   const std::vector<std::string>& files = r.settings.files;

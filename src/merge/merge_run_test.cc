@@ -7,6 +7,7 @@
 
 #include "fakes.h"
 #include "json/import_run.h"
+#include "json/merge_json_run.h"
 #include "merge/merge.h"
 #include "run_tarvo.h"
 
@@ -37,7 +38,10 @@ TEST(RunsOnTheDisk, WhatARunReadsIsReadBeforeItsTargetIsTaken) {
     bool import;
     strings steps;
   } cases[] = {
-      {"merge", merge_run, false, {"read a.scr", "read b.scr", "take"}},
+      {"merge",
+       merge_run,
+       false,
+       {"foreign", "read a.scr", "read b.scr", "take"}},
       {"dry run",
        merge_run | test_output,
        false,
@@ -70,6 +74,31 @@ TEST(RunsOnTheDisk, WhatARunReadsIsReadBeforeItsTargetIsTaken) {
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(until_write(disk), c.steps) << c.what;
     EXPECT_EQ(disk.held, 0) << c.what;
+  }
+}
+
+// Another user's file in a sticky directory that all may write is refused
+// before a source is read: the target's line says 中断, nothing is taken.
+TEST(RunsOnTheDisk, AForeignTargetIsRefusedBeforeAnySourceIsRead) {
+  for (const run_kind kind : {run_kind::merge, run_kind::merge_json}) {
+    fake_disk disk;
+    disk.target_file = score_file_bytes_of(sample_book("t"));
+    disk.foreign = true;
+    disk.files = {{"a.scr", score_file_bytes_of(sample_book("a"))}};
+    run_settings settings;
+    settings.mode_flags = merge_run;
+    settings.json = kind == run_kind::merge_json;
+    settings.files = {"t.scr", "a.scr"};
+    score_book working{};
+    score_book accumulator{};
+    console out(nullptr, text_form::sjis);
+    console err(nullptr, text_form::sjis);
+    run r{settings, kind, working, accumulator, disk, out, err};
+    const int status =
+        kind == run_kind::merge ? run_merge(r) : run_merge_json(r);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(disk.asked, strings{"foreign"});
+    EXPECT_EQ(disk.held, 0);
   }
 }
 

@@ -23,7 +23,9 @@ bool same_file(int a, int b) {
 
 }  // namespace
 
-int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
+int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset,
+              std::size_t& written) {
+  written = 0;
   while (!bytes.empty()) {
     const ssize_t n = retry([&] {
       return offset == -1 ? write(fd, bytes.data(), bytes.size())
@@ -32,9 +34,15 @@ int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     if (n < 0) return errno;
     if (n == 0) return EIO;
     bytes = bytes.subspan(static_cast<std::size_t>(n));
+    written += static_cast<std::size_t>(n);
     if (offset != -1) offset += n;
   }
   return 0;
+}
+
+int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
+  std::size_t written = 0;
+  return write_all(fd, bytes, offset, written);
 }
 
 int write_all(int fd, std::string_view bytes) {
@@ -102,6 +110,11 @@ int sync_directory(int dir_fd) {
   const int error = sync_file(fd);
   (void)close(fd);
   return error;
+}
+
+bool cannot_sync_directory(int error) {
+  return error == EACCES || error == EINVAL || error == EROFS ||
+         error == EOPNOTSUPP;
 }
 
 int close_file(int fd) { return close(fd) == 0 ? 0 : errno; }

@@ -26,7 +26,9 @@ auto retry(F call) {
 }
 
 // Writes all of `bytes` at `offset`, or from the file's offset where it is
-// -1.
+// -1. `written` gets how many went in, also when a later part failed.
+int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset,
+              std::size_t& written);
 int write_all(int fd, std::span<const std::uint8_t> bytes, off_t offset = -1);
 int write_all(int fd, std::string_view bytes);
 
@@ -45,6 +47,11 @@ int sync_file(int fd);
 // Syncs the directory held by `dir_fd`, which may be open for lookups only
 // (O_PATH): it is opened for reading to be synced, where it may be read.
 int sync_directory(int dir_fd);
+
+// Whether sync_directory failed only for it cannot be done here: the
+// directory may not be read (a drop box), or its file system syncs no
+// directory. What it holds is then as safe as that file system makes it.
+bool cannot_sync_directory(int error);
 
 // close is not retried: on Linux the descriptor is gone either way.
 int close_file(int fd);

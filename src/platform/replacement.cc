@@ -43,10 +43,24 @@ std::string hidden_name() {
   return name;
 }
 
+// A fault that kept a file from going may pass: its removal is tried again.
+constexpr int removal_tries = 3;
+
+// Removes `name` from the directory: 0 where it is gone, or the errno of
+// the last try.
+int remove_name(int dir_fd, const std::string& name) {
+  int error = 0;
+  for (int n = 0; n < removal_tries; ++n) {
+    if (unlinkat(dir_fd, name.c_str(), 0) == 0 || errno == ENOENT) return 0;
+    error = errno;
+  }
+  return error;
+}
+
 }  // namespace
 
 temporary_file::~temporary_file() {
-  if (!name_.empty()) (void)unlinkat(dir_fd_, name_.c_str(), 0);
+  if (!name_.empty()) (void)remove_name(dir_fd_, name_);
   close_fd();
 }
 
@@ -125,7 +139,7 @@ int temporary_file::put_as(const std::string& name, bool replace,
     if (errno != EINVAL || replace) return errno;  // the destructor removes it
     if (linkat(dir_fd_, name_.c_str(), dir_fd_, name.c_str(), 0) != 0)
       return errno;
-    (void)unlinkat(dir_fd_, name_.c_str(), 0);
+    (void)remove_name(dir_fd_, name_);
   }
   name_.clear();
   close_fd();
@@ -151,46 +165,110 @@ int in_place_writer::open(int read_fd, int dir_fd, const std::string& name,
   if (fd_ == -1) return errno;
   struct stat st {};
   if (fstat(fd_, &st) != 0) return errno;
-  old_size_ = st.st_size;
-  head_.resize(std::min(length, static_cast<std::size_t>(st.st_size)));
+  old_size_ = size_ = st.st_size;
+  old_head_.resize(std::min(length, static_cast<std::size_t>(st.st_size)));
   std::size_t got = 0;
-  const int error = read_full(fd_, head_, got, 0);
-  head_.resize(got);
+  const int error = read_full(fd_, old_head_, got, 0);
+  old_head_.resize(got);
   return error;
 }
 
-void in_place_writer::put_back(int fd) const {
-  (void)write_all(fd, head_, 0);
-  // Best effort like the lines around it; g++ takes no cast to void for
-  // a result the fortified headers ask to be used.
-  [[maybe_unused]] const int cut = ftruncate(fd, old_size_);
-  (void)sync_file(fd);
+// Each step below follows what the file holds: a write that failed wrote
+// nothing more than it said, and a cut that failed cut nothing.
+
+int in_place_writer::put(std::span<const std::uint8_t> bytes, start which) {
+  std::size_t written = 0;
+  const int error = write_all(fd_, bytes, 0, written);
+  if (written > 0) {
+    changed_ = true;
+    synced_ = false;
+    size_ = std::max(size_, static_cast<off_t>(written));
+  }
+  if (error == 0) {
+    start_ = which;
+    sync_failed_ = false;  // every byte of it is to be written out anew
+  } else if (written > 0) {
+    start_ = start::neither;
+  }
+  return error;
 }
 
-int in_place_writer::write(std::span<const std::uint8_t> bytes) {
+int in_place_writer::cut(off_t size) {
+  if (ftruncate(fd_, size) != 0) return errno;
+  changed_ = true;
+  synced_ = false;
+  size_ = size;
+  return 0;
+}
+
+// After a sync that failed, the kernel may have dropped the pages it could
+// not write: one that succeeds later says nothing of them until they are
+// written again.
+int in_place_writer::sync() {
+  const int error = sync_file(fd_);
+  if (error != 0) sync_failed_ = true;
+  synced_ = error == 0 && !sync_failed_;
+  return error;
+}
+
+// A close that fails (on NFS) may be a write that failed.
+int in_place_writer::close_written() {
+  const int error = close_file(fd_);
+  fd_ = -1;
+  if (error != 0) {
+    sync_failed_ = true;
+    synced_ = false;
+  }
+  return error;
+}
+
+// Makes the file hold `bytes` at 0 and be `size` long, synced, through the
+// descriptor or one opened anew; 0 or the errno of the step that failed.
+// Old bytes never written over are not written again.
+int in_place_writer::settle(std::span<const std::uint8_t> bytes, off_t size,
+                            start which) {
+  if (which == start::old_bytes && !changed_) return 0;
+  if (fd_ == -1) fd_ = reopen(O_WRONLY | O_NOCTTY);
+  if (fd_ == -1) return errno;
+  int error = put(bytes, which);
+  if (error == 0 && size_ != size) error = cut(size);
+  if (error == 0) error = sync();
+  return error;
+}
+
+// A longer file that holds the new bytes at its start reads as them.
+bool in_place_writer::holds(start which, off_t size) const {
+  return start_ == which &&
+         (which == start::old_bytes ? size_ == size : size_ >= size);
+}
+
+in_place_outcome in_place_writer::write(std::span<const std::uint8_t> bytes) {
   const auto length = static_cast<off_t>(bytes.size());
   const bool longer = old_size_ > length;
-  int error = write_all(fd_, bytes, 0);
+  int error = put(bytes, start::new_bytes);
   // Until the cut, the old tail is untouched and the head puts it back.
-  if (error == 0 && longer) error = sync_file(fd_);
-  if (error == 0 && ftruncate(fd_, length) != 0) error = errno;
-  const bool cut = error == 0 && longer;
-  if (error == 0) error = sync_file(fd_);
-  if (cut) error = 0;  // what was cut away is gone: the new file stays
-  if (error != 0) {
-    put_back(fd_);
-    return error;
+  if (error == 0 && longer) error = sync();
+  if (error == 0) error = cut(length);
+  if (error == 0) error = sync();
+  if (error == 0) error = close_written();
+  if (error == 0) return {};
+  in_place_outcome end;
+  end.error = error;
+  // What was cut away is gone: then the new bytes stay.
+  const bool cut_away = size_ < old_size_;
+  if (!cut_away) {
+    end.put_back = settle(old_head_, old_size_, start::old_bytes);
+    if (holds(start::old_bytes, old_size_)) {
+      end.holds = in_place_end::old_bytes;
+      return end;
+    }
   }
-  const int closed = close_file(fd_);
-  fd_ = -1;
-  if (closed == 0 || cut) return 0;
-  // A failure reported is the old file, though the descriptor is gone.
-  const int again = reopen(O_WRONLY | O_NOCTTY);
-  if (again != -1) {
-    put_back(again);
-    (void)close(again);
-  }
-  return closed;
+  if (settle(bytes, length, start::new_bytes) == 0) (void)close_written();
+  end.holds = holds(start::new_bytes, length)      ? in_place_end::new_bytes
+              : holds(start::old_bytes, old_size_) ? in_place_end::old_bytes
+                                                   : in_place_end::neither;
+  end.synced = end.holds == in_place_end::new_bytes && synced_;
+  return end;
 }
 
 // The attributes.
@@ -408,12 +486,17 @@ int copy_file_beside(int fd, const struct stat& st, int dir_fd,
   const int closed = close_file(out);
   if (error == 0) error = closed;
   if (error == 0 && held_signal_pending()) error = EINTR;
+  // Without its directory synced, the copy's name may not last a crash
+  // that the rewritten file does.
+  if (error == 0) {
+    const int directory = sync_directory(dir_fd);
+    if (!cannot_sync_directory(directory)) error = directory;
+  }
   if (error != 0) {
-    (void)unlinkat(dir_fd, name.c_str(), 0);
+    (void)remove_name(dir_fd, name);
     if (read_failed) copy_path.clear();
     return error;
   }
-  (void)sync_directory(dir_fd);
   return 0;
 }
 

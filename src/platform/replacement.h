@@ -24,7 +24,8 @@ class temporary_file {
   temporary_file() = default;
   temporary_file(const temporary_file&) = delete;
   temporary_file& operator=(const temporary_file&) = delete;
-  // Removes the file unless it was put in place.
+  // Removes the file unless it was put in place, trying again where that
+  // fails.
   ~temporary_file();
 
   // Opens it for writing in the directory, with `mode` (less the umask, as
@@ -50,6 +51,22 @@ class temporary_file {
   std::string name_;  // its hidden name while it has one
 };
 
+// What a file written in place holds once in_place_writer::write is done.
+enum class in_place_end {
+  new_bytes,  // the new bytes (synced where `synced`)
+  old_bytes,  // the old bytes: nothing written in the end
+  neither,    // neither whole: a write cut short, and the old bytes could
+              // not be put back
+};
+
+struct in_place_outcome {
+  in_place_end holds = in_place_end::new_bytes;
+  bool synced = true;  // the new bytes it holds are known to be on disk
+  int error = 0;       // the first fault, 0 where none came
+  int put_back = 0;    // why the old bytes could not be put back after it,
+                       // 0 where they were, or could not be (cut away)
+};
+
 // Writing a file in place, for when a rename would change what it is: the
 // same inode gets the new bytes at offset 0 and is cut to their length.
 // Only what putting the old file back needs is kept: its length and as many
@@ -70,24 +87,40 @@ class in_place_writer {
            std::size_t length);
 
   // Writes `bytes` at 0 (the commit point), cuts the file to them and
-  // syncs it. Where a step fails the old bytes are put back and its errno
-  // returned; a file longer than `bytes` is cut only once they are synced,
-  // and then is new whatever follows.
-  int write(std::span<const std::uint8_t> bytes);
+  // syncs it. Where a step fails the old bytes are put back; a file longer
+  // than `bytes` is cut only once they are synced, and then is new whatever
+  // follows. Where the old bytes cannot be put back, or were cut away, the
+  // new ones are written again and synced, so that the file is one or the
+  // other whatever fails; what it holds in the end is told as it is.
+  in_place_outcome write(std::span<const std::uint8_t> bytes);
 
   // The file open for writing, once open() succeeded.
   int fd() const { return fd_; }
 
  private:
+  // What the file holds from offset 0, as far as the bytes written cover.
+  enum class start { old_bytes, new_bytes, neither };
+
   int reopen(int flags) const;
-  void put_back(int fd) const;
+  int put(std::span<const std::uint8_t> bytes, start which);
+  int cut(off_t size);
+  int sync();
+  int close_written();
+  int settle(std::span<const std::uint8_t> bytes, off_t size, start which);
+  bool holds(start which, off_t size) const;
 
   int read_fd_ = -1;
   int dir_fd_ = -1;
   std::string name_;
   int fd_ = -1;
   off_t old_size_ = 0;
-  std::vector<std::uint8_t> head_;
+  std::vector<std::uint8_t> old_head_;
+  // What the file holds now, as the calls that succeeded made it.
+  start start_ = start::old_bytes;
+  off_t size_ = 0;
+  bool changed_ = false;      // anything written or cut
+  bool sync_failed_ = false;  // since the last whole write
+  bool synced_ = false;       // since the last change
 };
 
 // What a file is besides its bytes, given to the file that replaces it.
@@ -112,7 +145,8 @@ int copy_attributes(int from, const struct stat& old, int to);
 // is for its owner only where the file has an ACL); written and synced.
 // `copy_path` gets the copy's path, also when making it failed, and stays empty
 // when reading the file failed. 0 or the errno; a signal held meanwhile cancels
-// it (EINTR), and a copy not made whole is removed.
+// it (EINTR), and a copy not made whole, or whose directory could not be
+// synced after it, is removed, its removal tried again where it fails.
 // The file is in the directory `dir_fd`; `reached` is the path it was
 // reached by, which the copy's path is made from.
 int copy_file_beside(int fd, const struct stat& st, int dir_fd,

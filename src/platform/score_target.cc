@@ -34,32 +34,59 @@ namespace {
 // OFD locks).
 enum class lock_family { flock, fcntl };
 
+// Asked between blocks of a long read: true to give it up.
+using give_up = std::function<bool()>;
+
 // The first process listed holding a lock of `family` on the file that `fd`
-// reads; a holder with pid 0 where none is listed or /proc cannot tell.
-lock_holder find_lock_holder(int fd, lock_family family);
+// reads; a holder with pid 0 where none is listed, /proc cannot tell, or
+// `stop` gave up the search.
+lock_holder find_lock_holder(int fd, lock_family family, const give_up& stop);
 
 // The name of `uid` in /etc/passwd, read directly (no name service), or
 // empty where it is not there.
-std::string user_name(uid_t uid);
+std::string user_name(uid_t uid, const give_up& stop);
 
-// The whole of a small system file, read at most to a bound: "" where it
-// cannot be read.
-std::string system_file(const char* path) {
-  constexpr std::size_t most = std::size_t{1} << 20;
-  std::string text;
+constexpr std::size_t line_block = 65536;
+
+// Each line of a system file, without its end, until `line` returns true:
+// read in blocks, so that memory stays the same however long the file is
+// (/proc/locks lists every lock of every process), and `stop` asked before
+// each. A line longer than a block is passed over.
+void each_line(const char* path,
+               const std::function<bool(std::string_view)>& line,
+               const give_up& stop) {
   const int fd = retry([&] { return open(path, O_RDONLY | O_CLOEXEC); });
-  if (fd == -1) return text;
-  if (read_bounded(fd, most, text) != 0) text.clear();
+  if (fd == -1) return;
+  std::vector<char> block(line_block);
+  std::size_t kept = 0;  // the start of a line, from the block before
+  bool passing = false;  // within a line too long to keep
+  for (bool found = false; !found && !stop();) {
+    const ssize_t n = retry(
+        [&] { return read(fd, block.data() + kept, block.size() - kept); });
+    if (n <= 0) {
+      // The last line may have no end.
+      if (n == 0 && kept > 0 && !passing) (void)line({block.data(), kept});
+      break;
+    }
+    const std::string_view text(block.data(),
+                                kept + static_cast<std::size_t>(n));
+    std::size_t at = 0;
+    for (std::size_t end = text.find('\n'); !found && end != text.npos;
+         end = text.find('\n', at)) {
+      found = !passing && line(text.substr(at, end - at));
+      passing = false;
+      at = end + 1;
+    }
+    kept = text.size() - at;
+    if (kept == block.size()) {
+      passing = true;
+      kept = 0;
+    } else {
+      std::copy(text.begin() + static_cast<long>(at), text.end(),
+                block.begin());
+    }
+  }
   (void)close(fd);
-  return text;
-}
-
-// The next line of `text` from `at` on, without its end; `at` moves past it.
-std::string_view next_line(std::string_view text, std::size_t& at) {
-  const std::size_t end = std::min(text.find('\n', at), text.size());
-  const std::string_view line = text.substr(at, end - at);
-  at = end + 1;
-  return line;
 }
 
 // The next word of `line`, blanks before it passed over.
@@ -121,18 +148,19 @@ bool holds(std::string_view line, const struct stat& st, lock_family family,
   return true;
 }
 
-lock_holder find_lock_holder(int fd, lock_family family) {
+lock_holder find_lock_holder(int fd, lock_family family, const give_up& stop) {
   lock_holder holder;
   struct stat st {};
   if (fstat(fd, &st) != 0) return holder;
-  const std::string locks = system_file("/proc/locks");
-  for (std::size_t at = 0; at < locks.size();) {
-    pid_t pid = 0;
-    if (holds(next_line(locks, at), st, family, pid) && pid != 0) {
-      holder.pid = pid;
-      break;
-    }
-  }
+  each_line(
+      "/proc/locks",
+      [&](std::string_view line) {
+        pid_t pid = 0;
+        if (!holds(line, st, family, pid) || pid == 0) return false;
+        holder.pid = pid;
+        return true;
+      },
+      stop);
   if (holder.pid == 0) return holder;
   // The owner of /proc/PID is the process's user.
   struct stat process {};
@@ -140,26 +168,29 @@ lock_holder find_lock_holder(int fd, lock_family family) {
     return holder;
   holder.uid_known = true;
   holder.uid = process.st_uid;
-  holder.user = user_name(holder.uid);
+  holder.user = user_name(holder.uid, stop);
   return holder;
 }
 
-std::string user_name(uid_t uid) {
-  const std::string passwd = system_file("/etc/passwd");
+std::string user_name(uid_t uid, const give_up& stop) {
   const std::string id = std::to_string(uid);
+  std::string name;
   // name:password:uid:...
-  for (std::size_t at = 0; at < passwd.size();) {
-    const std::string_view line = next_line(passwd, at);
-    const std::size_t first = line.find(':');
-    if (first == std::string::npos || first == 0) continue;
-    const std::size_t second = line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::size_t third = line.find(':', second + 1);
-    if (third == std::string::npos) continue;
-    if (line.substr(second + 1, third - second - 1) == id)
-      return std::string(line.substr(0, first));
-  }
-  return {};
+  each_line(
+      "/etc/passwd",
+      [&](std::string_view line) {
+        const std::size_t first = line.find(':');
+        if (first == std::string::npos || first == 0) return false;
+        const std::size_t second = line.find(':', first + 1);
+        if (second == std::string::npos) return false;
+        const std::size_t third = line.find(':', second + 1);
+        if (third == std::string::npos) return false;
+        if (line.substr(second + 1, third - second - 1) != id) return false;
+        name = line.substr(0, first);
+        return true;
+      },
+      stop);
+  return name;
 }
 
 // What the steps of a take and a replacement return besides 0 and an errno
@@ -169,6 +200,7 @@ enum step_result : int {
   name_changed = -2,    // the name no longer means the file read
   route_changed = -3,   // open_target: the name leads elsewhere than `only`
   write_in_place = -4,  // by_rename: a rename would change what the file is
+  foreign_file = -5,    // check_owner: another user's, where all may write
 };
 static_assert(attributes_refused == -1);
 
@@ -192,9 +224,11 @@ struct target_place {
 // With `only`, the links an earlier open followed, a link is followed only
 // where that open followed one with the same text, and the chain must end
 // where that one ended (as many links): otherwise route_changed, with
-// nothing open.
+// nothing open. With `path_only`, the file is opened only to be told apart
+// (O_PATH), not opened itself: not a device, nor one that may not be read.
 int open_target(const std::string& path, target_place& place, int& fd,
-                const std::vector<std::string>* only = nullptr);
+                const std::vector<std::string>* only = nullptr,
+                bool path_only = false);
 
 constexpr int max_links = 40;  // as the kernel follows at most
 
@@ -247,6 +281,21 @@ int may_follow(int dir_fd, const struct stat& link) {
   return symlinks_protected() ? EACCES : 0;
 }
 
+// fs.protected_regular keeps O_CREAT from opening a file in a sticky
+// directory that all may write where neither the process nor the
+// directory's owner owns it: another user put it there for whoever writes
+// it to fill (with root's secrets, keeping its owner and mode). A run
+// writes none such, whatever the setting, since it opens without O_CREAT
+// and creates by link. 0, foreign_file or the errno.
+int check_owner(int dir_fd, const struct stat& file) {
+  if (file.st_uid == geteuid()) return 0;
+  struct stat dir {};
+  if (fstat(dir_fd, &dir) != 0) return errno;
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  if ((dir.st_mode & shared) != shared || dir.st_uid == file.st_uid) return 0;
+  return foreign_file;
+}
+
 // The text of the symbolic link `name` in the directory, its owner and text
 // read through one descriptor; EINVAL when it is no link (any more).
 int read_link(int dir_fd, const std::string& name, std::string& text) {
@@ -280,8 +329,14 @@ int ended(int result, target_place& place, int& fd,
   return route_changed;
 }
 
+bool is_link(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int open_target(const std::string& path, target_place& place, int& fd,
-                const std::vector<std::string>* only) {
+                const std::vector<std::string>* only, bool path_only) {
+  const int flags = path_only ? O_PATH : O_RDONLY | O_NONBLOCK | O_NOCTTY;
   fd = -1;
   const auto [directory, first] = split(path);
   std::string name = first;
@@ -296,10 +351,16 @@ int open_target(const std::string& path, target_place& place, int& fd,
     place.name = name;
     fd = retry([&] {
       return openat(place.dir_fd, place.name.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+                    flags | O_NOFOLLOW | O_CLOEXEC);
     });
+    int error = fd == -1 ? errno : 0;
+    // Opened as a path, a symbolic link is the link itself.
+    if (fd != -1 && path_only && is_link(fd)) {
+      (void)close(fd);
+      fd = -1;
+      error = ELOOP;
+    }
     if (fd != -1) return ended(0, place, fd, only);
-    int error = errno;
     if (error == ENOENT) return ended(ENOENT, place, fd, only);
     std::string text;
     // O_NOFOLLOW refuses a symbolic link with ELOOP: follow it by hand.
@@ -453,7 +514,10 @@ lock_outcome lock_waiter::take(int fd, lock_family family, short type) {
     }
     if (!told_ && seconds_since(start_) >= seconds_before_note) {
       told_ = true;
-      if (on_wait_) on_wait_(find_lock_holder(fd, family));
+      // Not past the deadline, however long /proc/locks is.
+      if (on_wait_)
+        on_wait_(find_lock_holder(
+            fd, family, [this] { return expired() || held_signal_pending(); }));
     }
     sleep_a_poll();
   }
@@ -504,6 +568,8 @@ class posix_score_target final : public score_target {
   target_state take(std::span<std::uint8_t> prefix,
                     std::size_t& length) override;
   int error() const override { return error_; }
+  int restore_error() const override { return restore_error_; }
+  bool foreign() override;
   target_route route() const override { return route_; }
   file_version version() const override;
   int writable() override;
@@ -537,6 +603,7 @@ class posix_score_target final : public score_target {
     return replace_result::failed;
   }
   replace_result create(std::span<const std::uint8_t> bytes);
+  replace_result name_synced();
   // 0, write_in_place, name_changed or the errno.
   int by_rename(std::span<const std::uint8_t> bytes);
   int find_mount_point();
@@ -552,6 +619,7 @@ class posix_score_target final : public score_target {
   std::vector<std::uint8_t> head_;  // the first bytes read
   int missing_error_ = 0;  // why the directory of a missing file is not open
   int error_ = 0;
+  int restore_error_ = 0;
   target_route route_;
   bool told_unlocked_ = false;
   bool retake_ = false;       // a file took the missing target's name
@@ -630,6 +698,16 @@ posix_score_target::attempt posix_score_target::try_take(
         options_.same_route ? target_state::moved : target_state::not_regular;
     return attempt::done;
   }
+  // Told again from the file opened, whatever foreign() found of the name.
+  const int owner = check_owner(place_.dir_fd, st);
+  if (owner == foreign_file) {
+    state = target_state::foreign;
+    return attempt::done;
+  }
+  if (owner != 0) {
+    error_ = owner;
+    return attempt::done;
+  }
   if (!lock(waiter, state)) return attempt::done;
   // Another run may have put a new file in its place meanwhile.
   if (fstat(fd_, &read_) != 0) {
@@ -644,6 +722,20 @@ posix_score_target::attempt posix_score_target::try_take(
   if (error_ == 0) state = target_state::read;
   head_.assign(prefix.begin(), prefix.begin() + static_cast<long>(length));
   return attempt::done;
+}
+
+bool posix_score_target::foreign() {
+  target_place place;
+  int fd = -1;
+  const std::optional<target_route>& same = options_.same_route;
+  struct stat st {};
+  const bool found =
+      open_target(path_, place, fd, same ? &same->links : nullptr, true) == 0 &&
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      check_owner(place.dir_fd, st) == foreign_file;
+  close_if_open(fd);
+  close_if_open(place.dir_fd);
+  return found;
 }
 
 bool posix_score_target::follow_route() {
@@ -736,6 +828,7 @@ int posix_score_target::keep_copy(const copy_names& names,
 
 replace_result posix_score_target::replace(
     std::span<const std::uint8_t> bytes) {
+  restore_error_ = 0;
   if (fd_ == -1) return create(bytes);
   // A rename would leave the other names with the old file, and cannot
   // replace a file mounted on the name (a bind mount).
@@ -743,9 +836,17 @@ replace_result posix_score_target::replace(
   const int step = by_rename(bytes);
   if (step == write_in_place) return in_place(bytes);
   if (step != 0) return checked(step);
-  // The file is complete and in place whether or not this succeeds.
-  (void)sync_directory(place_.dir_fd);
-  return replace_result::done;
+  return name_synced();
+}
+
+// The new file is complete and in place; its name lasts a crash once its
+// directory is synced, where that can be done.
+replace_result posix_score_target::name_synced() {
+  const int failure = sync_directory(place_.dir_fd);
+  if (failure == 0 || cannot_sync_directory(failure))
+    return replace_result::done;
+  error_ = failure;
+  return replace_result::unsynced;
 }
 
 // A file on another device than its directory is mounted there. Overlayfs
@@ -779,8 +880,7 @@ replace_result posix_score_target::create(std::span<const std::uint8_t> bytes) {
     return replace_result::appeared;
   }
   if (step != 0) return fail(step);
-  (void)sync_directory(place_.dir_fd);
-  return replace_result::done;
+  return name_synced();
 }
 
 int posix_score_target::by_rename(std::span<const std::uint8_t> bytes) {
@@ -810,8 +910,21 @@ replace_result posix_score_target::in_place(
   if (step == 0 && held_signal_pending()) step = EINTR;
   if (step == 0) step = check_name();
   if (step != 0) return checked(step);
-  step = writer.write(bytes);  // the commit point
-  return step == 0 ? replace_result::done : fail(step);
+  const in_place_outcome end = writer.write(bytes);  // the commit point
+  if (end.error == 0) return replace_result::done;
+  error_ = end.error;
+  switch (end.holds) {
+    case in_place_end::old_bytes:
+      return replace_result::failed;
+    case in_place_end::new_bytes:
+      restore_error_ = end.put_back;
+      return end.synced ? replace_result::done_after_fault
+                        : replace_result::unsynced;
+    case in_place_end::neither:
+      break;
+  }
+  restore_error_ = end.put_back;
+  return replace_result::broken;
 }
 
 // Overlayfs copies a file of a lower layer up when it is first opened for

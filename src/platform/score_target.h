@@ -36,6 +36,10 @@ enum class target_state {
   lock_timeout,  // another run held its lock for longer than the wait
   moved,         // with `same_route`: the name leads elsewhere, or holds a
                  // symbolic link or what is not a regular file: not read
+  foreign,       // another user's file in a sticky directory that all may
+                 // write, not the directory owner's either: refused, not
+                 // locked nor read (what fs.protected_regular keeps O_CREAT
+                 // from, whatever the setting)
 };
 
 // A time of a file, as fstat(2) gives it.
@@ -74,15 +78,30 @@ struct target_route {
   std::string reached;  // the path the chain ends at, as it was followed
 };
 
-// How a replacement ended.
+// How a replacement ended: what the file holds, and whether it is synced.
+// Past the commit point a fault may leave the new bytes in place where the
+// old ones cannot be put back; what is said is what the file holds.
 enum class replace_result {
-  done,      // the new bytes are in place (the commit point was passed)
-  changed,   // the name no longer means the file read, or something not a
-             // regular file now has the name of a missing one: nothing
-             // written
-  appeared,  // a regular file took the name of a missing one meanwhile:
-             // nothing written; take() takes it now, as an existing target
-  failed,    // nothing written; error() says why
+  done,              // the new bytes are in place (the commit point was
+                     // passed) and synced
+  done_after_fault,  // the same, after a fault (error()) that the old bytes
+                     // could not be put back after (restore_error(); 0
+                     // where they were cut away already): the new bytes
+                     // were written again and synced
+  unsynced,          // the new bytes are in place, but are not known to be
+                     // on disk, nor is their name: error() and
+                     // restore_error() say why
+  changed,           // the name no longer means the file read, or something
+                     // not a regular file now has the name of a missing
+                     // one: nothing written
+  appeared,          // a regular file took the name of a missing one
+                     // meanwhile: nothing written; take() takes it now, as
+                     // an existing target
+  failed,            // the old bytes are in place (nothing written, or they
+                     // were put back): error() says why
+  broken,            // neither the old bytes nor the new are whole in the
+                     // file: a write cut short (error()), and the old bytes
+                     // could not be put back (restore_error())
 };
 
 // The names a copy of the file `name` may take, tried in turn: the `n`th
@@ -105,6 +124,16 @@ class score_target {
 
   // The errno value of the last failure.
   virtual int error() const = 0;
+
+  // Why the old bytes could not be put back after the fault a replace()
+  // met, where it said done_after_fault, unsynced or broken; 0 otherwise.
+  virtual int restore_error() const = 0;
+
+  // Whether take() would find the name holding a file it refuses as
+  // `foreign`, told without a lock, reading nothing and keeping nothing
+  // open, so that a run may refuse its target before it reads anything
+  // else. take() tells it again from the file it opened.
+  virtual bool foreign() = 0;
 
   // How the last take reached the file.
   virtual target_route route() const = 0;

@@ -45,6 +45,45 @@ message changed_meanwhile() {
   return tr("the file changed after it was read, so nothing was written");
 }
 
+message foreign_file() {
+  // TRANSLATORS: a sticky directory that all may write, as /tmp; the file
+  // there is another user's, and the directory is not theirs either.
+  return tr(
+      "another user's file in a sticky directory that all may write, so it "
+      "is not written; copy it into a directory of your own and write the "
+      "copy");
+}
+
+// What the file holds after a fault past the commit point.
+message after_fault(platform::replace_result result, int error,
+                    int restore_error) {
+  using platform::replace_result;
+  message m;
+  if (result == replace_result::broken)
+    // TRANSLATORS: {reason} is why the save failed, {again} why the old
+    // content could not be written back afterwards.
+    m =
+        tr("{reason}; the old content could not be put back ({again}), so "
+           "the file holds neither the old content nor the new whole");
+  else if (result == replace_result::unsynced)
+    m = restore_error == 0
+            ? tr("{reason}; the file holds the new content, but it could "
+                 "not be synced")
+            : tr("{reason}; the old content could not be put back ({again}), "
+                 "so the file holds the new content, but it could not be "
+                 "synced");
+  else
+    m = restore_error == 0
+            ? tr("{reason}; the file holds the new content, written again "
+                 "and synced")
+            : tr("{reason}; the old content could not be put back ({again}), "
+                 "so the file holds the new content, written again and "
+                 "synced");
+  m.with("reason", system_reason(error));
+  if (restore_error != 0) m.with("again", system_reason(restore_error));
+  return m;
+}
+
 // Another run may create the file, and another remove it again, so often.
 constexpr int max_rounds = 10;
 
@@ -58,6 +97,18 @@ target::target(run& r, const target* first)
 }
 
 target::~target() { release(); }
+
+bool target::may_take() {
+  if (!run_.writes()) return true;
+  file_ = run_.disk.target(path_, options_);
+  if (!file_->foreign()) return true;
+  state_ = platform::target_state::foreign;
+  kind_ = target_kind::refused;
+  read_ = {};
+  failure_ = why_refused();
+  say();
+  return false;
+}
 
 target_kind target::take(bool quiet) {
   if (run_.writes()) {
@@ -78,7 +129,7 @@ target_kind target::take(bool quiet) {
     kind_ = read_.damaged() ? target_kind::damaged : target_kind::existing;
   if (kind_ == target_kind::refused) {
     release();
-    failure_ = refusal();
+    failure_ = why_refused();
   }
   if (!quiet) say();
   // A dry run delivers its result by printing it.
@@ -132,12 +183,14 @@ void target::say() {
 
 // Why a target is refused: its lock held too long, a name that leads
 // elsewhere now, or what reading it found.
-message target::refusal() const {
+message target::why_refused() const {
   switch (state_) {
     case platform::target_state::lock_timeout:
       return lock_wait_over(run_.settings.wait_seconds);
     case platform::target_state::moved:
       return changed_meanwhile();
+    case platform::target_state::foreign:
+      return foreign_file();
     default:
       return read_.status == load_status::cannot_open
                  ? system_reason(read_.error)
@@ -149,6 +202,7 @@ void target::say_refused() {
   console& out = run_.out;
   switch (state_) {
     case platform::target_state::lock_timeout:
+    case platform::target_state::foreign:
       out.put_path(path_).put(texts::aborted).put("\n");
       break;
     case platform::target_state::moved:
@@ -190,6 +244,7 @@ bool target::same_file_as(const target& other) const {
 message target::read_reason() const {
   if (state_ == platform::target_state::lock_timeout)
     return lock_wait_over(run_.settings.wait_seconds);
+  if (state_ == platform::target_state::foreign) return foreign_file();
   return ::read_reason(path_, read_, true);
 }
 
@@ -199,7 +254,7 @@ void target::release() {
 }
 
 int target::status(bool others_whole) const {
-  if (!delivered_) return status_failed;
+  if (!delivered_ || unsynced_) return status_failed;
   return kind_ == target_kind::damaged || !others_whole ? status_left_out
                                                         : status_done;
 }
@@ -225,10 +280,10 @@ int target::keep_damaged(std::string& failed_path) {
 
 // Takes the file that took the name of a missing target. True where it is
 // to be written: `book` then holds what `rebase` made of it and `taken_kind`
-// what it is; false where it is a change like any other (`timed_out` where its
-// lock was held too long).
+// what it is; false where it is a change like any other (`refusal` says why
+// where its lock was held too long, or it is refused as another user's).
 bool target::take_appeared(const rebase_book& rebase, score_book& book,
-                           target_kind& taken_kind, bool& timed_out) {
+                           target_kind& taken_kind, message& refusal) {
   score_file_bytes bytes;
   std::size_t length = 0;
   held_ = true;
@@ -239,7 +294,10 @@ bool target::take_appeared(const rebase_book& rebase, score_book& book,
     case platform::target_state::read:
       break;
     case platform::target_state::lock_timeout:
-      timed_out = true;
+      refusal = lock_wait_over(run_.settings.wait_seconds);
+      return false;
+    case platform::target_state::foreign:
+      refusal = foreign_file();
       return false;
     default:
       return false;
@@ -281,7 +339,8 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
   target_kind taken_kind = kind_;
   score_book writing = book;
   int error = 0;
-  bool timed_out = false;
+  int restore_error = 0;
+  message refusal;
   platform::replace_result result = platform::replace_result::failed;
   for (int round = 0; round < max_rounds; ++round) {
     if (taken_kind == target_kind::damaged) error = keep_damaged(failed_path);
@@ -294,17 +353,21 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
         std::copy_n(bytes_.begin() + g * game_bytes, game_bytes,
                     bytes.begin() + g * game_bytes);
     result = file_->replace(bytes);
-    if (result == platform::replace_result::failed) error = file_->error();
+    if (result != platform::replace_result::done &&
+        result != platform::replace_result::changed &&
+        result != platform::replace_result::appeared) {
+      error = file_->error();
+      restore_error = file_->restore_error();
+    }
     if (result != platform::replace_result::appeared) break;
     result = platform::replace_result::changed;
-    if (!rebase || !take_appeared(rebase, writing, taken_kind, timed_out))
-      break;
+    if (!rebase || !take_appeared(rebase, writing, taken_kind, refusal)) break;
     if (taken_kind != target_kind::created)
       note_about(run_.out, run_.err, path_,
                  tr("another write created this file meanwhile, so it is "
                     "read again and written into"));
   }
-  end_save(result, error, failed_path, timed_out);
+  end_save(result, error, restore_error, failed_path, refusal);
   // An edit's text showed that the file was missing.
   if (written_ && taken_kind == target_kind::created &&
       run_.kind != run_kind::edit)
@@ -313,23 +376,28 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
 }
 
 void target::end_save(platform::replace_result result, int error,
-                      const std::string& failed_path, bool timed_out) {
+                      int restore_error, const std::string& failed_path,
+                      const message& refusal) {
+  using platform::replace_result;
   console& out = run_.out;
   release();
-  written_ = delivered_ = result == platform::replace_result::done;
+  written_ = delivered_ = result == replace_result::done ||
+                          result == replace_result::done_after_fault ||
+                          result == replace_result::unsynced;
+  unsynced_ = result == replace_result::unsynced;
   out.put(written_ ? texts::done : texts::cannot_write).put("\n");
-  if (timed_out)
-    failure_ = lock_wait_over(run_.settings.wait_seconds);
-  else if (result == platform::replace_result::changed)
+  const std::string* about = &path_;
+  if (!refusal.empty()) {
+    failure_ = refusal;
+  } else if (result == replace_result::changed) {
     failure_ = changed_meanwhile();
-  else if (!written_)
+  } else if (result == replace_result::failed) {
     failure_ = system_reason(error);
-  if (!written_)
-    note_about(out, run_.err,
-               timed_out || result == platform::replace_result::changed
-                   ? path_
-                   : failed_path,
-               failure_);
+    about = &failed_path;
+  } else if (result != replace_result::done) {
+    failure_ = after_fault(result, error, restore_error);
+  }
+  if (!failure_.empty()) note_about(out, run_.err, *about, failure_);
   // All of it is out before a signal held meanwhile ends the run, which
   // then does not end as one that did all it was asked: the lines under -q
   // too.

@@ -41,6 +41,14 @@ class target {
   target(const target&) = delete;
   target& operator=(const target&) = delete;
 
+  // Whether a run that writes may take the target at all: not where its
+  // name holds another user's file in a sticky directory that all may
+  // write (platform::target_state::foreign). Told without the lock, so that
+  // a merge refuses it before it reads any source; the target's line then
+  // says 中断, the reason follows, and the target is refused. take() tells
+  // it again from the file it opens.
+  bool may_take();
+
   // Takes the target (book()): a run that writes opens, locks and reads
   // it, a dry run reads it as any file. A refused target lets the lock go.
   // Its line follows at once, or, when `quiet`, where the run says it.
@@ -56,13 +64,16 @@ class target {
 
   // Puts `book` in place of the target taken, or leaves the file as it is
   // where `book` holds what it holds (no change, no write: its inode,
-  // times and attributes stay). Ends the line with 完了 or 書き込めません,
-  // and says why on the notes; an import or an edit that changes nothing
-  // says so there. A damaged target is kept as NAME.bak first; the games a
-  // whole target keeps as they were keep their records, key bytes and all.
-  // The terminating signals are held meanwhile: one that comes before the
-  // new file is in place cancels the save, one after lets it finish and be
-  // reported. True when the result is in place (or was already).
+  // times and attributes stay). Ends the line with what the file holds
+  // then, whatever failed: 完了 for the new content, 書き込めません for the
+  // old (or, after faults that leave neither whole, for none), and says
+  // why on the notes, also the fault a save that wrote met; an import or
+  // an edit that changes nothing says so there. A damaged target is kept as
+  // NAME.bak first; the games a whole target keeps as they were keep their
+  // records, key bytes and all. The terminating signals are held meanwhile: one
+  // that comes before the new file is in place cancels the save, one after lets
+  // it finish and be reported. True when the result is in place (or was
+  // already).
   bool save(const score_book& book, const rebase_book& rebase = {});
 
   // Lets the lock go; nothing is written after this.
@@ -84,28 +95,32 @@ class target {
   bool delivered() const { return delivered_; }
   bool written() const { return written_; }
   bool changed() const { return changed_; }
-  // Why it was refused or not written; empty otherwise.
+  // Written, but not known to be on disk.
+  bool unsynced() const { return unsynced_; }
+  // Why it was refused or not written, or the fault a save that wrote met;
+  // empty otherwise.
   const message& failure() const { return failure_; }
   // What a document says of the target as read: why it could not be read,
   // or what of it was lost.
   message read_reason() const;
 
-  // The exit status of the run: 1 when the result did not go in, 3 when it
-  // did but the target (or, where `others_whole` is false, another file)
-  // was read only in part, else 0.
+  // The exit status of the run: 1 when the result did not go in, or went in
+  // but is not known to be on disk, 3 when it did but the target (or,
+  // where `others_whole` is false, another file) was read only in part,
+  // else 0.
   int status(bool others_whole = true) const;
 
  private:
   void take_file();
-  message refusal() const;
+  message why_refused() const;
   void say_refused();
   void leave_as_is();
   int keep_damaged(std::string& failed_path);
   bool take_appeared(const rebase_book& rebase, score_book& book,
-                     target_kind& taken_kind, bool& timed_out);
+                     target_kind& taken_kind, message& refusal);
   bool unchanged(const score_book& result) const;
-  void end_save(platform::replace_result result, int error,
-                const std::string& failed_path, bool timed_out);
+  void end_save(platform::replace_result result, int error, int restore_error,
+                const std::string& failed_path, const message& refusal);
 
   run& run_;
   const std::string& path_;
@@ -124,6 +139,7 @@ class target {
   bool delivered_ = false;
   bool written_ = false;
   bool changed_ = false;
+  bool unsynced_ = false;
 };
 
 // The name of the copy a damaged target is kept as, beside it: the `n`th

@@ -72,6 +72,9 @@ const std::string changed =
     "the file changed after it was read, so nothing was written";
 const std::string kept_as_bak =
     "damaged, so the original file is kept as t.scr.bak";
+const std::string foreign =
+    "another user's file in a sticky directory that all may write, so it is "
+    "not written; copy it into a directory of your own and write the copy";
 
 TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
   key_stream keys;
@@ -98,6 +101,8 @@ TEST_F(Save, WhatTakingTheTargetFoundIsItsLine) {
            "\ntarvo: t.scr: " + error_text(EISDIR) + "\n"},
       {platform::target_state::lock_timeout, "", 0, target_kind::refused,
        "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + wait_over + "\n"},
+      {platform::target_state::foreign, "", 0, target_kind::refused,
+       "t.scr" + s(texts::aborted) + "\ntarvo: t.scr: " + foreign + "\n"},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
@@ -197,6 +202,60 @@ TEST_F(Save, HowTheSaveEndedIsItsLine) {
   }
 }
 
+// Past the commit point, what the file holds after the faults is what the
+// line says: the new content is written (the fault a reason line, exit
+// status 1 where it is not known to be on disk), neither whole is not.
+TEST_F(Save, WhatTheFileHoldsAfterAFaultIsItsLine) {
+  const std::string eio = error_text(EIO);
+  const std::string enospc = error_text(ENOSPC);
+  const struct {
+    platform::replace_result result;
+    int restore_failure;
+    bool written;
+    int status;
+    std::string lines;
+  } cases[] = {
+      {platform::replace_result::done_after_fault, ENOSPC, true, 0,
+       s(texts::done) + "\ntarvo: t.scr: " + eio +
+           "; the old content could not be put back (" + enospc +
+           "), so the file holds the new content, written again and "
+           "synced\n"},
+      {platform::replace_result::done_after_fault, 0, true, 0,
+       s(texts::done) + "\ntarvo: t.scr: " + eio +
+           "; the file holds the new content, written again and synced\n"},
+      {platform::replace_result::unsynced, ENOSPC, true, 1,
+       s(texts::done) + "\ntarvo: t.scr: " + eio +
+           "; the old content could not be put back (" + enospc +
+           "), so the file holds the new content, but it could not be "
+           "synced\n"},
+      {platform::replace_result::unsynced, 0, true, 1,
+       s(texts::done) + "\ntarvo: t.scr: " + eio +
+           "; the file holds the new content, but it could not be synced\n"},
+      {platform::replace_result::broken, ENOSPC, false, 1,
+       s(texts::cannot_write) + "\ntarvo: t.scr: " + eio +
+           "; the old content could not be put back (" + enospc +
+           "), so the file holds neither the old content nor the new "
+           "whole\n"},
+  };
+  score_book result = book;
+  result[0][0].score = 9;
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    disk.target_file = file_of(target_kind::existing);
+    target t(merge);
+    t.take(true);
+    disk.replace_with = c.result;
+    disk.failure = EIO;
+    disk.restore_failure = c.restore_failure;
+    EXPECT_EQ(t.save(result), c.written);
+    EXPECT_EQ(t.written(), c.written);
+    EXPECT_EQ(t.status(), c.status);
+    const std::string all = written();
+    EXPECT_EQ(all.substr(seen), c.lines);
+    seen = all.size();
+  }
+}
+
 // A file that took the missing target's name meanwhile is taken under its
 // lock and written as the run makes of it; what is no score file, or what
 // a run finds that has no way to take it or makes nothing of it, is a
@@ -246,6 +305,12 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
        false,
        {"replace 2240", "take", "release"},
        cannot + "tarvo: t.scr: " + wait_over + "\n"},
+      {{},
+       platform::target_state::foreign,
+       true,
+       false,
+       {"replace 2240", "take", "release"},
+       cannot + "tarvo: t.scr: " + foreign + "\n"},
       {std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
        platform::target_state::read,
        false,
