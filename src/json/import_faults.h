@@ -50,6 +50,8 @@ class fault_list {
   }
   // One of the text itself, or one not wanted, counted alone.
   void add(std::size_t at, message what) { add(at, {}, std::move(what)); }
+  // One that is not wanted: counted, its place and message never made.
+  void count_one() { ++found_; }
 
   // Gives the faults found after the first `found` that are in a game and
   // lack its number the game's number, read after them.
