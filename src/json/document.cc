@@ -2,6 +2,7 @@
 
 #include <forward_list>
 #include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <unordered_set>
@@ -257,6 +258,14 @@ document_value value_of(value_kind type, std::size_t at,
   return v;
 }
 
+// Makes `x` anew in its place, which costs less than assigning it a new one
+// member by member: once for every entry and game read.
+template <class T>
+void anew(T& x) {
+  std::destroy_at(&x);
+  std::construct_at(&x);
+}
+
 class shape_reader final : public json_handler {
  public:
   shape_reader(std::string_view text, document_source source)
@@ -298,6 +307,9 @@ class shape_reader final : public json_handler {
 
  private:
   struct frame {
+    // Its own constructor, not a defaulted one: made anew for every value
+    // read, it is not zeroed whole before its members are set.
+    frame() {}
     role r = role::other;
     bool is_object = false;
     std::size_t at = 0;
@@ -305,7 +317,8 @@ class shape_reader final : public json_handler {
     std::size_t count = 0;  // an array's elements so far
     // An object's keys so far: views of the text, or of `copies` for keys
     // written with escapes, so that a mebibyte of keys costs little more.
-    std::unordered_set<std::string_view> keys;
+    // Made at the first key: most objects read are small, many empty.
+    std::optional<std::unordered_set<std::string_view>> keys;
     std::forward_list<std::string> copies;
     // The member being read: its key, in the text or in `key_copy`.
     std::string_view key;
@@ -314,6 +327,8 @@ class shape_reader final : public json_handler {
   };
 
   struct entry_state {
+    // As frame.
+    entry_state() {}
     std::size_t at = 0;
     bool whole = true;
     bool has_name = false, has_score = false, has_seconds = false,
@@ -334,6 +349,8 @@ class shape_reader final : public json_handler {
   };
 
   struct game_state {
+    // As frame.
+    game_state() {}
     std::size_t at = 0;
     bool has_number = false;
     std::optional<std::int64_t> number;
@@ -516,7 +533,7 @@ role shape_reader::place(value_kind type, std::size_t at,
     case role::games: {
       const role r = expect(value_kind::object, role::game);
       if (r == role::game) {
-        game_ = game_state{};
+        anew(game_);
         game_.game.whole = true;
         game_.at = at;
         game_.faults_before = faults_.found();
@@ -543,7 +560,7 @@ role shape_reader::place(value_kind type, std::size_t at,
       ++game_.game.listed_count;
       const role r = expect(value_kind::object, role::entry);
       if (r == role::entry) {
-        entry_ = entry_state{};
+        anew(entry_);
         entry_.at = at;
         entry_.e.position = static_cast<int>(parent.count + 1);
       } else {
@@ -678,12 +695,13 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   const bool in_text =
       not_after(text_.data(), name.data()) &&
       not_after(name.data() + name.size(), text_.data() + text_.size());
+  if (!f.keys) f.keys.emplace();
   if (in_text) {
-    f.repeated = !f.keys.insert(name).second;
+    f.repeated = !f.keys->insert(name).second;
     f.key = name;
   } else {
-    f.repeated = f.keys.contains(name);
-    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+    f.repeated = f.keys->contains(name);
+    if (!f.repeated) f.keys->insert(f.copies.emplace_front(name));
     f.key_copy = name;
     f.key = f.key_copy;
   }

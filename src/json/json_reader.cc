@@ -22,9 +22,15 @@ constexpr std::array<bool, 256> plain_in_string = [] {
   return plain;
 }();
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+// Blanks are passed over before and after every token, so they are
+// looked up.
+constexpr std::array<bool, 256> blank_bytes = [] {
+  std::array<bool, 256> blank{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r'}) blank[c] = true;
+  return blank;
+}();
+
+bool is_blank(char c) { return blank_bytes[static_cast<unsigned char>(c)]; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) ||
