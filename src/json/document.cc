@@ -258,6 +258,41 @@ document_value value_of(value_kind type, std::size_t at,
   return v;
 }
 
+// The keys of an object, to tell one given twice. The first few are listed
+// and looked through, as nearly every object has a handful; the rest go to
+// a set, so that a mebibyte of keys costs little more than a few.
+class key_set {
+ public:
+  // Adds `key`, which stays valid while the set is used, unless it is in
+  // the set; false when it was.
+  bool insert(std::string_view key) {
+    if (contains(key)) return false;
+    if (listed_ < first_.size()) {
+      first_[listed_++] = {key.data(), key.size()};
+    } else {
+      if (!rest_) rest_.emplace();
+      rest_->insert(key);
+    }
+    return true;
+  }
+  bool contains(std::string_view key) const {
+    for (std::size_t i = 0; i < listed_; ++i)
+      if (std::string_view(first_[i].data, first_[i].size) == key) return true;
+    return rest_ && rest_->contains(key);
+  }
+
+ private:
+  // Set only up to listed_: a string_view would be cleared for every
+  // object made, and most have fewer keys than room.
+  struct listed_key {
+    const char* data;
+    std::size_t size;
+  };
+  std::array<listed_key, 8> first_;
+  std::size_t listed_ = 0;
+  std::optional<std::unordered_set<std::string_view>> rest_;
+};
+
 // Makes `x` anew in its place, which costs less than assigning it a new one
 // member by member: once for every entry and game read.
 template <class T>
@@ -316,9 +351,8 @@ class shape_reader final : public json_handler {
     segment seg;            // how the path names it after its parent
     std::size_t count = 0;  // an array's elements so far
     // An object's keys so far: views of the text, or of `copies` for keys
-    // written with escapes, so that a mebibyte of keys costs little more.
-    // Made at the first key: most objects read are small, many empty.
-    std::optional<std::unordered_set<std::string_view>> keys;
+    // written with escapes.
+    key_set keys;
     std::forward_list<std::string> copies;
     // The member being read: its key, in the text or in `key_copy`.
     std::string_view key;
@@ -695,13 +729,12 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   const bool in_text =
       not_after(text_.data(), name.data()) &&
       not_after(name.data() + name.size(), text_.data() + text_.size());
-  if (!f.keys) f.keys.emplace();
   if (in_text) {
-    f.repeated = !f.keys->insert(name).second;
+    f.repeated = !f.keys.insert(name);
     f.key = name;
   } else {
-    f.repeated = f.keys->contains(name);
-    if (!f.repeated) f.keys->insert(f.copies.emplace_front(name));
+    f.repeated = f.keys.contains(name);
+    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
     f.key_copy = name;
     f.key = f.key_copy;
   }

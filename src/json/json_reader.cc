@@ -31,12 +31,21 @@ constexpr std::array<bool, 256> blank_bytes = [] {
 }();
 
 bool is_blank(char c) { return blank_bytes[static_cast<unsigned char>(c)]; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) ||
-         c == '_' || c == '.' || c == '+' || c == '-' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes of a bare word, as a fault names it: letters, digits, "_.+-"
+// and every byte beyond ASCII. Asked after every number.
+constexpr std::array<bool, 256> word_bytes = [] {
+  std::array<bool, 256> word{};
+  for (std::size_t b = 0; b < word.size(); ++b) {
+    const auto c = static_cast<char>(b);
+    word[b] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) ||
+              c == '_' || c == '.' || c == '+' || c == '-' || b >= 0x80;
+  }
+  return word;
+}();
+
+bool is_word_char(char c) { return word_bytes[static_cast<unsigned char>(c)]; }
 
 std::string hex_byte(unsigned char b) {
   constexpr char hex[] = "0123456789ABCDEF";
@@ -64,7 +73,12 @@ class reader {
   };
 
   bool at_end() const { return pos_ == text_.size(); }
-  char current() const { return text_[pos_]; }
+  // Not text_[pos_] and text_.substr, which check the place again in a
+  // hardened build: every byte read comes here.
+  char current() const { return text_.data()[pos_]; }
+  std::string_view piece(std::size_t from, std::size_t size) const {
+    return {text_.data() + from, size};
+  }
   void blanks() {
     while (!at_end() && is_blank(current())) ++pos_;
   }
@@ -73,18 +87,30 @@ class reader {
     fault_ = json_syntax_fault{at, std::move(what), not_utf8};
     return false;
   }
+  // A fault whose message `what` makes: out of line, so that the loops
+  // that meet none stay small.
+  template <class What>
+  [[gnu::noinline, gnu::cold]] bool fault_of(std::size_t at, What what) {
+    return fault(at, what());
+  }
   // What stands at the current place, for a message: a character, the
   // bare word it begins, or the end of the text.
   message found() const;
   bool unexpected(message wanted);
+  template <class What>
+  [[gnu::noinline, gnu::cold]] bool unexpected_of(What wanted) {
+    return unexpected(wanted());
+  }
 
   bool value();
   bool open(char closer);
   bool string(std::string_view& out);
+  [[gnu::noinline]] bool string_on(std::string_view& out);
   bool number();
   bool literal();
   bool member_key();
-  bool after_value(bool& more);
+  // Inlined into the reading loop, the one place it is called from.
+  [[gnu::always_inline]] bool after_value(bool& more);
   std::optional<json_syntax_fault> read();
 
   std::string_view text_;
@@ -115,7 +141,8 @@ message reader::found() const {
 
 // A fault at the current place, saying what was wanted there.
 bool reader::unexpected(message wanted) {
-  if (!at_end() && current() == '\0') return fault(pos_, nul_byte());
+  if (!at_end() && current() == '\0')
+    return fault_of(pos_, [&] { return nul_byte(); });
   const bool not_utf8 =
       !at_end() && utf8_sequence_length(text_.substr(pos_)) == 0;
   // TRANSLATORS: {wanted} is "a value", "a colon after the key" and the
@@ -127,14 +154,29 @@ bool reader::unexpected(message wanted) {
                not_utf8);
 }
 
+// Most strings are ASCII without escapes to their closing quote, taken
+// here at once; the rest are read from their start by string_on.
 bool reader::string(std::string_view& out) {
+  const char* const first = text_.data() + pos_ + 1;
+  const char* const end = text_.data() + text_.size();
+  const char* p = first;
+  while (p != end && plain_in_string[static_cast<unsigned char>(*p)]) ++p;
+  if (p == end || *p != '"') return string_on(out);
+  out = {first, static_cast<std::size_t>(p - first)};
+  pos_ = static_cast<std::size_t>(p + 1 - text_.data());
+  return true;
+}
+
+bool reader::string_on(std::string_view& out) {
   const std::size_t start = pos_++;  // the opening quote
   std::size_t taken = pos_;          // bytes taken as they are
   bool escaped = false;
   decoded_.clear();
   for (;;) {
     if (at_end())
-      return fault(start, tr("the string that begins here is not closed"));
+      return fault_of(start, [&] {
+        return tr("the string that begins here is not closed");
+      });
     // Runs of plain characters, ASCII or not, are taken in a tight loop.
     const char* p = text_.data() + pos_;
     const char* const end = text_.data() + text_.size();
@@ -156,20 +198,25 @@ bool reader::string(std::string_view& out) {
     }
     pos_ = static_cast<std::size_t>(p - text_.data());
     if (at_end())
-      return fault(start, tr("the string that begins here is not closed"));
+      return fault_of(start, [&] {
+        return tr("the string that begins here is not closed");
+      });
     const auto b = static_cast<unsigned char>(current());
     if (b == '"') break;
-    if (b == 0) return fault(pos_, nul_byte());
+    if (b == 0) return fault_of(pos_, [&] { return nul_byte(); });
     if (b == '\n' || b == '\r')
-      return fault(start,
-                   tr("the string that begins here is not closed on its line "
-                      "(a line end within a string is written \\n)"));
+      return fault_of(start, [&] {
+        return tr(
+            "the string that begins here is not closed on its line "
+            "(a line end within a string is written \\n)");
+      });
     if (b < 0x20)
-      return fault(pos_, tr("a control character within a string is written "
-                            "escaped, as {escape}")
-                             .with("escape", std::string("\\u00") +
-                                                 "0123456789abcdef"[b >> 4] +
-                                                 "0123456789abcdef"[b & 0x0f]));
+      return fault_of(pos_, [&] {
+        return tr("a control character within a string is written "
+                  "escaped, as {escape}")
+            .with("escape", std::string("\\u00") + "0123456789abcdef"[b >> 4] +
+                                "0123456789abcdef"[b & 0x0f]);
+      });
     if (b >= 0x80) {
       const std::size_t n =
           utf8_length_at(text_.data() + pos_, text_.size() - pos_);
@@ -182,10 +229,12 @@ bool reader::string(std::string_view& out) {
     }
     // A backslash: what came before it goes to the decoded value.
     escaped = true;
-    decoded_.append(text_.substr(taken, pos_ - taken));
+    decoded_.append(piece(taken, pos_ - taken));
     const std::size_t at = pos_++;
     if (at_end())
-      return fault(start, tr("the string that begins here is not closed"));
+      return fault_of(start, [&] {
+        return tr("the string that begins here is not closed");
+      });
     const char e = current();
     ++pos_;
     switch (e) {
@@ -221,21 +270,24 @@ bool reader::string(std::string_view& out) {
         };
         char32_t c = 0;
         if (!four(c))
-          return fault(at, tr("\\u is followed by four hex digits in JSON"));
+          return fault_of(at, [&] {
+            return tr("\\u is followed by four hex digits in JSON");
+          });
         if (c >= 0xdc00 && c <= 0xdfff)
-          return fault(at, tr("{escape} is the second half of a surrogate "
-                              "pair, without the first")
-                               .with("escape", "\\u" + std::string(text_.substr(
-                                                           at + 2, 4))));
+          return fault_of(at, [&] {
+            return tr("{escape} is the second half of a surrogate "
+                      "pair, without the first")
+                .with("escape", "\\u" + std::string(text_.substr(at + 2, 4)));
+          });
         if (c >= 0xd800 && c <= 0xdbff) {
           char32_t low = 0;
           if (text_.substr(pos_, 2) != "\\u" || (pos_ += 2, !four(low)) ||
               low < 0xdc00 || low > 0xdfff)
-            return fault(
-                at, tr("{escape} is the first half of a surrogate "
-                       "pair, without the second")
-                        .with("escape",
-                              "\\u" + std::string(text_.substr(at + 2, 4))));
+            return fault_of(at, [&] {
+              return tr("{escape} is the first half of a surrogate "
+                        "pair, without the second")
+                  .with("escape", "\\u" + std::string(text_.substr(at + 2, 4)));
+            });
           c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
         }
         char bytes[4];
@@ -245,18 +297,22 @@ bool reader::string(std::string_view& out) {
       default:
         --pos_;
         if (e > ' ' && e < 0x7f)
-          return fault(at, tr("{escape} is no escape of JSON")
-                               .with("escape", std::string("\\") + e));
-        return fault(at, tr("a backslash before {found} is no escape of JSON")
-                             .with("found", found()));
+          return fault_of(at, [&] {
+            return tr("{escape} is no escape of JSON")
+                .with("escape", std::string("\\") + e);
+          });
+        return fault_of(at, [&] {
+          return tr("a backslash before {found} is no escape of JSON")
+              .with("found", found());
+        });
     }
     taken = pos_;
   }
   if (escaped) {
-    decoded_.append(text_.substr(taken, pos_ - taken));
+    decoded_.append(piece(taken, pos_ - taken));
     out = decoded_;
   } else {
-    out = text_.substr(start + 1, pos_ - start - 1);
+    out = piece(start + 1, pos_ - start - 1);
   }
   ++pos_;  // the closing quote
   return true;
@@ -272,30 +328,37 @@ bool reader::number() {
   };
   if (current() == '-') ++pos_;
   if (at_end() || !is_digit(current()))
-    return fault(start, tr("a minus sign is followed by digits in JSON"));
+    return fault_of(start, [&] {
+      return tr("a minus sign is followed by digits in JSON");
+    });
   if (current() == '0' && pos_ + 1 < text_.size() && is_digit(text_[pos_ + 1]))
-    return fault(start, tr("a number has no leading zero in JSON"));
+    return fault_of(start,
+                    [&] { return tr("a number has no leading zero in JSON"); });
   digits();
   if (!at_end() && current() == '.') {
     ++pos_;
     if (!digits())
-      return fault(start, tr("a decimal point is followed by digits in JSON"));
+      return fault_of(start, [&] {
+        return tr("a decimal point is followed by digits in JSON");
+      });
   }
   if (!at_end() && (current() == 'e' || current() == 'E')) {
     ++pos_;
     if (!at_end() && (current() == '+' || current() == '-')) ++pos_;
-    if (!digits()) return fault(start, tr("an exponent has digits in JSON"));
+    if (!digits())
+      return fault_of(start,
+                      [&] { return tr("an exponent has digits in JSON"); });
   }
   // A letter or digit run on makes the whole a bare word; a character
   // beyond ASCII is told where it stands, after the number.
   if (!at_end() && is_word_char(current()) && current() != '-' &&
       current() != '+' && static_cast<unsigned char>(current()) < 0x80) {
     pos_ = start;
-    return unexpected(tr("a value"));
+    return unexpected_of([&] { return tr("a value"); });
   }
   json_scalar v;
   v.type = json_scalar::kind::number;
-  v.text = text_.substr(start, pos_ - start);
+  v.text = piece(start, pos_ - start);
   handler_.scalar(v, start);
   return true;
 }
@@ -306,17 +369,19 @@ bool reader::literal() {
   while (end < text_.size() && is_word_char(text_[end]) &&
          static_cast<unsigned char>(text_[end]) < 0x80)
     ++end;
-  const std::string_view word = text_.substr(start, end - start);
+  const std::string_view word = piece(start, end - start);
   pos_ = end;
   json_scalar v;
   if (word == "true" || word == "false") {
     v.type = json_scalar::kind::boolean;
     v.truth = word == "true";
   } else if (word != "null") {
-    return fault(start, tr("{word} is no value of JSON: a text is written in "
-                           "double quotes, and only true, false and null are "
-                           "bare words")
-                            .with("word", quoted_start(word)));
+    return fault_of(start, [&] {
+      return tr("{word} is no value of JSON: a text is written in "
+                "double quotes, and only true, false and null are "
+                "bare words")
+          .with("word", quoted_start(word));
+    });
   }
   handler_.scalar(v, start);
   return true;
@@ -324,9 +389,10 @@ bool reader::literal() {
 
 bool reader::open(char closer) {
   if (open_.size() == max_json_depth)
-    return fault(pos_,
-                 tr("objects and arrays nest more than {depth} deep")
-                     .with("depth", static_cast<long long>(max_json_depth)));
+    return fault_of(pos_, [&] {
+      return tr("objects and arrays nest more than {depth} deep")
+          .with("depth", static_cast<long long>(max_json_depth));
+    });
   open_.push_back({closer, pos_});
   if (closer == '}')
     handler_.start_object(pos_);
@@ -340,7 +406,9 @@ bool reader::open(char closer) {
 // or element is left for after_value.
 bool reader::value() {
   blanks();
-  if (at_end()) return fault(pos_, tr("the text ends where a value should be"));
+  if (at_end())
+    return fault_of(
+        pos_, [&] { return tr("the text ends where a value should be"); });
   const char c = current();
   if (c == '{' || c == '[') return open(c == '{' ? '}' : ']');
   if (c == '"') {
@@ -356,12 +424,14 @@ bool reader::value() {
   if (c >= 'a' && c <= 'z') return literal();
   if (c == '\'' || c == '/' || c == '}' || c == ']' || c == ',' || c == ':') {
     if (c == '\'')
-      return fault(pos_, tr("a string is written in double quotes"));
-    if (c == '/') return fault(pos_, tr("JSON has no comments"));
-    return unexpected(tr("a value"));
+      return fault_of(
+          pos_, [&] { return tr("a string is written in double quotes"); });
+    if (c == '/')
+      return fault_of(pos_, [&] { return tr("JSON has no comments"); });
+    return unexpected_of([&] { return tr("a value"); });
   }
   if (is_word_char(c) && static_cast<unsigned char>(c) < 0x80) return literal();
-  return unexpected(tr("a value"));
+  return unexpected_of([&] { return tr("a value"); });
 }
 
 // A key and its colon, the place at the key.
@@ -370,8 +440,9 @@ bool reader::member_key() {
   if (at_end() || current() != '"') {
     if (!at_end() && is_word_char(current()) &&
         static_cast<unsigned char>(current()) < 0x80)
-      return fault(pos_, tr("a key is written in double quotes"));
-    return unexpected(tr("a key in double quotes"));
+      return fault_of(pos_,
+                      [&] { return tr("a key is written in double quotes"); });
+    return unexpected_of([&] { return tr("a key in double quotes"); });
   }
   const std::size_t at = pos_;
   std::string_view name;
@@ -379,23 +450,24 @@ bool reader::member_key() {
   handler_.key(name, at);
   blanks();
   if (at_end() || current() != ':')
-    return unexpected(tr("a colon after the key"));
+    return unexpected_of([&] { return tr("a colon after the key"); });
   ++pos_;
   return true;
 }
 
 // After a value, or just inside a container: what closes containers and
 // where the next value is due; `more` when one is.
-bool reader::after_value(bool& more) {
+inline bool reader::after_value(bool& more) {
   more = false;
   while (!open_.empty()) {
     const open_container top = open_.back();
     blanks();
     if (at_end())
-      return fault(top.at,
-                   top.closer == '}'
-                       ? tr("the object that begins here is not closed")
-                       : tr("the array that begins here is not closed"));
+      return fault_of(top.at, [&] {
+        return top.closer == '}'
+                   ? tr("the object that begins here is not closed")
+                   : tr("the array that begins here is not closed");
+      });
     const char c = current();
     if (c == top.closer) {
       open_.pop_back();
@@ -410,19 +482,22 @@ bool reader::after_value(bool& more) {
       const bool starts_value = c == '"' || c == '{' || c == '[' || c == '-' ||
                                 is_digit(c) || (c >= 'a' && c <= 'z');
       if (starts_value)
-        return fault(pos_, top.closer == '}'
-                               ? tr("a comma is missing before this member")
-                               : tr("a comma is missing before this value"));
-      return unexpected(
-          tr("a comma or {closer}")
-              .with("closer", std::string("'") + top.closer + "'"));
+        return fault_of(pos_, [&] {
+          return top.closer == '}' ? tr("a comma is missing before this member")
+                                   : tr("a comma is missing before this value");
+        });
+      return unexpected_of([&] {
+        return tr("a comma or {closer}")
+            .with("closer", std::string("'") + top.closer + "'");
+      });
     }
     const std::size_t comma = pos_++;
     blanks();
     if (!at_end() && (current() == '}' || current() == ']'))
-      return fault(comma, top.closer == '}'
-                              ? tr("a trailing comma: no member follows it")
-                              : tr("a trailing comma: no value follows it"));
+      return fault_of(comma, [&] {
+        return top.closer == '}' ? tr("a trailing comma: no member follows it")
+                                 : tr("a trailing comma: no value follows it");
+      });
     if (top.closer == '}' && !member_key()) return false;
     more = true;
     return true;
