@@ -1,5 +1,6 @@
 #include "json/document.h"
 
+#include <cstring>
 #include <forward_list>
 #include <functional>
 #include <memory>
@@ -277,7 +278,9 @@ class key_set {
   }
   bool contains(std::string_view key) const {
     for (std::size_t i = 0; i < listed_; ++i)
-      if (std::string_view(first_[i].data, first_[i].size) == key) return true;
+      if (first_[i].size == key.size() &&
+          std::memcmp(first_[i].data, key.data(), key.size()) == 0)
+        return true;
     return rest_ && rest_->contains(key);
   }
 
@@ -467,6 +470,9 @@ class shape_reader final : public json_handler {
   void open(value_kind type, std::size_t at, const json_scalar* value);
   role place(value_kind type, std::size_t at, const json_scalar* value,
              segment& seg);
+  [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
+                                  std::size_t at, const json_scalar* value,
+                                  const segment& seg);
   void entry_member(const frame& parent, value_kind type, std::size_t at,
                     const json_scalar* value, segment seg);
   template <class Where, class Range>
@@ -520,6 +526,8 @@ void shape_reader::open(value_kind type, std::size_t at,
 }
 
 // What is asked of the value that comes at `at`, and the role it has.
+// A value that nothing is asked of, most of those of a hostile document,
+// is done with here; place_in asks the rest.
 role shape_reader::place(value_kind type, std::size_t at,
                          const json_scalar* value, segment& seg) {
   if (stack_.empty()) {
@@ -534,6 +542,12 @@ role shape_reader::place(value_kind type, std::size_t at,
                : segment::element(parent.count);
   if (parent.r == role::other || (object && parent.repeated))
     return role::other;
+  return place_in(parent, type, at, value, seg);
+}
+
+role shape_reader::place_in(const frame& parent, value_kind type,
+                            std::size_t at, const json_scalar* value,
+                            const segment& seg) {
   auto expect = [&](value_kind wanted, role r) {
     if (type == wanted) return r;
     // An element of a ranking is the entry at its place.

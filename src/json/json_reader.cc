@@ -108,7 +108,9 @@ class reader {
   [[gnu::noinline]] bool string_on(std::string_view& out);
   bool number();
   bool literal();
-  bool member_key();
+  // Inlined into the reading loop, as after_value: a key comes with
+  // nearly every value of a document of objects.
+  [[gnu::always_inline]] bool member_key();
   // Inlined into the reading loop, the one place it is called from.
   [[gnu::always_inline]] bool after_value(bool& more);
   std::optional<json_syntax_fault> read();
@@ -435,7 +437,7 @@ bool reader::value() {
 }
 
 // A key and its colon, the place at the key.
-bool reader::member_key() {
+inline bool reader::member_key() {
   blanks();
   if (at_end() || current() != '"') {
     if (!at_end() && is_word_char(current()) &&
