@@ -1,6 +1,8 @@
 #include "json/json_reader.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "json/quoted_text.h"
@@ -52,12 +54,23 @@ std::string hex_byte(unsigned char b) {
   return std::string("\\x") + hex[b >> 4] + hex[b & 0x0f];
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of a hex digit, -1 for any other byte: four are read for
+// every \u escape.
+constexpr std::array<signed char, 256> hex_values = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 10; ++i)
+    values[static_cast<std::size_t>('0' + i)] = static_cast<signed char>(i);
+  for (int i = 0; i < 6; ++i) {
+    values[static_cast<std::size_t>('a' + i)] =
+        static_cast<signed char>(10 + i);
+    values[static_cast<std::size_t>('A' + i)] =
+        static_cast<signed char>(10 + i);
+  }
+  return values;
+}();
+
+int hex_value(char c) { return hex_values[static_cast<unsigned char>(c)]; }
 
 class reader {
  public:
@@ -119,7 +132,37 @@ class reader {
   json_handler& handler_;
   std::size_t pos_ = 0;  // where reading is, or stopped at a fault
   std::vector<open_container> open_;
-  std::string decoded_;  // a string with escapes, as it reads
+  // A string with escapes, as it reads. It never holds more bytes than the
+  // string takes in the text (an escape decodes to fewer bytes than it is
+  // written with), so it is given that room when the first escape is met
+  // and is written with no check: a string of escapes costs their reading.
+  class decoded_text {
+   public:
+    void start(std::size_t room) {
+      if (room > room_) {
+        bytes_.reset(new char[room]);  // not cleared: each byte is written
+        room_ = room;
+      }
+      size_ = 0;
+    }
+    void add(char c) { bytes_[size_++] = c; }
+    void add(std::string_view text) {
+      if (text.empty()) return;
+      std::memcpy(bytes_.get() + size_, text.data(), text.size());
+      size_ += text.size();
+    }
+    void add_utf8(char32_t c) {
+      char* const at = bytes_.get() + size_;
+      size_ += static_cast<std::size_t>(put_utf8(at, c) - at);
+    }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t room_ = 0;
+    std::size_t size_ = 0;
+  };
+  decoded_text decoded_;
   std::optional<json_syntax_fault> fault_;
 };
 
@@ -173,7 +216,6 @@ bool reader::string_on(std::string_view& out) {
   const std::size_t start = pos_++;  // the opening quote
   std::size_t taken = pos_;          // bytes taken as they are
   bool escaped = false;
-  decoded_.clear();
   for (;;) {
     if (at_end())
       return fault_of(start, [&] {
@@ -229,9 +271,12 @@ bool reader::string_on(std::string_view& out) {
       pos_ += n;
       continue;
     }
-    // A backslash: what came before it goes to the decoded value.
+    // A backslash: what came before it goes to the decoded value, which
+    // is given room for the rest of the text at once: a long string of
+    // escapes is not copied as it grows.
+    if (!escaped) decoded_.start(text_.size() - start);
     escaped = true;
-    decoded_.append(piece(taken, pos_ - taken));
+    decoded_.add(piece(taken, pos_ - taken));
     const std::size_t at = pos_++;
     if (at_end())
       return fault_of(start, [&] {
@@ -243,26 +288,40 @@ bool reader::string_on(std::string_view& out) {
       case '"':
       case '\\':
       case '/':
-        decoded_ += e;
+        decoded_.add(e);
         break;
       case 'b':
-        decoded_ += '\b';
+        decoded_.add('\b');
         break;
       case 'f':
-        decoded_ += '\f';
+        decoded_.add('\f');
         break;
       case 'n':
-        decoded_ += '\n';
+        decoded_.add('\n');
         break;
       case 'r':
-        decoded_ += '\r';
+        decoded_.add('\r');
         break;
       case 't':
-        decoded_ += '\t';
+        decoded_.add('\t');
         break;
       case 'u': {
+        // Four hex digits, the place left at the first that is none. Four
+        // that are all there are taken at once: a string of nothing but
+        // escapes spends most of its reading here (the escapes row of the
+        // benchmark).
         auto four = [&](char32_t& c) {
           c = 0;
+          if (text_.size() - pos_ >= 4) {
+            const char* d = text_.data() + pos_;
+            const int v0 = hex_value(d[0]), v1 = hex_value(d[1]),
+                      v2 = hex_value(d[2]), v3 = hex_value(d[3]);
+            if ((v0 | v1 | v2 | v3) >= 0) {
+              c = static_cast<char32_t>(v0 << 12 | v1 << 8 | v2 << 4 | v3);
+              pos_ += 4;
+              return true;
+            }
+          }
           for (int i = 0; i < 4; ++i, ++pos_) {
             const int v = at_end() ? -1 : hex_value(current());
             if (v < 0) return false;
@@ -283,8 +342,11 @@ bool reader::string_on(std::string_view& out) {
           });
         if (c >= 0xd800 && c <= 0xdbff) {
           char32_t low = 0;
-          if (text_.substr(pos_, 2) != "\\u" || (pos_ += 2, !four(low)) ||
-              low < 0xdc00 || low > 0xdfff)
+          const bool backslash_u = text_.size() - pos_ >= 2 &&
+                                   current() == '\\' &&
+                                   text_.data()[pos_ + 1] == 'u';
+          if (!backslash_u || (pos_ += 2, !four(low)) || low < 0xdc00 ||
+              low > 0xdfff)
             return fault_of(at, [&] {
               return tr("{escape} is the first half of a surrogate "
                         "pair, without the second")
@@ -292,8 +354,7 @@ bool reader::string_on(std::string_view& out) {
             });
           c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
         }
-        char bytes[4];
-        decoded_.append(bytes, put_utf8(bytes, c));
+        decoded_.add_utf8(c);
         break;
       }
       default:
@@ -311,8 +372,8 @@ bool reader::string_on(std::string_view& out) {
     taken = pos_;
   }
   if (escaped) {
-    decoded_.append(piece(taken, pos_ - taken));
-    out = decoded_;
+    decoded_.add(piece(taken, pos_ - taken));
+    out = decoded_.view();
   } else {
     out = piece(start + 1, pos_ - start - 1);
   }
@@ -418,7 +479,7 @@ bool reader::value() {
     json_scalar v;
     v.type = json_scalar::kind::string;
     if (!string(v.text)) return false;
-    v.in_text = v.text.data() != decoded_.data();
+    v.in_text = v.text.data() != decoded_.view().data();
     handler_.scalar(v, at);
     return true;
   }
