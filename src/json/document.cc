@@ -13,6 +13,7 @@
 #include "json/exported_text.h"
 #include "json/iso_date.h"
 #include "json/json_reader.h"
+#include "json/json_text_reader.h"
 #include "json/quoted_text.h"
 #include "text/sjis_texts.h"
 
@@ -312,7 +313,8 @@ class shape_reader final : public json_handler {
   }
 
   document read() {
-    if (std::optional<json_syntax_fault> f = read_json(text_, *this)) {
+    if (std::optional<json_syntax_fault> f =
+            json_reading::text_reader<shape_reader>(text_, *this).run()) {
       if (f->not_utf8 && source_ == document_source::edited)
         // TRANSLATORS: {fault} is the fault of a byte that is not UTF-8.
         f->what = tr("{fault}: save the text as UTF-8 (an edit's text is "
@@ -467,7 +469,10 @@ class shape_reader final : public json_handler {
         rank);
   }
 
-  void open(value_kind type, std::size_t at, const json_scalar* value);
+  // Inlined into the reading loop (json/json_text_reader.h), which calls
+  // it for nearly every value.
+  [[gnu::always_inline]] void open(value_kind type, std::size_t at,
+                                   const json_scalar* value);
   role place(value_kind type, std::size_t at, const json_scalar* value,
              segment& seg);
   [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
@@ -509,8 +514,8 @@ class shape_reader final : public json_handler {
   std::size_t kept_at_fault_ = 0;
 };
 
-void shape_reader::open(value_kind type, std::size_t at,
-                        const json_scalar* value) {
+inline void shape_reader::open(value_kind type, std::size_t at,
+                               const json_scalar* value) {
   segment seg;
   const role r = place(type, at, value, seg);
   if (!stack_.empty()) {
