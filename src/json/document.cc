@@ -342,6 +342,8 @@ class shape_reader final : public json_handler {
     open(type, at, &value);
   }
   void key(std::string_view name, std::size_t at) override;
+  [[gnu::noinline]] void repeated_key(std::string_view name, std::size_t at);
+  [[gnu::noinline]] void entry_key(std::string_view name, std::size_t at);
   void end_object(std::size_t at) override;
   void end_array(std::size_t at) override;
 
@@ -759,15 +761,24 @@ void shape_reader::key(std::string_view name, std::size_t at) {
   }
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;
-    fault(
-        at, [this] { return here(); },
-        [&] {
-          return tr("the key {key} is given twice")
-              .with("key", quoted_start(name));
-        });
-    return;
+    // A key given a million times is counted here, its fault made out of
+    // line for the few that are told.
+    if (!faults_.wanted(at)) return faults_.count_one();
+    return repeated_key(name, at);
   }
-  if (f.r != role::entry) return;
+  if (f.r == role::entry) entry_key(name, at);
+}
+
+void shape_reader::repeated_key(std::string_view name, std::size_t at) {
+  fault(
+      at, [this] { return here(); },
+      [&] {
+        return tr("the key {key} is given twice")
+            .with("key", quoted_start(name));
+      });
+}
+
+void shape_reader::entry_key(std::string_view name, std::size_t at) {
   for (const std::string_view k : entry_keys)
     if (name == k) return;
   entry_.whole = false;

@@ -137,7 +137,7 @@ class text_reader {
 
   bool value();
   bool open(char closer);
-  bool string(std::string_view& out);
+  [[gnu::always_inline]] bool string(std::string_view& out);
   [[gnu::noinline]] bool string_on(std::string_view& out);
   bool number();
   bool literal();
@@ -224,7 +224,7 @@ bool text_reader<Handler>::unexpected(message wanted) {
 // Most strings are ASCII without escapes to their closing quote, taken
 // here at once; the rest are read from their start by string_on.
 template <class Handler>
-bool text_reader<Handler>::string(std::string_view& out) {
+inline bool text_reader<Handler>::string(std::string_view& out) {
   const char* const first = text_.data() + pos_ + 1;
   const char* const end = text_.data() + text_.size();
   const char* p = first;
