@@ -279,9 +279,7 @@ class key_set {
   }
   bool contains(std::string_view key) const {
     for (std::size_t i = 0; i < listed_; ++i)
-      if (first_[i].size == key.size() &&
-          std::memcmp(first_[i].data, key.data(), key.size()) == 0)
-        return true;
+      if (same(first_[i], key)) return true;
     return rest_ && rest_->contains(key);
   }
 
@@ -292,6 +290,15 @@ class key_set {
     const char* data;
     std::size_t size;
   };
+  // The first bytes compared here, and only the rest by memcmp: most keys
+  // differ in them, and many are a letter or two.
+  static bool same(const listed_key& a, std::string_view b) {
+    return a.size == b.size() &&
+           (b.empty() ||
+            (a.data[0] == b[0] &&
+             (b.size() == 1 ||
+              std::memcmp(a.data + 1, b.data() + 1, b.size() - 1) == 0)));
+  }
   std::array<listed_key, 8> first_;
   std::size_t listed_ = 0;
   std::optional<std::unordered_set<std::string_view>> rest_;
@@ -342,7 +349,6 @@ class shape_reader final : public json_handler {
     open(type, at, &value);
   }
   void key(std::string_view name, std::size_t at) override;
-  [[gnu::noinline]] void repeated_key(std::string_view name, std::size_t at);
   [[gnu::noinline]] void entry_key(std::string_view name, std::size_t at);
   void end_object(std::size_t at) override;
   void end_array(std::size_t at) override;
@@ -475,8 +481,10 @@ class shape_reader final : public json_handler {
   // it for nearly every value.
   [[gnu::always_inline]] void open(value_kind type, std::size_t at,
                                    const json_scalar* value);
-  role place(value_kind type, std::size_t at, const json_scalar* value,
-             segment& seg);
+  [[gnu::noinline]] void repeated_key(std::string_view name, std::size_t at);
+  [[gnu::noinline]] void escaped_key(frame& f, std::string_view name);
+  [[gnu::noinline]] role place_root(value_kind type, std::size_t at,
+                                    const json_scalar* value);
   [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
                                   std::size_t at, const json_scalar* value,
                                   const segment& seg);
@@ -516,12 +524,26 @@ class shape_reader final : public json_handler {
   std::size_t kept_at_fault_ = 0;
 };
 
+// A value is placed in its parent, and a container gets its frame. A
+// scalar that nothing is asked of, most of those of a hostile document, is
+// counted and done with; place_in asks the rest.
 inline void shape_reader::open(value_kind type, std::size_t at,
                                const json_scalar* value) {
+  role r = role::root;
   segment seg;
-  const role r = place(type, at, value, seg);
-  if (!stack_.empty()) {
+  if (stack_.empty()) {
+    r = place_root(type, at, value);
+  } else {
     frame& parent = stack_.back();
+    const bool asked =
+        parent.r != role::other && !(parent.is_object && parent.repeated);
+    if (!asked && value != nullptr) {
+      ++parent.count;
+      return;
+    }
+    seg = parent.is_object ? segment::member(parent.key, stack_.size() == 1)
+                           : segment::element(parent.count);
+    r = asked ? place_in(parent, type, at, value, seg) : role::other;
     ++parent.count;
   }
   if (value != nullptr) return;
@@ -532,26 +554,16 @@ inline void shape_reader::open(value_kind type, std::size_t at,
   f.seg = seg;
 }
 
-// What is asked of the value that comes at `at`, and the role it has.
-// A value that nothing is asked of, most of those of a hostile document,
-// is done with here; place_in asks the rest.
-role shape_reader::place(value_kind type, std::size_t at,
-                         const json_scalar* value, segment& seg) {
-  if (stack_.empty()) {
-    root_seen_ = true;
-    if (type == value_kind::object) return role::root;
-    wrong(at, "document", type, value, value_kind::object);
-    return role::other;
-  }
-  const frame& parent = stack_.back();
-  const bool object = parent.is_object;
-  seg = object ? segment::member(parent.key, stack_.size() == 1)
-               : segment::element(parent.count);
-  if (parent.r == role::other || (object && parent.repeated))
-    return role::other;
-  return place_in(parent, type, at, value, seg);
+role shape_reader::place_root(value_kind type, std::size_t at,
+                              const json_scalar* value) {
+  root_seen_ = true;
+  if (type == value_kind::object) return role::root;
+  wrong(at, "document", type, value, value_kind::object);
+  return role::other;
 }
 
+// What is asked of the value that comes at `at` in `parent`, and the role
+// it has.
 role shape_reader::place_in(const frame& parent, value_kind type,
                             std::size_t at, const json_scalar* value,
                             const segment& seg) {
@@ -754,10 +766,7 @@ void shape_reader::key(std::string_view name, std::size_t at) {
     f.repeated = !f.keys.insert(name);
     f.key = name;
   } else {
-    f.repeated = f.keys.contains(name);
-    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
-    f.key_copy = name;
-    f.key = f.key_copy;
+    escaped_key(f, name);
   }
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;
@@ -767,6 +776,15 @@ void shape_reader::key(std::string_view name, std::size_t at) {
     return repeated_key(name, at);
   }
   if (f.r == role::entry) entry_key(name, at);
+}
+
+// A key written with escapes: a view of the reader's own copy, which the
+// next string overwrites.
+void shape_reader::escaped_key(frame& f, std::string_view name) {
+  f.repeated = f.keys.contains(name);
+  if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+  f.key_copy = name;
+  f.key = f.key_copy;
 }
 
 void shape_reader::repeated_key(std::string_view name, std::size_t at) {

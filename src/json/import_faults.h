@@ -34,7 +34,7 @@ class fault_list {
 
   // Whether a fault at `at` would be kept; one that would not need not
   // have its message made.
-  bool wanted(std::size_t at) const {
+  [[gnu::always_inline]] bool wanted(std::size_t at) const {
     return kept_.size() < most_faults || at < kept_.front().at;
   }
 
