@@ -1,8 +1,10 @@
 #include "json/document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <forward_list>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -374,7 +376,8 @@ class shape_reader final : public json_handler {
   };
 
   struct entry_state {
-    // As frame.
+    // Its own constructor, not a defaulted one: made anew for every
+    // entry read, it is not zeroed whole before its members are set.
     entry_state() {}
     std::size_t at = 0;
     bool whole = true;
@@ -396,7 +399,7 @@ class shape_reader final : public json_handler {
   };
 
   struct game_state {
-    // As frame.
+    // As entry_state.
     game_state() {}
     std::size_t at = 0;
     bool has_number = false;
@@ -813,18 +816,23 @@ void shape_reader::finish_entry() {
   entry_state& s = entry_;
   const int rank = s.e.position;
   const auto where = [this] { return here(); };
-  auto missing = [&](bool has, const char* key) {
-    if (has) return;
-    s.whole = false;
-    fault(
-        s.at, where,
-        [key] { return tr("has no {key}").with("key", quoted_key(key)); },
-        rank);
-  };
-  missing(s.has_name, "name");
-  missing(s.has_score, "score");
-  missing(s.has_seconds, "seconds");
-  missing(s.has_date, "date");
+  const bool has[] = {s.has_name, s.has_score, s.has_seconds, s.has_date};
+  const char* const keys[] = {"name", "score", "seconds", "date"};
+  const auto missing = static_cast<std::size_t>(
+      std::count(std::begin(has), std::end(has), false));
+  if (missing != 0) s.whole = false;
+  // The faults of the keys it lacks are all at the entry's place: past
+  // those kept, they are counted together.
+  if (missing != 0 && !faults_.wanted(s.at)) {
+    faults_.count(missing);
+  } else {
+    for (std::size_t k = 0; k < std::size(has); ++k)
+      if (!has[k])
+        fault(
+            s.at, where,
+            [&] { return tr("has no {key}").with("key", quoted_key(keys[k])); },
+            rank);
+  }
   if (s.time && s.seconds) {
     const std::array<char, 8> want =
         format_play_time(static_cast<std::int32_t>(*s.seconds));

@@ -50,8 +50,10 @@ class fault_list {
   }
   // One of the text itself, or one not wanted, counted alone.
   void add(std::size_t at, message what) { add(at, {}, std::move(what)); }
-  // One that is not wanted: counted, its place and message never made.
+  // Those that are not wanted: counted, their places and messages never
+  // made.
   void count_one() { ++found_; }
+  void count(std::size_t faults) { found_ += faults; }
 
   // Gives the faults found after the first `found` that are in a game and
   // lack its number the game's number, read after them.
