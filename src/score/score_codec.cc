@@ -21,8 +21,11 @@ TARVO_VECTOR_CLONES int decode_records(std::span<const std::uint8_t> bytes,
   std::size_t read = 0;
   for (game_table& table : book) {
     const std::size_t held = std::min(whole - read, table.size());
-    for (std::size_t r = 0; r < held; ++r, at += record_size)
-      if (!read_stored_entry(at, table[r])) return static_cast<int>(read + r);
+    score_entry* const end = table.data() + held;
+    for (score_entry* e = table.data(); e != end; ++e, at += record_size)
+      if (!read_stored_entry(at, *e))
+        return static_cast<int>(read +
+                                static_cast<std::size_t>(e - table.data()));
     read += held;
     if (held < table.size()) break;
   }
