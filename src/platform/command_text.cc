@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -43,23 +44,40 @@ constexpr std::array<bool, 256> plain_bytes(bool literal) {
   return plain;
 }
 
-constexpr auto plain_typed = plain_bytes(false);
-constexpr auto plain_literal = plain_bytes(true);
-
-// True when the argument can stand as it is.
-bool is_plain(std::string_view arg, bool literal) {
-  const std::array<bool, 256>& plain = literal ? plain_literal : plain_typed;
-  for (const char c : arg)
-    if (!plain[static_cast<unsigned char>(c)]) return false;
-  return true;
+// The others, as a string for strcspn, which looks for them a vector at
+// a time: every byte of every argument is asked.
+constexpr std::array<char, 16> special_bytes(bool literal) {
+  const std::array<bool, 256> plain = plain_bytes(literal);
+  std::array<char, 16> special{};
+  std::size_t n = 0;
+  for (std::size_t b = 1; b < plain.size(); ++b)
+    if (!plain[b]) special[n++] = static_cast<char>(b);
+  return special;
 }
 
-void append_argument(std::string& text, std::string_view arg, bool literal) {
+constexpr auto special_typed = special_bytes(false);
+constexpr auto special_literal = special_bytes(true);
+
+// The argument as a view, and whether it can stand as it is, in one pass.
+std::string_view plain_or_not(const char* arg, bool literal, bool& plain) {
+  const std::size_t n = std::strcspn(
+      arg, literal ? special_literal.data() : special_typed.data());
+  if (arg[n] == '\0') {
+    plain = true;
+    return {arg, n};
+  }
+  plain = false;
+  return arg;
+}
+
+void append_argument(std::string& text, const char* c_arg, bool literal) {
+  bool plain = false;
+  const std::string_view arg = plain_or_not(c_arg, literal, plain);
   if (arg.empty()) {
     text += "''";
     return;
   }
-  if (is_plain(arg, literal)) {
+  if (plain) {
     text += arg;
     return;
   }
