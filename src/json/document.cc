@@ -336,13 +336,16 @@ class shape_reader final : public json_handler {
     return std::move(out_);
   }
 
-  void start_object(std::size_t at) override {
+  // The reading loop (json/json_text_reader.h) calls these for every
+  // value and key, and has them inlined.
+  [[gnu::always_inline]] void start_object(std::size_t at) override {
     open(value_kind::object, at, nullptr);
   }
-  void start_array(std::size_t at) override {
+  [[gnu::always_inline]] void start_array(std::size_t at) override {
     open(value_kind::array, at, nullptr);
   }
-  void scalar(const json_scalar& value, std::size_t at) override {
+  [[gnu::always_inline]] void scalar(const json_scalar& value,
+                                     std::size_t at) override {
     const value_kind type =
         value.type == json_scalar::kind::null      ? value_kind::null
         : value.type == json_scalar::kind::boolean ? value_kind::boolean
@@ -350,10 +353,11 @@ class shape_reader final : public json_handler {
                                                    : value_kind::string;
     open(type, at, &value);
   }
-  void key(std::string_view name, std::size_t at) override;
+  [[gnu::always_inline]] void key(std::string_view name,
+                                  std::size_t at) override;
   [[gnu::noinline]] void entry_key(std::string_view name, std::size_t at);
-  void end_object(std::size_t at) override;
-  void end_array(std::size_t at) override;
+  [[gnu::always_inline]] void end_object(std::size_t at) override;
+  [[gnu::always_inline]] void end_array(std::size_t at) override;
 
  private:
   struct frame {
@@ -486,6 +490,8 @@ class shape_reader final : public json_handler {
                                    const json_scalar* value);
   [[gnu::noinline]] void repeated_key(std::string_view name, std::size_t at);
   [[gnu::noinline]] void escaped_key(frame& f, std::string_view name);
+  [[gnu::noinline]] void new_key(frame& f, std::string_view name,
+                                 std::size_t at);
   [[gnu::noinline]] role place_root(value_kind type, std::size_t at,
                                     const json_scalar* value);
   [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
@@ -501,6 +507,8 @@ class shape_reader final : public json_handler {
   void finish_entry();
   void keep_texts_at_fault();
   void finish_game(const frame& f);
+  [[gnu::noinline]] void finish_file(const frame& f);
+  [[gnu::noinline]] void finish_files(const frame& f);
   void finish_game_faults(const frame& f);
 
   // Makes `text`, when it is in `copy`, a view of the document's own copy.
@@ -759,25 +767,31 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
   }
 }
 
-void shape_reader::key(std::string_view name, std::size_t at) {
+// A key given again, the one of a hostile document, is counted here; the
+// first of each, and its fault where it is told, go out of line.
+inline void shape_reader::key(std::string_view name, std::size_t at) {
   frame& f = stack_.back();
   const std::less_equal<const char*> not_after;
   const bool in_text =
       not_after(text_.data(), name.data()) &&
       not_after(name.data() + name.size(), text_.data() + text_.size());
-  if (in_text) {
-    f.repeated = !f.keys.insert(name);
-    f.key = name;
-  } else {
+  if (!in_text) {
     escaped_key(f, name);
+  } else {
+    f.repeated = f.keys.contains(name);
+    f.key = name;
+    if (!f.repeated) return new_key(f, name, at);
   }
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;
-    // A key given a million times is counted here, its fault made out of
-    // line for the few that are told.
     if (!faults_.wanted(at)) return faults_.count_one();
     return repeated_key(name, at);
   }
+  if (f.r == role::entry) entry_key(name, at);
+}
+
+void shape_reader::new_key(frame& f, std::string_view name, std::size_t at) {
+  f.keys.insert(name);
   if (f.r == role::entry) entry_key(name, at);
 }
 
@@ -995,20 +1009,12 @@ void shape_reader::finish_game_faults(const frame& f) {
 
 // The frame closing is finished while it is still open, so that its path
 // can be made, and goes after.
-void shape_reader::end_object(std::size_t) {
+inline void shape_reader::end_object(std::size_t) {
   const frame& f = stack_.back();
   switch (f.r) {
     case role::root:
-      if (!has_files_)
-        fault(f.at, "document", [] {
-          return tr("has no {key}").with("key", quoted_key("files"));
-        });
-      break;
     case role::file:
-      if (!has_games_)
-        fault(f.at, "files[0]", [] {
-          return tr("has no {key}").with("key", quoted_key("games"));
-        });
+      finish_file(f);
       break;
     case role::game:
       finish_game(f);
@@ -1022,14 +1028,27 @@ void shape_reader::end_object(std::size_t) {
   stack_.pop_back();
 }
 
-void shape_reader::end_array(std::size_t) {
+inline void shape_reader::end_array(std::size_t) {
   const frame& f = stack_.back();
-  if (f.r == role::files && f.count != 1)
-    fault(f.at, "files", [&] {
-      return tr("holds {count} files; a document to import holds exactly one")
-          .with("count", static_cast<long long>(f.count));
-    });
+  if (f.r == role::files && f.count != 1) finish_files(f);
   stack_.pop_back();
+}
+
+// The document and its file, and the list of files: each closes once.
+void shape_reader::finish_file(const frame& f) {
+  if (f.r == role::root && !has_files_)
+    fault(f.at, "document",
+          [] { return tr("has no {key}").with("key", quoted_key("files")); });
+  if (f.r == role::file && !has_games_)
+    fault(f.at, "files[0]",
+          [] { return tr("has no {key}").with("key", quoted_key("games")); });
+}
+
+void shape_reader::finish_files(const frame& f) {
+  fault(f.at, "files", [&] {
+    return tr("holds {count} files; a document to import holds exactly one")
+        .with("count", static_cast<long long>(f.count));
+  });
 }
 
 }  // namespace
