@@ -279,10 +279,10 @@ class key_set {
     }
     return true;
   }
-  bool contains(std::string_view key) const {
+  [[gnu::always_inline]] bool contains(std::string_view key) const {
     for (std::size_t i = 0; i < listed_; ++i)
       if (same(first_[i], key)) return true;
-    return rest_ && rest_->contains(key);
+    return rest_ && in_rest(key);
   }
 
  private:
@@ -294,12 +294,16 @@ class key_set {
   };
   // The first bytes compared here, and only the rest by memcmp: most keys
   // differ in them, and many are a letter or two.
-  static bool same(const listed_key& a, std::string_view b) {
+  [[gnu::always_inline]] static bool same(const listed_key& a,
+                                          std::string_view b) {
     return a.size == b.size() &&
            (b.empty() ||
             (a.data[0] == b[0] &&
              (b.size() == 1 ||
               std::memcmp(a.data + 1, b.data() + 1, b.size() - 1) == 0)));
+  }
+  [[gnu::noinline]] bool in_rest(std::string_view key) const {
+    return rest_->contains(key);
   }
   std::array<listed_key, 8> first_;
   std::size_t listed_ = 0;
@@ -492,6 +496,9 @@ class shape_reader final : public json_handler {
   [[gnu::noinline]] void escaped_key(frame& f, std::string_view name);
   [[gnu::noinline]] void new_key(frame& f, std::string_view name,
                                  std::size_t at);
+  [[gnu::noinline]] void open_root(value_kind type, std::size_t at,
+                                   const json_scalar* value);
+  void push(role r, value_kind type, std::size_t at, const segment& seg);
   [[gnu::noinline]] role place_root(value_kind type, std::size_t at,
                                     const json_scalar* value);
   [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
@@ -540,24 +547,30 @@ class shape_reader final : public json_handler {
 // counted and done with; place_in asks the rest.
 inline void shape_reader::open(value_kind type, std::size_t at,
                                const json_scalar* value) {
-  role r = role::root;
-  segment seg;
-  if (stack_.empty()) {
-    r = place_root(type, at, value);
-  } else {
-    frame& parent = stack_.back();
-    const bool asked =
-        parent.r != role::other && !(parent.is_object && parent.repeated);
-    if (!asked && value != nullptr) {
-      ++parent.count;
-      return;
-    }
-    seg = parent.is_object ? segment::member(parent.key, stack_.size() == 1)
-                           : segment::element(parent.count);
-    r = asked ? place_in(parent, type, at, value, seg) : role::other;
+  if (stack_.empty()) return open_root(type, at, value);
+  frame& parent = stack_.back();
+  const bool asked =
+      parent.r != role::other && !(parent.is_object && parent.repeated);
+  if (!asked && value != nullptr) {
     ++parent.count;
+    return;
   }
-  if (value != nullptr) return;
+  const segment seg = parent.is_object
+                          ? segment::member(parent.key, stack_.size() == 1)
+                          : segment::element(parent.count);
+  const role r = asked ? place_in(parent, type, at, value, seg) : role::other;
+  ++parent.count;
+  if (value == nullptr) push(r, type, at, seg);
+}
+
+void shape_reader::open_root(value_kind type, std::size_t at,
+                             const json_scalar* value) {
+  const role r = place_root(type, at, value);
+  if (value == nullptr) push(r, type, at, {});
+}
+
+void shape_reader::push(role r, value_kind type, std::size_t at,
+                        const segment& seg) {
   frame& f = stack_.emplace_back();
   f.r = r;
   f.is_object = type == value_kind::object;
@@ -578,7 +591,8 @@ role shape_reader::place_root(value_kind type, std::size_t at,
 role shape_reader::place_in(const frame& parent, value_kind type,
                             std::size_t at, const json_scalar* value,
                             const segment& seg) {
-  auto expect = [&](value_kind wanted, role r) {
+  // Inlined: every entry is asked to be an object here.
+  auto expect = [&](value_kind wanted, role r) __attribute__((always_inline)) {
     if (type == wanted) return r;
     // An element of a ranking is the entry at its place.
     const int rank =
