@@ -73,16 +73,9 @@ constexpr auto score_and_blanks = [] {
 constexpr std::size_t heading_room = 256;
 constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
 
-// Puts the score's last digit in column 3 of `at`, and two blanks after
-// the number; writes 8 bytes. Returns by how many columns a number too wide
-// for four columns widens the line. Inlined into the table loop: in the
-// hardened build g++ would call it.
-[[gnu::always_inline]] inline std::size_t put_score(char* at,
-                                                    std::int16_t score) {
-  if (score >= 0 && score <= 999) [[likely]] {
-    std::memcpy(at, score_and_blanks[score].data(), 8);
-    return 0;
-  }
+// A number outside 0-999, as put_score writes it: out of line, so that the
+// table loop keeps no room for its digits.
+[[gnu::noinline]] std::size_t put_wide_score(char* at, std::int16_t score) {
   char digits[8];
   char* p = std::end(digits);
   int value = score < 0 ? -score : score;
@@ -97,6 +90,19 @@ constexpr std::size_t table_room = heading_room + rank_count * utf8_line_room;
   std::memcpy(at, blanks.data(), 8);
   std::memcpy(at, p, length);
   return length - score_width;
+}
+
+// Puts the score's last digit in column 3 of `at`, and two blanks after
+// the number; writes 8 bytes. Returns by how many columns a number too wide
+// for four columns widens the line. Inlined into the table loop: in the
+// hardened build g++ would call it.
+[[gnu::always_inline]] inline std::size_t put_score(char* at,
+                                                    std::int16_t score) {
+  if (score >= 0 && score <= 999) [[likely]] {
+    std::memcpy(at, score_and_blanks[score].data(), 8);
+    return 0;
+  }
+  return put_wide_score(at, score);
 }
 
 // The four heading lines of each game.
