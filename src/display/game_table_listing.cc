@@ -179,21 +179,53 @@ template <text_form form>
   return out + date_width;
 }
 
+// How the name and the date of a Shift-JIS line are shown: one after the
+// other, or, on a processor with AVX2, both at once.
+struct one_by_one {
+  [[gnu::always_inline]] static void show(char* name_out, char* date_out,
+                                          const score_entry& entry) {
+    shown_field::put<name_width>(name_out, entry.name.data());
+    put_date<text_form::sjis>(date_out, entry, nullptr);
+  }
+};
+
+#if defined(__x86_64__)
+struct both_at_once {
+  [[gnu::target("avx2")]] static void show(char* name_out, char* date_out,
+                                           const score_entry& entry) {
+    static_assert(offsetof(score_entry, date) + date_width >= 16);
+    shown_field::put_two<date_width>(name_out, entry.name.data(), date_out,
+                                     entry.date.data());
+  }
+};
+#endif
+
 // Written once for every entry listed, so it is inlined into the table loop.
-template <text_form form>
+// In Shift-JIS the name takes its 16 columns whatever it holds, and is
+// shown with the date once their places are known.
+template <text_form form, class fields = one_by_one>
 [[gnu::always_inline]] inline char* put_line(char* out, int k,
                                              const score_entry& entry,
                                              shown_names* names) {
   std::memcpy(out, line_starts[k].data(), 8);
-  char* tail =
-      put_field<form, name_width>(out + name_column, entry.name.data(), names);
+  char* const name = out + name_column;
+  char* tail = form == text_form::sjis ? name + name_width
+                                       : put_field<form, name_width>(
+                                             name, entry.name.data(), names);
   const std::size_t wider = put_score(tail, entry.score);
   char* time = tail + time_offset + wider;
   put_play_time(time, entry.time);
   constexpr std::size_t time_width = 8;
   std::memcpy(time + time_width, blanks.data(),
               date_offset - time_offset - time_width);
-  char* end = put_date<form>(time + (date_offset - time_offset), entry, names);
+  char* const date = time + (date_offset - time_offset);
+  char* end;
+  if constexpr (form == text_form::sjis) {
+    fields::show(name, date, entry);
+    end = date + date_width;
+  } else {
+    end = put_date<form>(date, entry, names);
+  }
   *end = '\n';
   return end + 1;
 }
@@ -210,7 +242,7 @@ constexpr std::size_t heading_copy = [] {
 }();
 static_assert(heading_copy<text_form::utf8> <= heading_room);
 
-template <text_form form>
+template <text_form form, class fields = one_by_one>
 [[gnu::always_inline]] inline void print_tables(text_buffer& out,
                                                 const score_book& book,
                                                 int game, shown_names* names) {
@@ -224,10 +256,19 @@ template <text_form form>
     p += h.size;
     const game_table& table = book[static_cast<std::size_t>(g - 1)];
     for (int k = 1; k <= rank_count; ++k)
-      p = put_line<form>(p, k, table[static_cast<std::size_t>(k - 1)], names);
+      p = put_line<form, fields>(p, k, table[static_cast<std::size_t>(k - 1)],
+                                 names);
     out.commit(p);
   }
 }
+
+#if defined(__x86_64__)
+// The Shift-JIS tables built for AVX2, every call within them inlined.
+[[gnu::target("avx2"), gnu::flatten]] void print_sjis_tables_avx2(
+    text_buffer& out, const score_book& book, int game) {
+  print_tables<text_form::sjis, both_at_once>(out, book, game, nullptr);
+}
+#endif
 
 }  // namespace
 
@@ -242,8 +283,11 @@ void append_entry_line(text_buffer& out, int k, const score_entry& entry,
   out.commit(put_line<text_form::utf8>(at, k, entry, &names));
 }
 
-TARVO_VECTOR_CLONES void print_game_tables(text_buffer& out,
-                                           const score_book& book, int game) {
+void print_game_tables(text_buffer& out, const score_book& book, int game) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2"))
+    return print_sjis_tables_avx2(out, book, game);
+#endif
   print_tables<text_form::sjis>(out, book, game, nullptr);
 }
 

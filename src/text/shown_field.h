@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace shown_field {
 
@@ -141,6 +144,64 @@ template <std::size_t width>
   std::memcpy(out, text, sizeof text);
 #endif
 }
+
+#if defined(__x86_64__)
+// With AVX2, for a processor that has it: put<16> of `first` at
+// `first_out` and put_with_blanks<width> of `second` at `second_out` at
+// once, the two fields in the halves of one vector, each half by its own
+// rule of lanes. Not inlined by itself, as its target is not the rest's: a
+// caller built for AVX2 takes it in with [[gnu::flatten]].
+template <std::size_t width>
+[[gnu::target("avx2")]] inline void put_two(char* first_out, const char* first,
+                                            char* second_out,
+                                            const char* second) {
+  // cppcheck-suppress knownConditionTrueFalse
+  static_assert(width <= 16);
+  // The low half as it is; in the high half the second field moved down
+  // from the end of its 16 bytes to lane 0, NULs after it.
+  constexpr auto moved = [] {
+    std::array<char, 32> to{};
+    for (std::size_t i = 0; i < 16; ++i) {
+      to[i] = static_cast<char>(i);
+      to[16 + i] =
+          static_cast<char>(i + 16 - width < 16 ? i + 16 - width : 0x80);
+    }
+    return to;
+  }();
+  const __m256i bytes = _mm256_shuffle_epi8(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(
+                                  reinterpret_cast<const __m128i*>(first))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                  second + width - 16)),
+                              1),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moved.data())));
+  const auto nul_mask = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+  const lane_rule& low =
+      lane_rules[static_cast<unsigned>(__builtin_ctz(nul_mask | 0x10000u))];
+  const lane_rule& high = lane_rules[static_cast<unsigned>(
+      __builtin_ctz((nul_mask >> 16) | 0x10000u))];
+  const __m256i control = _mm256_or_si256(
+      _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1f)), bytes),
+      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7f)));
+  // Each half's rule of lanes, the first field's below the second's.
+  const __m256i past_end = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_load_si128(
+          reinterpret_cast<const __m128i*>(low.past_end.data()))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(high.past_end.data())),
+      1);
+  const __m256i by = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(low.by.data()))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(high.by.data())), 1);
+  const __m256i shown =
+      _mm256_blendv_epi8(bytes, by, _mm256_or_si256(control, past_end));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first_out),
+                   _mm256_castsi256_si128(shown));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(second_out),
+                   _mm256_extracti128_si256(shown, 1));
+}
+#endif
 
 }  // namespace shown_field
 
