@@ -248,18 +248,18 @@ template <text_form form, class fields = one_by_one>
                                                 int game, shown_names* names) {
   const auto& headings =
       form == text_form::sjis ? sjis_headings : utf8_headings;
+  char* p = out.room(game_count * table_room);
   for (int g = 1; g <= game_count; ++g) {
     if (game != 0 && game != g) continue;
     const heading& h = headings[static_cast<std::size_t>(g - 1)];
-    char* p = out.room(table_room);
     std::memcpy(p, h.bytes.data(), heading_copy<form>);
     p += h.size;
     const game_table& table = book[static_cast<std::size_t>(g - 1)];
     for (int k = 1; k <= rank_count; ++k)
       p = put_line<form, fields>(p, k, table[static_cast<std::size_t>(k - 1)],
                                  names);
-    out.commit(p);
   }
+  out.commit(p);
 }
 
 #if defined(__x86_64__)
