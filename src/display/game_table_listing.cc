@@ -179,12 +179,17 @@ template <text_form form>
   return out + date_width;
 }
 
-// How the name and the date of a Shift-JIS line are shown: one after the
-// other, or, on a processor with AVX2, both at once.
+// How the name and the date of a Shift-JIS line are shown, with the two
+// blanks before the date: one after the other, or, on a processor with
+// AVX2, both at once.
+constexpr std::size_t time_width = 8;
+constexpr std::size_t before_date = date_offset - time_offset - time_width;
+
 struct one_by_one {
   [[gnu::always_inline]] static void show(char* name_out, char* date_out,
                                           const score_entry& entry) {
     shown_field::put<name_width>(name_out, entry.name.data());
+    std::memcpy(date_out - before_date, blanks.data(), before_date);
     put_date<text_form::sjis>(date_out, entry, nullptr);
   }
 };
@@ -194,8 +199,8 @@ struct both_at_once {
   [[gnu::target("avx2")]] static void show(char* name_out, char* date_out,
                                            const score_entry& entry) {
     static_assert(offsetof(score_entry, date) + date_width >= 16);
-    shown_field::put_two<date_width>(name_out, entry.name.data(), date_out,
-                                     entry.date.data());
+    shown_field::put_two<date_width, before_date>(
+        name_out, entry.name.data(), date_out - before_date, entry.date.data());
   }
 };
 #endif
@@ -215,15 +220,13 @@ template <text_form form, class fields = one_by_one>
   const std::size_t wider = put_score(tail, entry.score);
   char* time = tail + time_offset + wider;
   put_play_time(time, entry.time);
-  constexpr std::size_t time_width = 8;
-  std::memcpy(time + time_width, blanks.data(),
-              date_offset - time_offset - time_width);
   char* const date = time + (date_offset - time_offset);
   char* end;
   if constexpr (form == text_form::sjis) {
     fields::show(name, date, entry);
     end = date + date_width;
   } else {
+    std::memcpy(date - before_date, blanks.data(), before_date);
     end = put_date<form>(date, entry, names);
   }
   *end = '\n';

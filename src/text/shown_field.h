@@ -147,34 +147,44 @@ template <std::size_t width>
 
 #if defined(__x86_64__)
 // With AVX2, for a processor that has it: put<16> of `first` at
-// `first_out` and put_with_blanks<width> of `second` at `second_out` at
-// once, the two fields in the halves of one vector, each half by its own
-// rule of lanes. Not inlined by itself, as its target is not the rest's: a
-// caller built for AVX2 takes it in with [[gnu::flatten]].
-template <std::size_t width>
+// `first_out`, and `lead` blanks and then put_with_blanks<width> of
+// `second` at `second_out`, at once, the two fields in the halves of one
+// vector, each half by its own rule of lanes; the blanks are a blank byte
+// of the field to the rule. Not inlined by itself, as its target is not the
+// rest's: a caller built for AVX2 takes it in with [[gnu::flatten]].
+template <std::size_t width, std::size_t lead = 0>
 [[gnu::target("avx2")]] inline void put_two(char* first_out, const char* first,
                                             char* second_out,
                                             const char* second) {
   // cppcheck-suppress knownConditionTrueFalse
-  static_assert(width <= 16);
+  static_assert(width + lead <= 16);
   // The low half as it is; in the high half the second field moved down
-  // from the end of its 16 bytes to lane 0, NULs after it.
+  // from the end of its 16 bytes to lane `lead`, NULs about it, and the
+  // blanks put in before it.
   constexpr auto moved = [] {
     std::array<char, 32> to{};
     for (std::size_t i = 0; i < 16; ++i) {
       to[i] = static_cast<char>(i);
-      to[16 + i] =
-          static_cast<char>(i + 16 - width < 16 ? i + 16 - width : 0x80);
+      const std::size_t from = i - lead + 16 - width;
+      to[16 + i] = static_cast<char>(i >= lead && from < 16 ? from : 0x80);
     }
     return to;
   }();
-  const __m256i bytes = _mm256_shuffle_epi8(
-      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(
-                                  reinterpret_cast<const __m128i*>(first))),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                  second + width - 16)),
-                              1),
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moved.data())));
+  constexpr auto leading = [] {
+    std::array<char, 32> blanks{};
+    for (std::size_t i = 0; i < lead; ++i) blanks[16 + i] = ' ';
+    return blanks;
+  }();
+  const __m256i bytes = _mm256_or_si256(
+      _mm256_shuffle_epi8(
+          _mm256_inserti128_si256(
+              _mm256_castsi128_si256(
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+              _mm_loadu_si128(
+                  reinterpret_cast<const __m128i*>(second + width - 16)),
+              1),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moved.data()))),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leading.data())));
   const auto nul_mask = static_cast<unsigned>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
   const lane_rule& low =
