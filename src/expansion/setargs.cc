@@ -176,8 +176,8 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
     else
       slots.append_shared_empty();
     std::size_t pos = 0;
+    // Most arguments fit the string's own room, and take no allocation.
     std::string token;
-    token.reserve(text.size());
     bool is_pattern = false;
     while (next_token(text, pos, token, is_pattern)) {
       if (is_pattern)
