@@ -53,9 +53,9 @@ inline bool unscramble_sse2(const std::uint8_t* stored, __m128i& name,
   const __m128i sums =
       _mm_sad_epu8(_mm_add_epi8(name, _mm_and_si128(high, lanes_1_to_14)),
                    _mm_setzero_si128());
-  const auto sum =
-      stored[0] + static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
-      static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  // The two halves' sums added in the vector, then taken out once.
+  const __m128i total = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+  const auto sum = stored[0] + static_cast<unsigned>(_mm_cvtsi128_si32(total));
   // Bytes 30 and 31 are the last lane of 16 bits, 31 its high half.
   const auto checksum =
       static_cast<std::uint8_t>(_mm_extract_epi16(high, 7) >> 8);
