@@ -25,9 +25,9 @@ WALL_ROUNDS = int(os.environ.get("BENCH_ROUNDS", "30"))
 
 # (instructions ratio, peak memory ratio against cat) at most
 TARGETS = {
-    "display": 3.0,
-    "merge -mt": 4.0,
-    "merge -m": 4.0,
+    "display": 2.0,
+    "merge -mt": 2.5,
+    "merge -m": 2.5,
     "pattern": 1.0,
     "d*/*.scr": 1.0,
     "usage": 1.3,
