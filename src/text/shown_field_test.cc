@@ -42,6 +42,37 @@ TEST(ShownField, EveryImplementationShowsAsTheReference) {
   }
 }
 
+#if defined(__x86_64__)
+// The two fields at once, the second after two blanks, as each alone.
+TEST(ShownField, TwoFieldsAtOnceShowAsEachAlone) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(2240);
+  const unsigned char specials[] = {0, 0, 1, 0x1f, 0x20, 0x7f, 0x80, 0xff};
+  for (int trial = 0; trial < 100000; ++trial) {
+    // The first field, and the second at the end of its 16 bytes.
+    unsigned char first[16];
+    unsigned char second_block[16];
+    for (unsigned char* field : {first, second_block})
+      for (int i = 0; i < 16; ++i)
+        field[i] = rng() % 4 == 0 ? specials[rng() % 8]
+                                  : static_cast<unsigned char>(rng());
+    const char* first_field = reinterpret_cast<const char*>(first);
+    const char* second_field = reinterpret_cast<const char*>(second_block) + 7;
+    char want_first[16];
+    char want_second[18] = {' ', ' '};
+    shown_field::put<16>(want_first, first_field);
+    shown_field::put_with_blanks<9>(want_second + 2, second_field);
+    char got_first[16];
+    char got_second[16];
+    shown_field::put_two<9, 2>(got_first, first_field, got_second,
+                               second_field);
+    ASSERT_EQ(std::string(got_first, 16), std::string(want_first, 16)) << trial;
+    ASSERT_EQ(std::string(got_second, 16), std::string(want_second, 16))
+        << trial;
+  }
+}
+#endif
+
 TEST(ShownField, NarrowFieldsStopAtTheirWidth) {
   char out[10];
   std::memset(out, '#', sizeof out);
