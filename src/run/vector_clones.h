@@ -6,7 +6,10 @@
 #ifndef TARVO_RUN_VECTOR_CLONES_H
 #define TARVO_RUN_VECTOR_CLONES_H
 
-#if defined(__x86_64__) && defined(__has_cpp_attribute)
+// g++ alone: clang++ 14 makes the clones of a C++ function but not the
+// symbol that chooses among them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    defined(__has_cpp_attribute)
 #if __has_cpp_attribute(gnu::target_clones)
 #define TARVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #endif
