@@ -3,8 +3,8 @@
 // is the same SSE2 code; with AVX2 the compiler encodes it with three
 // operands, which spares the copies of vectors SSE2 needs, and these are
 // the loops that run once for every line or record.
-#ifndef TARVO_RUN_VECTOR_CLONES_H
-#define TARVO_RUN_VECTOR_CLONES_H
+#ifndef TARVO_TEXT_VECTOR_CLONES_H
+#define TARVO_TEXT_VECTOR_CLONES_H
 
 // g++ alone: clang++ 14 makes the clones of a C++ function but not the
 // symbol that chooses among them.
