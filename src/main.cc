@@ -32,8 +32,9 @@ arg_list build_arguments(int argc, char** argv, text_form form) {
 
 int main(int argc, char** argv) {
   // The runs hold their output in large pieces themselves (output/console.h):
-  // a buffer of the stream's own would only copy them again.
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // a buffer of the stream's own would only copy them again. Refused, the
+  // stream keeps its buffer, which is right as well.
+  (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
   const platform::locale_choice locale = platform::locale_of_environment();
   const text_form form = locale.form;
   const language lang = locale.lang;
