@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-TARVO, MAKER, SOURCE = sys.argv[1:4]
+TARVO, MAKER, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
 WRITE = "--write" in sys.argv[4:]
 DIGESTS = os.path.join(SOURCE, "tests", "output_digests.txt")
 EXAMPLES = ["alice.scr", "bob.scr", "damaged.scr", "old.scr", "notes.txt"]
