@@ -530,6 +530,29 @@ TEST_F(Edit, AFileDamagedMeanwhileKeepsTheEdit) {
   EXPECT_NE(read_file(file).find("\"mine\""), std::string::npos);
 }
 
+// The same result added by the text and by a merge meanwhile is one
+// result, kept once, as a merge keeps a result two files hold once.
+TEST_F(Edit, AResultBothSidesAddedGoesInOnce) {
+  score_book half = a;
+  for (game_table& t : half) std::fill(t.begin() + 5, t.end(), empty_entry);
+  dir.write("t.scr", score_file_bytes_of(half));
+  score_book one;
+  fill_with_empty(one);
+  one[0][0] = entry("new", 2000);
+  dir.write("n.scr", score_file_bytes_of(one));
+  const run_result r = edit(
+      editor("both.sh",
+             "\"$TARVO\" -mt --json t.scr n.scr |\n"
+             "  sed 's/\"merged\"/\"ok\"/; s/\"rank\": [0-9]*, //' > \"$1\"\n"
+             "\"$TARVO\" -m t.scr n.scr > /dev/null"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const game_table first = target()[0];
+  EXPECT_EQ(
+      std::count_if(first.begin(), first.end(),
+                    [](const score_entry& e) { return name_of(e) == "new"; }),
+      1);
+}
+
 // What follows the records counts as a change too, however long the file:
 // the edit goes into the newer file, as a merge would write it.
 TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
