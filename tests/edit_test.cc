@@ -553,6 +553,17 @@ TEST_F(Edit, AResultBothSidesAddedGoesInOnce) {
       1);
 }
 
+// A file removed while the editor runs is no file to put the change into:
+// the save is refused, as a merge's is, and the edit kept; the file is never
+// made again of the change alone, without the entries the text held.
+TEST_F(Edit, AFileRemovedMeanwhileIsNotMadeAgainOfTheChangeAlone) {
+  const run_result r =
+      edit(editor("remove.sh", "rm t.scr\nsed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(dir.exists("t.scr"));
+  EXPECT_NE(read_file(kept_file()).find("\"mine\""), std::string::npos);
+}
+
 // What follows the records counts as a change too, however long the file:
 // the edit goes into the newer file, as a merge would write it.
 TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
