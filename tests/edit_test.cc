@@ -780,6 +780,16 @@ TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
   EXPECT_FALSE(dir.exists("none.scr"));
 }
 
+// The text of a missing file laid out anew holds what it held: no file is
+// made, as where it comes back as it went.
+TEST_F(Edit, AMissingFilesTextLaidOutAnewMakesNoFile) {
+  const run_result r = run_tarvo(dir.path(), {"--edit", "new.scr"}, {}, "",
+                                 env(editor("layout.sh", "echo >> \"$1\"")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvo: new.scr: no changes\n");
+  EXPECT_FALSE(dir.exists("new.scr"));
+}
+
 TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {
   std::string bytes = score_file_bytes_of(a);
   bytes[40 * 32 + 5] = static_cast<char>(bytes[40 * 32 + 5] ^ 0x55);
