@@ -349,8 +349,9 @@ bool FaultInjection::told_as_it_is(const scratch_dir& dir, const run_result& r,
               std::string::npos)
         << r.out;
     // A fault the save met is in the document too, written or not.
-    if (r.err.find(error_text(EIO)) != std::string::npos)
+    if (r.err.find(error_text(EIO)) != std::string::npos) {
       EXPECT_NE(r.out.find("\"error\": "), std::string::npos) << r.out;
+    }
   } else {
     const texts::sjis_text& end = is_new ? texts::done : texts::cannot_write;
     EXPECT_TRUE(r.out.ends_with(std::string(end.sjis) + "\n")) << r.out;
