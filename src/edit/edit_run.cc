@@ -381,7 +381,7 @@ int edit_run::save(const score_book& book) {
   written_ = now.written();
   if (run_.settings.changes) {
     end_quiet_lines(run_.out, now.status());
-    print_changes(run_.out, ranking_changes(now.book(), now.result()), {});
+    print_changes(run_.out, ranking_changes(now.book(), now.saved()), {});
   }
   remove_file();
   // What could not be read of a damaged file is not in the text.

@@ -76,7 +76,7 @@ merge_outcome merge_files(run& r, target& t) {
     return merged;
   });
   // What went in, where another run created the file first.
-  r.working_book = t.result();
+  r.working_book = t.saved();
   return outcome;
 }
 

@@ -86,7 +86,7 @@ class target {
   const score_book& book() const { return book_; }
   // The book saved: the one given, or what the run made of a file that
   // took the name of a missing target meanwhile.
-  const score_book& result() const { return result_; }
+  const score_book& saved() const { return result_; }
   // The same file as `other` took (both missing, or the same version).
   bool same_file_as(const target& other) const;
   // The name its copy is kept as when it is damaged, beside the file the
@@ -120,8 +120,7 @@ class target {
   void leave_as_is();
   int keep_damaged(std::string& failed_path);
   bool take_appeared(const rebase_book& rebase, score_book& book,
-                     target_kind& taken_kind, bool& holds_it,
-                     message& refusal);
+                     target_kind& taken_kind, bool& holds_it, message& refusal);
   bool unchanged(const score_book& result) const;
   void end_save(platform::replace_result result, int error, int restore_error,
                 const std::string& failed_path, const message& refusal);
