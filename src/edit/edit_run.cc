@@ -331,6 +331,8 @@ std::optional<score_book> edit_run::onto_newer(const score_book& book,
     say_conflicts(merged.conflicts);
     return std::nullopt;
   }
+  // Where the newer file holds the edit already, the save says so.
+  if (holds_same_entries(now.book(), merged.book)) return merged.book;
   // TRANSLATORS: {count} entries of the newer file came from the other
   // run.
   say_about(tr("changed since the edit began; your changes went into the "
