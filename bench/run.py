@@ -39,6 +39,21 @@ TARGETS = {
     "merge -mt --changes": 1.2,
     "hostile import": 0.05,
 }
+# Documents of 1 MiB each of a shape that makes a reader work: each no
+# dearer than a tenth of jq -c . of it, and under 16 MiB.
+HOSTILE_SHAPES = ["empty entries", "escapes", "unknown keys", "empty games",
+                  "nesting", "long number"]
+for shape in HOSTILE_SHAPES:
+    TARGETS["hostile: " + shape] = 0.1
+MEMORY_LIMIT_KIB = {"hostile: " + shape: 16 * 1024 for shape in HOSTILE_SHAPES}
+# A row measured against the display or -mt, which got cheaper, meets its
+# target, or else costs no more instructions than it did before they did
+# (the results of 2027-01-05 04:16 UTC).
+KEEP_INSTRUCTIONS = {
+    "display UTF-8": 547959,
+    "display --json": 1209180,
+    "merge -mt --changes": 555959,
+}
 # A case that must hold a document whole may use its size besides.
 MEMORY_EXTRA_KIB = {"hostile import": 1024}
 MEMORY_TARGET = 1.5
@@ -115,6 +130,41 @@ def make_hostile_document():
     with open(doc, "w", encoding="utf-8") as f:
         f.write(text)
     return "hostile.json"
+
+
+def make_hostile_shapes():
+    """The documents of HOSTILE_SHAPES, each filled to 1 MiB: the empty
+    entries of one game ([{},{},...], four faults each), one name of
+    escapes, one entry of a key given again and again, games that list
+    nothing, arrays nested as deep as the text goes, and one number of a
+    million digits."""
+    mib = 1024 * 1024
+
+    def fill(head, unit, tail, sep=","):
+        n = (mib - len(head) - len(tail)) // (len(unit) + len(sep))
+        return head + sep.join([unit] * n) + tail
+
+    game = '{"files": [{"games": [{"game": 1, "ranking": ['
+    end = ']}]}]}'
+    texts = {
+        "empty entries": fill(game, "{}", end),
+        "escapes": fill(game + '{"name": "', r"\u00e9\ud83d\ude00",
+                        '", "score": 1, "seconds": 1, "date": "d"}' + end,
+                        sep=""),
+        "unknown keys": fill(game + "{", '"u": 0', "}" + end),
+        "empty games": fill('{"files": [{"games": [',
+                            '{"game": 1, "ranking": []}', "]}]}"),
+        "nesting": "[" * (mib // 2) + "]" * (mib // 2),
+        "long number": (game + '{"name": "a", "score": ' + "1" * (mib - 200) +
+                        ', "seconds": 1, "date": "d"}' + end),
+    }
+    names = {}
+    for shape, text in texts.items():
+        name = "hostile_%s.json" % shape.replace(" ", "_")
+        with open(os.path.join(WORK, name), "w") as f:
+            f.write(text)
+        names[shape] = name
+    return names
 
 
 def instructions(cmd, env, before=None, cwd=WORK):
@@ -197,6 +247,7 @@ def main():
     jq = shutil.which("jq")
     doc = make_document(paths[0])
     hostile = make_hostile_document()
+    shapes = make_hostile_shapes()
     target_paths = ["target.scr"] + paths[1:]
     cases = [
         ("display", [TARVO] + paths, [cat] + paths, None),
@@ -220,6 +271,10 @@ def main():
          [TARVO, "-mt"] + paths, None),
         ("hostile import", [TARVO, "--import", hostile, "target.scr"],
          [jq, "-c", ".", hostile], lambda: reset_target(paths)),
+    ] + [
+        ("hostile: " + shape, [TARVO, "--import", shapes[shape], "target.scr"],
+         [jq, "-c", ".", shapes[shape]], lambda: reset_target(paths))
+        for shape in HOSTILE_SHAPES
     ]
     make_merged(paths)
     reset_target(paths)
@@ -232,11 +287,14 @@ def main():
         ratio = r["instr"] / r["ref_instr"]
         mem = r["peak"] / cat_peak
         extra = MEMORY_EXTRA_KIB.get(r["name"], 0)
-        ok = (ratio <= TARGETS[r["name"]]
-              and r["peak"] <= MEMORY_TARGET * cat_peak + extra)
+        memory_limit = MEMORY_LIMIT_KIB.get(r["name"],
+                                            MEMORY_TARGET * cat_peak + extra)
+        cheap = (ratio <= TARGETS[r["name"]]
+                 or r["instr"] <= KEEP_INSTRUCTIONS.get(r["name"], -1))
+        ok = cheap and r["peak"] <= memory_limit
         failed |= not ok
-        # Targets below 0.1 need more digits.
-        digits = 2 if TARGETS[r["name"]] >= 0.1 else 4
+        # Targets of 0.1 and below need more digits.
+        digits = 2 if TARGETS[r["name"]] > 0.1 else 4
         rows.append("| %s | %d | %d | %.*f | %s | %.2f | %d | %.2f | %s |" % (
             r["name"], r["instr"], r["ref_instr"], digits, ratio, TARGETS[r["name"]],
             r["wall"], r["peak"], mem, "ok" if ok else "MISSED"))
@@ -250,7 +308,13 @@ def main():
             " (which writes); merge -mt --changes: merge -mt of the same files;"
             " hostile import of a 1 MB name of characters Shift-JIS cannot hold:"
             " jq -c . of it (its memory target allows the 1 MiB document besides);"
-            " tarvo runs with LC_ALL=C unless the case says otherwise")
+            " hostile: a shape of 1 MiB document (make_hostile_shapes): jq -c . of it"
+            " (memory target: under 16 MiB);"
+            " tarvo runs with LC_ALL=C unless the case says otherwise;"
+            " display UTF-8, display --json and merge -mt --changes meet their"
+            " target or cost no more instructions than before the display and"
+            " -mt got cheaper (%s)" % ", ".join(
+                "%s %d" % kv for kv in KEEP_INSTRUCTIONS.items()))
     table = "\n".join([
         "| case | tarvo instr | ref instr | ratio | target | wall ratio (median) | tarvo peak KiB | peak / cat | |",
         "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |",

@@ -236,8 +236,10 @@ struct path_key {
   std::optional<platform::file_id> file;
   std::string folded;
 
+  // `path` views one of the argument list's C strings, so a NUL follows
+  // it.
   path_key(std::string_view path, file_identifier identify) {
-    if (identify != nullptr) file = identify(std::string(path));
+    if (identify != nullptr) file = identify(path.data());
     if (file) return;
     folded = path;
     for (char& c : folded) c = ascii_lower(c);
@@ -575,6 +577,7 @@ parse_result parse_options(std::span<const char* const> args,
   std::pmr::monotonic_buffer_resource key_pool(key_space.data(),
                                                key_space.size());
   path_keys keys(&key_pool);
+  keys.reserve(args.size());
   settings.files.reserve(max_files);
   const auto a_name = [&](std::size_t i) {
     return i < from_pattern.size() && from_pattern[i];

@@ -88,8 +88,7 @@ message import_took_document_text(const std::string& doc, text_form form);
 message left_out_text(std::size_t count, const std::string& first, bool merge);
 
 // Tells which file a path reaches (platform::identify_file in the program).
-using file_identifier =
-    std::optional<platform::file_id> (*)(const std::string&);
+using file_identifier = std::optional<platform::file_id> (*)(const char*);
 
 // Fills the settings from the arguments (the program's path excluded), and
 // tells the run they ask for, or the refusal. An option that cannot be read

@@ -323,7 +323,8 @@ TEST(ParseOptions, NamesFromPatternsAndArgumentsAfterDashDashAreFiles) {
 
 // Paths that reach a file: "f*" the same file f, "g*" the file g; others
 // reach none.
-std::optional<platform::file_id> fake_identify(const std::string& path) {
+std::optional<platform::file_id> fake_identify(const char* c_path) {
+  const std::string_view path = c_path;
   if (path.starts_with("f")) return platform::file_id{1, 10};
   if (path.starts_with("g")) return platform::file_id{1, 20};
   return std::nullopt;

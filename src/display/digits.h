@@ -25,12 +25,27 @@ inline constexpr auto score_columns = [] {
   return table;
 }();
 
-// "mm:ss" of 0 to 3599 seconds.
-inline constexpr auto minutes_seconds = [] {
-  std::array<std::array<char, 5>, 3600> table{};
+// The eight columns of "hh:mm:ss" in two parts that fill each other's
+// blanks, so that a play time is two loads, an or and a store: "hh:" of 0
+// to 23 hours, then "mm:ss" of 0 to 3599 seconds after three NULs.
+inline constexpr auto hours_part = [] {
+  std::array<std::array<char, 8>, 24> table{};
+  for (int i = 0; i < 24; ++i)
+    table[i] = {two_digits[i][0], two_digits[i][1], ':'};
+  return table;
+}();
+
+inline constexpr auto minutes_seconds_part = [] {
+  std::array<std::array<char, 8>, 3600> table{};
   for (int i = 0; i < 3600; ++i)
-    table[i] = {two_digits[i / 60][0], two_digits[i / 60][1], ':',
-                two_digits[i % 60][0], two_digits[i % 60][1]};
+    table[i] = {'\0',
+                '\0',
+                '\0',
+                two_digits[i / 60][0],
+                two_digits[i / 60][1],
+                ':',
+                two_digits[i % 60][0],
+                two_digits[i % 60][1]};
   return table;
 }();
 

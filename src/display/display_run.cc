@@ -23,13 +23,10 @@ void put_status(console& out, load_status status) {
 }  // namespace
 
 void print_selected_games(console& out, const score_book& book, int game) {
-  for (int g = 1; g <= game_count; ++g) {
-    if (game != 0 && game != g) continue;
-    if (out.names() == nullptr)
-      print_game_table(out.text, book, g);
-    else
-      print_game_table(out.text, book, g, *out.names());
-  }
+  if (out.names() == nullptr)
+    print_game_tables(out.text, book, game);
+  else
+    print_game_tables(out.text, book, game, *out.names());
 }
 
 int run_display(run& r) {

@@ -17,6 +17,12 @@ void print_game_table(text_buffer& out, const score_book& book, int g);
 void print_game_table(text_buffer& out, const score_book& book, int g,
                       shown_names& names);
 
+// The tables of game `game` (1-7), or of every game for 0, each as
+// print_game_table appends it, in Shift-JIS and in UTF-8.
+void print_game_tables(text_buffer& out, const score_book& book, int game);
+void print_game_tables(text_buffer& out, const score_book& book, int game,
+                       shown_names& names);
+
 // One entry line of the Shift-JIS listing, rank k counted from 1.
 void append_entry_line(text_buffer& out, int k, const score_entry& entry);
 

@@ -7,6 +7,18 @@
 
 #include "display/digits.h"
 
+// u / 3600 for every u under a day, by a multiply that stays within 32 bits
+// and takes its factor as an immediate: the compiler's own needs a register
+// for it, which the listing's loop has none to spare for.
+constexpr std::uint32_t hours_of_day(std::uint32_t u) {
+  return u * 37283u >> 27;
+}
+static_assert([] {
+  for (std::uint32_t u = 0; u < 86400; ++u)
+    if (hours_of_day(u) != u / 3600) return false;
+  return true;
+}());
+
 // Writes "hh:mm:ss" of a play time in seconds at `out`; it wraps at whole
 // days, so 86400 seconds show as 00:00:00.
 inline void put_play_time(char* out, std::int32_t seconds) {
@@ -20,9 +32,14 @@ inline void put_play_time(char* out, std::int32_t seconds) {
   // In unsigned arithmetic the compiler sees both indexes within their
   // tables, and checks neither.
   const auto u = static_cast<std::uint32_t>(s);
-  std::memcpy(out, two_digits[u / 3600].data(), 2);
-  out[2] = ':';
-  std::memcpy(out + 3, minutes_seconds[u % 3600].data(), 5);
+  const std::uint32_t h = hours_of_day(u);
+  std::uint64_t hours;
+  std::uint64_t rest;
+  std::memcpy(&hours, hours_part.data() + h, sizeof hours);
+  std::memcpy(&rest, minutes_seconds_part.data() + (u - h * 3600),
+              sizeof rest);
+  const std::uint64_t text = hours | rest;
+  std::memcpy(out, &text, sizeof text);
 }
 
 inline std::array<char, 8> format_play_time(std::int32_t seconds) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,66 +15,66 @@
 namespace {
 
 constexpr char shared_empty[] = "";
+constexpr char heap_exhausted[] = "not enought mem\r\n";
 
-// Entries collect here, entry 0 first, until the vector is made at the end.
+// Entries collect here, entry 0 first, their bytes one after another, until
+// the list is made at the end in one block.
 class slot_table {
  public:
-  slot_table() = default;
+  // Room for `bytes` of entries before the first growth.
+  explicit slot_table(std::size_t bytes) { bytes_.reserve(bytes); }
   slot_table(const slot_table&) = delete;
   slot_table& operator=(const slot_table&) = delete;
-  // An expansion that stopped frees what it had made.
-  ~slot_table() {
-    if (finished_) return;
-    for (int i = 0; i < count_; ++i)
-      if (slots_[i] != shared_empty) std::free(const_cast<char*>(slots_[i]));
-  }
 
   void append(std::string_view directory, std::string_view name,
               bool from_pattern = false) {
-    char* block =
-        static_cast<char*>(xmalloc(directory.size() + name.size() + 1));
-    char* end = std::copy(directory.begin(), directory.end(), block);
-    *std::copy(name.begin(), name.end(), end) = '\0';
-    push(block, from_pattern);
+    push(bytes_.size(), from_pattern);
+    bytes_.append(directory).append(name).push_back('\0');
   }
 
-  // The count is checked before the store, so that no entry lands past the
-  // table; the one that would be the 1024th stops the expansion (and is
-  // freed here, as the table does not hold it).
-  void push(const char* entry, bool from_pattern = false) {
-    if (count_ >= max_arg_entries) {
-      if (entry != shared_empty) std::free(const_cast<char*>(entry));
-      throw expansion_stop{"too many args\r\n"};
-    }
-    from_pattern_[count_] = from_pattern;
-    slots_[count_++] = entry;
-  }
+  // Entry 0 where it is the shared empty string.
+  void append_shared_empty() { push(shared_empty_at); }
 
   int count() const { return count_; }
 
   void sort_from(int first) {
-    std::sort(
-        slots_.begin() + first, slots_.begin() + count_,
-        [](const char* a, const char* b) { return compare_names(a, b) < 0; });
+    std::sort(starts_.begin() + first, starts_.begin() + count_,
+              [this](std::size_t a, std::size_t b) {
+                return compare_names(bytes_.data() + a, bytes_.data() + b) < 0;
+              });
   }
 
-  arg_list finish() {
-    slots_[count_] = nullptr;
-    const std::size_t bytes = sizeof(const char*) * (count_ + 1);
-    auto vector = static_cast<const char**>(xmalloc(bytes));
-    std::memcpy(vector, slots_.data(), bytes);
-    finished_ = true;
+  arg_list finish() const {
+    const std::size_t vector_bytes = sizeof(const char*) * (count_ + 1);
+    auto vector =
+        static_cast<const char**>(xmalloc(vector_bytes + bytes_.size()));
+    char* strings = reinterpret_cast<char*>(vector) + vector_bytes;
+    std::memcpy(strings, bytes_.data(), bytes_.size());
+    for (int i = 0; i < count_; ++i)
+      vector[i] =
+          starts_[i] == shared_empty_at ? shared_empty : strings + starts_[i];
+    vector[count_] = nullptr;
     arg_list list(count_, vector);
     list.from_pattern = from_pattern_;
     return list;
   }
 
  private:
-  std::array<const char*, max_arg_entries + 1>
-      slots_;  // only [0, count_] are read
+  static constexpr std::size_t shared_empty_at = SIZE_MAX;
+
+  // The count is checked before the store, so that no entry lands past the
+  // table; the one that would be the 1024th stops the expansion.
+  void push(std::size_t start, bool from_pattern = false) {
+    if (count_ >= max_arg_entries) throw expansion_stop{"too many args\r\n"};
+    from_pattern_[count_] = from_pattern;
+    starts_[count_++] = start;
+  }
+
+  std::string bytes_;  // each entry's, then a NUL
+  // Where each entry starts in `bytes_`; only [0, count_) are read.
+  std::array<std::size_t, max_arg_entries> starts_;
   std::array<bool, max_arg_entries + 1> from_pattern_{};
   int count_ = 0;
-  bool finished_ = false;  // the list owns the entries
 };
 
 // The paths that a directory component takes each of `paths` to: for a
@@ -155,20 +157,11 @@ arg_list::arg_list(arg_list&& other) noexcept
   other.arg_vector = nullptr;
 }
 
-arg_list::~arg_list() {
-  if (arg_vector == nullptr) return;
-  for (int i = 0; i < arg_count; ++i)
-    if (arg_vector[i] != shared_empty)
-      std::free(const_cast<char*>(arg_vector[i]));
-  std::free(static_cast<void*>(arg_vector));
-}
+arg_list::~arg_list() { std::free(static_cast<void*>(arg_vector)); }
 
-const char* copy_program_path(std::string_view path, int platform_version) {
+bool program_path_kept(std::string_view path, int platform_version) {
   constexpr std::size_t longest = 125;
-  if (platform_version < 3 || path.size() > longest) return shared_empty;
-  char* copy = static_cast<char*>(xmalloc(path.size() + 1));
-  *std::copy(path.begin(), path.end(), copy) = '\0';
-  return copy;
+  return platform_version >= 3 && path.size() <= longest;
 }
 
 arg_list expand_args(std::string_view text, std::uint8_t attributes,
@@ -176,8 +169,12 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
                      int platform_version) {
   text = trimmed_command_text(text);
   try {
-    slot_table slots;
-    slots.push(copy_program_path(program_path, platform_version));
+    // Plain arguments take the text's bytes and a NUL each, about.
+    slot_table slots(program_path.size() + text.size() + 64);
+    if (program_path_kept(program_path, platform_version))
+      slots.append({}, program_path);
+    else
+      slots.append_shared_empty();
     std::size_t pos = 0;
     std::string token;
     token.reserve(text.size());
@@ -192,6 +189,10 @@ arg_list expand_args(std::string_view text, std::uint8_t attributes,
   } catch (const expansion_stop& stop) {
     arg_list failed;
     failed.failure = stop.message;
+    return failed;
+  } catch (const std::bad_alloc&) {
+    arg_list failed;
+    failed.failure = heap_exhausted;
     return failed;
   }
 }
@@ -211,6 +212,6 @@ int compare_names(const char* a, const char* b) {
 
 void* xmalloc(std::size_t size) {
   void* block = std::malloc(size);
-  if (block == nullptr) throw expansion_stop{"not enought mem\r\n"};
+  if (block == nullptr) throw expansion_stop{heap_exhausted};
   return block;
 }

@@ -22,8 +22,8 @@ inline constexpr std::string_view literal_option = "--literal";
 inline constexpr int max_arg_entries = 1023;
 
 // The argument list: arg_vector[0] is the program's path or "", entries 1 to
-// arg_count - 1 the arguments, then a null. It owns its strings and vector,
-// each allocated once at exactly its size, and frees them when it goes.
+// arg_count - 1 the arguments, then a null. It owns its vector and strings,
+// allocated in one block at exactly their size, and frees it when it goes.
 class arg_list {
  public:
   arg_list() = default;
@@ -43,10 +43,10 @@ class arg_list {
   const char* failure = nullptr;
 };
 
-// The program's path as entry 0: a copy of `path`, or the shared empty
-// string on a platform older than version 3 or for a path over 125 bytes.
-// Throws expansion_stop where the heap is exhausted.
-const char* copy_program_path(std::string_view path, int platform_version);
+// Whether entry 0 is a copy of the program's path `path`; else it is the
+// shared empty string, on a platform older than version 3 or for a path
+// over 125 bytes.
+bool program_path_kept(std::string_view path, int platform_version);
 
 // Splits the text and expands its patterns, `attributes` asking for the
 // kind of entry the last component of a pattern takes. `program_path` and

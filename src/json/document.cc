@@ -1,8 +1,13 @@
 #include "json/document.h"
 
+#include <algorithm>
+#include <cstring>
 #include <forward_list>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -10,6 +15,7 @@
 #include "json/exported_text.h"
 #include "json/iso_date.h"
 #include "json/json_reader.h"
+#include "json/json_text_reader.h"
 #include "json/quoted_text.h"
 #include "text/sjis_texts.h"
 
@@ -51,6 +57,34 @@ std::string key_segment(std::string_view key, bool of_document) {
 
 std::string index_segment(std::size_t index) {
   return "[" + std::to_string(index) + "]";
+}
+
+// How a path names a value after its parent, kept as its parts: the text
+// is made only for a path that is told or kept.
+struct segment {
+  bool is_key = false;
+  bool of_document = false;  // a member of the document itself
+  std::string_view key;      // a member's, valid while its parent is open
+  std::size_t index = 0;     // an element's
+
+  static segment member(std::string_view key, bool of_document) {
+    return {true, of_document, key, 0};
+  }
+  static segment element(std::size_t index) {
+    return {false, false, {}, index};
+  }
+  std::string text() const {
+    return is_key ? key_segment(key, of_document) : index_segment(index);
+  }
+};
+
+// The text of a path given as it is, or as what makes it.
+template <class Where>
+std::string path_text(const Where& where) {
+  if constexpr (std::is_invocable_v<const Where&>)
+    return where();
+  else
+    return std::string(where);
 }
 
 // A number as written, cut at 40 characters as quotes are.
@@ -228,6 +262,62 @@ document_value value_of(value_kind type, std::size_t at,
   return v;
 }
 
+// The keys of an object, to tell one given twice. The first few are listed
+// and looked through, as nearly every object has a handful; the rest go to
+// a set, so that a mebibyte of keys costs little more than a few.
+class key_set {
+ public:
+  // Adds `key`, which stays valid while the set is used, unless it is in
+  // the set; false when it was.
+  bool insert(std::string_view key) {
+    if (contains(key)) return false;
+    if (listed_ < first_.size()) {
+      first_[listed_++] = {key.data(), key.size()};
+    } else {
+      if (!rest_) rest_.emplace();
+      rest_->insert(key);
+    }
+    return true;
+  }
+  [[gnu::always_inline]] bool contains(std::string_view key) const {
+    for (std::size_t i = 0; i < listed_; ++i)
+      if (same(first_[i], key)) return true;
+    return rest_ && in_rest(key);
+  }
+
+ private:
+  // Set only up to listed_: a string_view would be cleared for every
+  // object made, and most have fewer keys than room.
+  struct listed_key {
+    const char* data;
+    std::size_t size;
+  };
+  // The first bytes compared here, and only the rest by memcmp: most keys
+  // differ in them, and many are a letter or two.
+  [[gnu::always_inline]] static bool same(const listed_key& a,
+                                          std::string_view b) {
+    return a.size == b.size() &&
+           (b.empty() ||
+            (a.data[0] == b[0] &&
+             (b.size() == 1 ||
+              std::memcmp(a.data + 1, b.data() + 1, b.size() - 1) == 0)));
+  }
+  [[gnu::noinline]] bool in_rest(std::string_view key) const {
+    return rest_->contains(key);
+  }
+  std::array<listed_key, 8> first_;
+  std::size_t listed_ = 0;
+  std::optional<std::unordered_set<std::string_view>> rest_;
+};
+
+// Makes `x` anew in its place, which costs less than assigning it a new one
+// member by member: once for every entry and game read.
+template <class T>
+void anew(T& x) {
+  std::destroy_at(&x);
+  std::construct_at(&x);
+}
+
 class shape_reader final : public json_handler {
  public:
   shape_reader(std::string_view text, document_source source)
@@ -236,7 +326,8 @@ class shape_reader final : public json_handler {
   }
 
   document read() {
-    if (std::optional<json_syntax_fault> f = read_json(text_, *this)) {
+    if (std::optional<json_syntax_fault> f =
+            json_reading::text_reader<shape_reader>(text_, *this).run()) {
       if (f->not_utf8 && source_ == document_source::edited)
         // TRANSLATORS: {fault} is the fault of a byte that is not UTF-8.
         f->what = tr("{fault}: save the text as UTF-8 (an edit's text is "
@@ -249,13 +340,16 @@ class shape_reader final : public json_handler {
     return std::move(out_);
   }
 
-  void start_object(std::size_t at) override {
+  // The reading loop (json/json_text_reader.h) calls these for every
+  // value and key, and has them inlined.
+  [[gnu::always_inline]] void start_object(std::size_t at) override {
     open(value_kind::object, at, nullptr);
   }
-  void start_array(std::size_t at) override {
+  [[gnu::always_inline]] void start_array(std::size_t at) override {
     open(value_kind::array, at, nullptr);
   }
-  void scalar(const json_scalar& value, std::size_t at) override {
+  [[gnu::always_inline]] void scalar(const json_scalar& value,
+                                     std::size_t at) override {
     const value_kind type =
         value.type == json_scalar::kind::null      ? value_kind::null
         : value.type == json_scalar::kind::boolean ? value_kind::boolean
@@ -263,26 +357,36 @@ class shape_reader final : public json_handler {
                                                    : value_kind::string;
     open(type, at, &value);
   }
-  void key(std::string_view name, std::size_t at) override;
-  void end_object(std::size_t at) override;
-  void end_array(std::size_t at) override;
+  [[gnu::always_inline]] void key(std::string_view name,
+                                  std::size_t at) override;
+  [[gnu::noinline]] void entry_key(std::string_view name, std::size_t at);
+  [[gnu::always_inline]] void end_object(std::size_t at) override;
+  [[gnu::always_inline]] void end_array(std::size_t at) override;
 
  private:
   struct frame {
+    // Its own constructor, not a defaulted one: made anew for every value
+    // read, it is not zeroed whole before its members are set.
+    frame() {}
     role r = role::other;
     bool is_object = false;
     std::size_t at = 0;
-    std::string segment;    // how the path names it after its parent
+    segment seg;            // how the path names it after its parent
     std::size_t count = 0;  // an array's elements so far
     // An object's keys so far: views of the text, or of `copies` for keys
-    // written with escapes, so that a mebibyte of keys costs little more.
-    std::unordered_set<std::string_view> keys;
+    // written with escapes.
+    key_set keys;
     std::forward_list<std::string> copies;
-    std::string key;        // the member being read
+    // The member being read: its key, in the text or in `key_copy`.
+    std::string_view key;
+    std::string key_copy;
     bool repeated = false;  // its key was given before
   };
 
   struct entry_state {
+    // Its own constructor, not a defaulted one: made anew for every
+    // entry read, it is not zeroed whole before its members are set.
+    entry_state() {}
     std::size_t at = 0;
     bool whole = true;
     bool has_name = false, has_score = false, has_seconds = false,
@@ -303,8 +407,9 @@ class shape_reader final : public json_handler {
   };
 
   struct game_state {
+    // As entry_state.
+    game_state() {}
     std::size_t at = 0;
-    std::string path;
     bool has_number = false;
     std::optional<std::int64_t> number;
     std::size_t number_at = 0;
@@ -317,15 +422,29 @@ class shape_reader final : public json_handler {
     bool unnumbered = false;        // a fault kept before its number was read
   };
 
-  // The path of the frames open up to and with `depth`, then `segment`.
-  std::string path(std::size_t depth, std::string_view segment = {}) const {
+  // The path of the frames open up to and with `depth`, then `last`.
+  std::string path(std::size_t depth,
+                   const std::optional<segment>& last = {}) const {
     std::string out;
     for (std::size_t k = 1; k <= depth && k < stack_.size(); ++k)
-      out += stack_[k].segment;
-    out += segment;
+      out += stack_[k].seg.text();
+    if (last) out += last->text();
     return out.empty() ? "document" : out;
   }
   std::string here() const { return path(stack_.size() - 1); }
+  // What makes the path of the value at `last` in the innermost frame, or
+  // of the innermost frame and then `member` (".time").
+  auto path_to(segment last) const {
+    return [this, last] { return path(stack_.size() - 1, last); };
+  }
+  auto here_then(std::string_view member) const {
+    return [this, member] { return here() + std::string(member); };
+  }
+  // The game open (the fifth frame) and the entry open (the seventh), as
+  // their paths name them.
+  static constexpr std::size_t game_depth = 4;
+  static constexpr std::size_t entry_depth = 6;
+  std::string game_path() const { return path(game_depth); }
 
   // The place at `where`, in the game open (its fifth frame) and the entry
   // open (an element of its ranking, the sixth), or the entry at `rank`.
@@ -343,39 +462,60 @@ class shape_reader final : public json_handler {
     return p;
   }
 
-  void fault(std::size_t at, const std::string& where, message what,
+  // A fault at `at`, in the place `where` names, of which `what` makes the
+  // message. The path (`where` may be what makes it) and the message are
+  // made only for a fault among those kept: past them a fault costs its
+  // count alone.
+  template <class Where, class What>
+  void fault(std::size_t at, const Where& where, const What& what,
              int rank = 0) {
-    if (faults_.wanted(at))
-      faults_.add(at, place_of(where, rank), std::move(what));
-    else
-      faults_.add(at, {});
+    if (!faults_.wanted(at)) return faults_.count_one();
+    faults_.add(at, place_of(path_text(where), rank), what());
   }
   // A value of the wrong kind.
-  void wrong(std::size_t at, const std::string& where, value_kind type,
+  template <class Where>
+  void wrong(std::size_t at, const Where& where, value_kind type,
              const json_scalar* value, value_kind wanted, int rank = 0) {
-    if (!faults_.wanted(at)) return faults_.add(at, {});
     // TRANSLATORS: {value} is a JSON value or "an array", "an object";
     // {kind} is "an integer", "a string" and the like.
-    fault(at, where,
-          tr("is {value}, not {kind}")
+    fault(
+        at, where,
+        [&] {
+          return tr("is {value}, not {kind}")
               .with("value", shown(type, value))
-              .with("kind", kind_name(wanted)),
-          rank);
+              .with("kind", kind_name(wanted));
+        },
+        rank);
   }
 
-  void open(value_kind type, std::size_t at, const json_scalar* value);
-  role place(value_kind type, std::size_t at, const json_scalar* value,
-             std::string& segment);
+  // Inlined into the reading loop (json/json_text_reader.h), which calls
+  // it for nearly every value.
+  [[gnu::always_inline]] void open(value_kind type, std::size_t at,
+                                   const json_scalar* value);
+  [[gnu::noinline]] void repeated_key(std::string_view name, std::size_t at);
+  [[gnu::noinline]] void escaped_key(frame& f, std::string_view name);
+  [[gnu::noinline]] void new_key(frame& f, std::string_view name,
+                                 std::size_t at);
+  [[gnu::noinline]] void open_root(value_kind type, std::size_t at,
+                                   const json_scalar* value);
+  void push(role r, value_kind type, std::size_t at, const segment& seg);
+  [[gnu::noinline]] role place_root(value_kind type, std::size_t at,
+                                    const json_scalar* value);
+  [[gnu::noinline]] role place_in(const frame& parent, value_kind type,
+                                  std::size_t at, const json_scalar* value,
+                                  const segment& seg);
   void entry_member(const frame& parent, value_kind type, std::size_t at,
-                    const json_scalar* value, const std::string& where);
+                    const json_scalar* value, segment seg);
+  template <class Where, class Range>
   std::optional<std::int64_t> integer(value_kind type, std::size_t at,
                                       const json_scalar* value,
-                                      const std::string& where,
-                                      std::int64_t low, std::int64_t high,
-                                      const message& range);
+                                      const Where& where, std::int64_t low,
+                                      std::int64_t high, const Range& range);
   void finish_entry();
   void keep_texts_at_fault();
   void finish_game(const frame& f);
+  [[gnu::noinline]] void finish_file(const frame& f);
+  [[gnu::noinline]] void finish_files(const frame& f);
   void finish_game_faults(const frame& f);
 
   // Makes `text`, when it is in `copy`, a view of the document's own copy.
@@ -402,44 +542,62 @@ class shape_reader final : public json_handler {
   std::size_t kept_at_fault_ = 0;
 };
 
-void shape_reader::open(value_kind type, std::size_t at,
-                        const json_scalar* value) {
-  std::string segment;
-  const role r = place(type, at, value, segment);
-  if (!stack_.empty()) {
-    frame& parent = stack_.back();
+// A value is placed in its parent, and a container gets its frame. A
+// scalar that nothing is asked of, most of those of a hostile document, is
+// counted and done with; place_in asks the rest.
+inline void shape_reader::open(value_kind type, std::size_t at,
+                               const json_scalar* value) {
+  if (stack_.empty()) return open_root(type, at, value);
+  frame& parent = stack_.back();
+  const bool asked =
+      parent.r != role::other && !(parent.is_object && parent.repeated);
+  if (!asked && value != nullptr) {
     ++parent.count;
+    return;
   }
-  if (value != nullptr) return;
-  frame f;
+  const segment seg = parent.is_object
+                          ? segment::member(parent.key, stack_.size() == 1)
+                          : segment::element(parent.count);
+  const role r = asked ? place_in(parent, type, at, value, seg) : role::other;
+  ++parent.count;
+  if (value == nullptr) push(r, type, at, seg);
+}
+
+void shape_reader::open_root(value_kind type, std::size_t at,
+                             const json_scalar* value) {
+  const role r = place_root(type, at, value);
+  if (value == nullptr) push(r, type, at, {});
+}
+
+void shape_reader::push(role r, value_kind type, std::size_t at,
+                        const segment& seg) {
+  frame& f = stack_.emplace_back();
   f.r = r;
   f.is_object = type == value_kind::object;
   f.at = at;
-  f.segment = std::move(segment);
-  stack_.push_back(std::move(f));
+  f.seg = seg;
 }
 
-// What is asked of the value that comes at `at`, and the role it has.
-role shape_reader::place(value_kind type, std::size_t at,
-                         const json_scalar* value, std::string& segment) {
-  if (stack_.empty()) {
-    root_seen_ = true;
-    if (type == value_kind::object) return role::root;
-    wrong(at, "document", type, value, value_kind::object);
-    return role::other;
-  }
-  const frame& parent = stack_.back();
-  const bool object = parent.is_object;
-  segment = object ? key_segment(parent.key, stack_.size() == 1)
-                   : index_segment(parent.count);
-  if (parent.r == role::other || (object && parent.repeated))
-    return role::other;
-  auto expect = [&](value_kind wanted, role r) {
+role shape_reader::place_root(value_kind type, std::size_t at,
+                              const json_scalar* value) {
+  root_seen_ = true;
+  if (type == value_kind::object) return role::root;
+  wrong(at, "document", type, value, value_kind::object);
+  return role::other;
+}
+
+// What is asked of the value that comes at `at` in `parent`, and the role
+// it has.
+role shape_reader::place_in(const frame& parent, value_kind type,
+                            std::size_t at, const json_scalar* value,
+                            const segment& seg) {
+  // Inlined: every entry is asked to be an object here.
+  auto expect = [&](value_kind wanted, role r) __attribute__((always_inline)) {
     if (type == wanted) return r;
     // An element of a ranking is the entry at its place.
     const int rank =
         parent.r == role::ranking ? static_cast<int>(parent.count + 1) : 0;
-    wrong(at, path(stack_.size() - 1, segment), type, value, wanted, rank);
+    wrong(at, path_to(seg), type, value, wanted, rank);
     return role::other;
   };
   switch (parent.r) {
@@ -467,10 +625,9 @@ role shape_reader::place(value_kind type, std::size_t at,
     case role::games: {
       const role r = expect(value_kind::object, role::game);
       if (r == role::game) {
-        game_ = game_state{};
+        anew(game_);
         game_.game.whole = true;
         game_.at = at;
-        game_.path = path(stack_.size() - 1, segment);
         game_.faults_before = faults_.found();
       }
       return r;
@@ -479,8 +636,9 @@ role shape_reader::place(value_kind type, std::size_t at,
       if (parent.key == "game") {
         game_.has_number = true;
         game_.number_at = at;
-        game_.number = integer(type, at, value, game_.path + ".game", 1,
-                               game_count, tr("a game is 1 to 7"));
+        game_.number =
+            integer(type, at, value, here_then(".game"), 1, game_count,
+                    [] { return tr("a game is 1 to 7"); });
         return role::other;
       }
       if (parent.key == "title") {
@@ -494,9 +652,8 @@ role shape_reader::place(value_kind type, std::size_t at,
       ++game_.game.listed_count;
       const role r = expect(value_kind::object, role::entry);
       if (r == role::entry) {
-        entry_ = entry_state{};
+        anew(entry_);
         entry_.at = at;
-        entry_.e.path = path(stack_.size() - 1, segment);
         entry_.e.position = static_cast<int>(parent.count + 1);
       } else {
         // An entry at fault counts as a result: it is none of the empty.
@@ -506,7 +663,7 @@ role shape_reader::place(value_kind type, std::size_t at,
       return r;
     }
     case role::entry:
-      entry_member(parent, type, at, value, path(stack_.size() - 1, segment));
+      entry_member(parent, type, at, value, seg);
       return role::other;
     case role::other:
       break;
@@ -514,25 +671,23 @@ role shape_reader::place(value_kind type, std::size_t at,
   return role::other;
 }
 
+template <class Where, class Range>
 std::optional<std::int64_t> shape_reader::integer(
     value_kind type, std::size_t at, const json_scalar* value,
-    const std::string& where, std::int64_t low, std::int64_t high,
-    const message& range) {
+    const Where& where, std::int64_t low, std::int64_t high,
+    const Range& range) {
   if (type != value_kind::number) {
     wrong(at, where, type, value, value_kind::number);
     return std::nullopt;
   }
   const whole_value w = whole_number(value->text);
   if (w.whole && w.fits && w.value >= low && w.value <= high) return w.value;
-  if (!faults_.wanted(at)) {
-    faults_.add(at, {});
-    return std::nullopt;
-  }
   if (w.whole)
-    fault(at, where,
-          tr("is {value}; {range}")
-              .with("value", shown_number(value->text))
-              .with("range", range));
+    fault(at, where, [&] {
+      return tr("is {value}; {range}")
+          .with("value", shown_number(value->text))
+          .with("range", range());
+    });
   else
     wrong(at, where, type, value, value_kind::number);
   return std::nullopt;
@@ -540,9 +695,10 @@ std::optional<std::int64_t> shape_reader::integer(
 
 void shape_reader::entry_member(const frame& parent, value_kind type,
                                 std::size_t at, const json_scalar* value,
-                                const std::string& where) {
+                                segment seg) {
   entry_state& s = entry_;
-  const std::string& member = parent.key;
+  const std::string_view member = parent.key;
+  const auto where = path_to(seg);
   // A text member other than the name and the date, copied.
   auto text = [&](std::optional<std::string>& into) {
     if (type != value_kind::string) {
@@ -581,25 +737,25 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
     bytes = bytes_of(value->text, most);
     if (bytes) return;
     s.whole = false;
-    if (!faults_.wanted(at)) return faults_.add(at, {});
-    // TRANSLATORS: {key} is name_bytes or date_bytes.
-    message range =
-        tr("{key} holds up to {most} bytes other than 00, two hex digits each");
-    range.with("key", std::string(member))
-        .with("most", static_cast<long long>(most));
-    fault(at, where,
-          tr("is {value}; {range}")
-              .with("value", quoted_start(value->text))
-              .with("range", std::move(range)));
+    fault(at, where, [&] {
+      // TRANSLATORS: {key} is name_bytes or date_bytes.
+      message range = tr(
+          "{key} holds up to {most} bytes other than 00, two hex digits each");
+      range.with("key", std::string(member))
+          .with("most", static_cast<long long>(most));
+      return tr("is {value}; {range}")
+          .with("value", quoted_start(value->text))
+          .with("range", std::move(range));
+    });
   } else if (member == "score") {
     s.has_score = true;
     s.score = integer(type, at, value, where, -32768, 32767,
-                      tr("a score is -32768 to 32767"));
+                      [] { return tr("a score is -32768 to 32767"); });
     if (!s.score) s.whole = false;
   } else if (member == "seconds") {
     s.has_seconds = true;
     s.seconds = integer(type, at, value, where, 0, 16777215,
-                        tr("seconds are 0 to 16777215"));
+                        [] { return tr("seconds are 0 to 16777215"); });
     if (!s.seconds) s.whole = false;
   } else if (member == "time") {
     s.time_at = at;
@@ -625,64 +781,102 @@ void shape_reader::entry_member(const frame& parent, value_kind type,
   }
 }
 
-void shape_reader::key(std::string_view name, std::size_t at) {
+// A key given again, the one of a hostile document, is counted here; the
+// first of each, and its fault where it is told, go out of line.
+inline void shape_reader::key(std::string_view name, std::size_t at) {
   frame& f = stack_.back();
   const std::less_equal<const char*> not_after;
   const bool in_text =
       not_after(text_.data(), name.data()) &&
       not_after(name.data() + name.size(), text_.data() + text_.size());
-  if (in_text) {
-    f.repeated = !f.keys.insert(name).second;
+  if (!in_text) {
+    escaped_key(f, name);
   } else {
     f.repeated = f.keys.contains(name);
-    if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+    f.key = name;
+    if (!f.repeated) return new_key(f, name, at);
   }
-  f.key = name;
   if (f.repeated) {
     if (f.r == role::entry) entry_.whole = false;
-    if (faults_.wanted(at))
-      fault(at, here(),
-            tr("the key {key} is given twice").with("key", quoted_start(name)));
-    else
-      faults_.add(at, {});
-    return;
+    if (!faults_.wanted(at)) return faults_.count_one();
+    return repeated_key(name, at);
   }
-  if (f.r != role::entry) return;
+  if (f.r == role::entry) entry_key(name, at);
+}
+
+void shape_reader::new_key(frame& f, std::string_view name, std::size_t at) {
+  f.keys.insert(name);
+  if (f.r == role::entry) entry_key(name, at);
+}
+
+// A key written with escapes: a view of the reader's own copy, which the
+// next string overwrites.
+void shape_reader::escaped_key(frame& f, std::string_view name) {
+  f.repeated = f.keys.contains(name);
+  if (!f.repeated) f.keys.insert(f.copies.emplace_front(name));
+  f.key_copy = name;
+  f.key = f.key_copy;
+}
+
+void shape_reader::repeated_key(std::string_view name, std::size_t at) {
+  fault(
+      at, [this] { return here(); },
+      [&] {
+        return tr("the key {key} is given twice")
+            .with("key", quoted_start(name));
+      });
+}
+
+void shape_reader::entry_key(std::string_view name, std::size_t at) {
   for (const std::string_view k : entry_keys)
     if (name == k) return;
   entry_.whole = false;
-  fault(at, path(stack_.size() - 1, key_segment(name, false)),
-        tr("is no key of an entry, which has name, score, seconds and date, "
-           "and may have rank, time, date_iso, vacant, name_bytes and "
-           "date_bytes"));
+  fault(at, path_to(segment::member(name, false)), [] {
+    return tr(
+        "is no key of an entry, which has name, score, seconds and date, "
+        "and may have rank, time, date_iso, vacant, name_bytes and "
+        "date_bytes");
+  });
 }
 
+// Called while the entry's frame is still open, so that here() is its path.
 void shape_reader::finish_entry() {
   entry_state& s = entry_;
-  const std::string& where = s.e.path;
   const int rank = s.e.position;
-  auto missing = [&](bool has, const char* key) {
-    if (has) return;
-    s.whole = false;
-    fault(s.at, where, tr("has no {key}").with("key", quoted_key(key)), rank);
-  };
-  missing(s.has_name, "name");
-  missing(s.has_score, "score");
-  missing(s.has_seconds, "seconds");
-  missing(s.has_date, "date");
+  const auto where = [this] { return here(); };
+  const bool has[] = {s.has_name, s.has_score, s.has_seconds, s.has_date};
+  const char* const keys[] = {"name", "score", "seconds", "date"};
+  const auto missing = static_cast<std::size_t>(
+      std::count(std::begin(has), std::end(has), false));
+  if (missing != 0) s.whole = false;
+  // The faults of the keys it lacks are all at the entry's place: past
+  // those kept, they are counted together.
+  if (missing != 0 && !faults_.wanted(s.at)) {
+    faults_.count(missing);
+  } else {
+    for (std::size_t k = 0; k < std::size(has); ++k)
+      if (!has[k])
+        fault(
+            s.at, where,
+            [&] { return tr("has no {key}").with("key", quoted_key(keys[k])); },
+            rank);
+  }
   if (s.time && s.seconds) {
     const std::array<char, 8> want =
         format_play_time(static_cast<std::int32_t>(*s.seconds));
     const std::string_view hms(want.data(), want.size());
     if (*s.time != hms) {
       s.whole = false;
-      fault(s.time_at, where + ".time",
-            tr("is {value}, but seconds {seconds} is {time}: change "
-               "seconds, or drop time")
+      fault(
+          s.time_at, here_then(".time"),
+          [&] {
+            return tr("is {value}, but seconds {seconds} is {time}: change "
+                      "seconds, or drop time")
                 .with("value", quoted_start(*s.time))
                 .with("seconds", static_cast<long long>(*s.seconds))
-                .with("time", quoted_text(hms)),
-            rank);
+                .with("time", quoted_text(hms));
+          },
+          rank);
     }
   }
   if (!s.date_iso_fine) {
@@ -693,21 +887,27 @@ void shape_reader::finish_entry() {
     const std::string given = s.date_iso ? *s.date_iso : std::string();
     if (want != given) {
       s.whole = false;
-      const std::string is =
-          s.date_iso ? quoted_start(*s.date_iso) : std::string("null");
-      const std::string date = quoted_start(s.e.date);
-      const std::string match =
-          s.date_iso ? stored_date_of(*s.date_iso) : std::string();
-      message what =
-          match.empty()
-              ? tr("is {value}, but date {date} gives {iso}: change date, or "
-                   "drop date_iso")
-              : tr("is {value}, but date {date} gives {iso}: change date to "
-                   "{match}, or drop date_iso")
-                    .with("match", quoted_text(match));
-      what.with("value", is).with("date", date);
-      what.with("iso", want.empty() ? std::string("null") : quoted_text(want));
-      fault(s.date_iso_at, where + ".date_iso", std::move(what), rank);
+      fault(
+          s.date_iso_at, here_then(".date_iso"),
+          [&] {
+            const std::string is =
+                s.date_iso ? quoted_start(*s.date_iso) : std::string("null");
+            const std::string date = quoted_start(s.e.date);
+            const std::string match =
+                s.date_iso ? stored_date_of(*s.date_iso) : std::string();
+            message what =
+                match.empty()
+                    ? tr("is {value}, but date {date} gives {iso}: change "
+                         "date, or drop date_iso")
+                    : tr("is {value}, but date {date} gives {iso}: change "
+                         "date to {match}, or drop date_iso")
+                          .with("match", quoted_text(match));
+            what.with("value", is).with("date", date);
+            what.with("iso",
+                      want.empty() ? std::string("null") : quoted_text(want));
+            return what;
+          },
+          rank);
     }
   }
   document_game& g = game_.game;
@@ -726,10 +926,14 @@ void shape_reader::finish_entry() {
     // An entry filled in where the document had an empty one keeps its
     // mark: it is not dropped in silence.
     if (s.vacant && !s.e.empty) {
-      fault(s.vacant_at, where + ".vacant",
-            tr("is true, but the entry is not the empty one: drop \"vacant\" "
-               "to keep it, or the entry to remove it"),
-            rank);
+      fault(
+          s.vacant_at, here_then(".vacant"),
+          [] {
+            return tr(
+                "is true, but the entry is not the empty one: drop "
+                "\"vacant\" to keep it, or the entry to remove it");
+          },
+          rank);
       s.whole = false;
     }
   }
@@ -745,6 +949,7 @@ void shape_reader::finish_entry() {
     keep(s.e.name, s.name_copy);
     keep(s.e.date, s.date_copy);
     if (s.e.rank) keep(s.e.rank->text, s.rank_copy);
+    s.e.path = here();
     g.listed.push_back(std::move(s.e));
   }
 }
@@ -759,18 +964,20 @@ void shape_reader::keep_texts_at_fault() {
   if (!name && !date) return;
   ++kept_at_fault_;
   std::vector<document_text>& texts = game_.game.texts_at_fault;
+  const std::string where = here();
   if (name) {
     keep(s.e.name, s.name_copy);
     texts.push_back(
-        {s.e.path + ".name", s.e.position, true, s.e.name, s.e.name_at});
+        {where + ".name", s.e.position, true, s.e.name, s.e.name_at});
   }
   if (date) {
     keep(s.e.date, s.date_copy);
     texts.push_back(
-        {s.e.path + ".date", s.e.position, false, s.e.date, s.e.date_at});
+        {where + ".date", s.e.position, false, s.e.date, s.e.date_at});
   }
 }
 
+// Called while the game's frame is still open, as finish_entry.
 void shape_reader::finish_game(const frame& f) {
   game_state& s = game_;
   // The faults kept before the game's number was read get it now.
@@ -783,45 +990,45 @@ void shape_reader::finish_game(const frame& f) {
 
 void shape_reader::finish_game_faults(const frame& f) {
   game_state& s = game_;
+  const auto where = [this] { return game_path(); };
   if (!s.has_number)
-    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("game")));
+    fault(f.at, where,
+          [] { return tr("has no {key}").with("key", quoted_key("game")); });
   if (!s.has_ranking)
-    fault(f.at, s.path, tr("has no {key}").with("key", quoted_key("ranking")));
+    fault(f.at, where,
+          [] { return tr("has no {key}").with("key", quoted_key("ranking")); });
   if (s.results > rank_count)
-    fault(s.eleventh_at, s.path + ".ranking",
-          tr("it has {count} results; a ranking holds at most 10")
-              .with("count", static_cast<long long>(s.results)));
+    fault(s.eleventh_at, here_then(".ranking"), [&] {
+      return tr("it has {count} results; a ranking holds at most 10")
+          .with("count", static_cast<long long>(s.results));
+    });
   if (!s.number) return;
   const auto i = static_cast<std::size_t>(*s.number - 1);
   if (!listed_at_[i].empty()) {
-    fault(s.number_at, s.path + ".game",
-          tr("game {game} is listed twice, also at {place}")
-              .with("game", static_cast<long long>(*s.number))
-              .with("place", listed_at_[i]));
+    fault(s.number_at, here_then(".game"), [&] {
+      return tr("game {game} is listed twice, also at {place}")
+          .with("game", static_cast<long long>(*s.number))
+          .with("place", listed_at_[i]);
+    });
     return;
   }
-  listed_at_[i] = s.path;
+  listed_at_[i] = game_path();
   if (!s.has_ranking) return;
   s.game.game = static_cast<int>(*s.number);
-  s.game.path = std::move(s.path);
+  s.game.path = listed_at_[i];
   s.game.whole = s.game.whole && s.results <= rank_count;
   if (s.game.title) keep(s.game.title->text, s.title_copy);
   out_.games[i] = std::move(s.game);
 }
 
-void shape_reader::end_object(std::size_t) {
-  const frame f = std::move(stack_.back());
-  stack_.pop_back();
+// The frame closing is finished while it is still open, so that its path
+// can be made, and goes after.
+inline void shape_reader::end_object(std::size_t) {
+  const frame& f = stack_.back();
   switch (f.r) {
     case role::root:
-      if (!has_files_)
-        fault(f.at, "document",
-              tr("has no {key}").with("key", quoted_key("files")));
-      break;
     case role::file:
-      if (!has_games_)
-        fault(f.at, "files[0]",
-              tr("has no {key}").with("key", quoted_key("games")));
+      finish_file(f);
       break;
     case role::game:
       finish_game(f);
@@ -832,15 +1039,30 @@ void shape_reader::end_object(std::size_t) {
     default:
       break;
   }
+  stack_.pop_back();
 }
 
-void shape_reader::end_array(std::size_t) {
-  const frame f = std::move(stack_.back());
+inline void shape_reader::end_array(std::size_t) {
+  const frame& f = stack_.back();
+  if (f.r == role::files && f.count != 1) finish_files(f);
   stack_.pop_back();
-  if (f.r == role::files && f.count != 1)
-    fault(f.at, "files",
-          tr("holds {count} files; a document to import holds exactly one")
-              .with("count", static_cast<long long>(f.count)));
+}
+
+// The document and its file, and the list of files: each closes once.
+void shape_reader::finish_file(const frame& f) {
+  if (f.r == role::root && !has_files_)
+    fault(f.at, "document",
+          [] { return tr("has no {key}").with("key", quoted_key("files")); });
+  if (f.r == role::file && !has_games_)
+    fault(f.at, "files[0]",
+          [] { return tr("has no {key}").with("key", quoted_key("games")); });
+}
+
+void shape_reader::finish_files(const frame& f) {
+  fault(f.at, "files", [&] {
+    return tr("holds {count} files; a document to import holds exactly one")
+        .with("count", static_cast<long long>(f.count));
+  });
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class fault_list {
 
   // Whether a fault at `at` would be kept; one that would not need not
   // have its message made.
-  bool wanted(std::size_t at) const {
+  [[gnu::always_inline]] bool wanted(std::size_t at) const {
     return kept_.size() < most_faults || at < kept_.front().at;
   }
 
@@ -50,6 +50,10 @@ class fault_list {
   }
   // One of the text itself, or one not wanted, counted alone.
   void add(std::size_t at, message what) { add(at, {}, std::move(what)); }
+  // Those that are not wanted: counted, their places and messages never
+  // made.
+  void count_one() { ++found_; }
+  void count(std::size_t faults) { found_ += faults; }
 
   // Gives the faults found after the first `found` that are in a game and
   // lack its number the game's number, read after them.

@@ -29,6 +29,9 @@ class character_list {
     return !full();
   }
   bool full() const { return first_.size() > most; }
+  bool holds(char32_t c) const {
+    return std::find(first_.begin(), first_.end(), c) != first_.end();
+  }
   bool empty() const { return first_.empty(); }
   std::size_t size() const { return first_.size(); }
 
@@ -83,6 +86,9 @@ bool store_text(std::string_view text, std::span<char> field,
       if (!controls.add(c)) break;
       continue;
     }
+    // A character met before and not held is not looked up again: a text
+    // may repeat one a million times.
+    if (not_held.holds(c)) continue;
     char out[cp932::max_encoded];
     const std::size_t length = cp932::encode(c, out);
     if (length == 0) {

@@ -1,5 +1,8 @@
 #include "platform/command_text.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -12,7 +15,7 @@ enum class place { inside, outside, either };
 // unquoted, so they go outside quotes to count and inside to be taken as
 // typed. Quote characters go escaped (\' \"), which reads the same inside
 // quotes and out.
-place place_of(char c, bool literal) {
+constexpr place place_of(char c, bool literal) {
   if (c == ' ' || c == '\t' || c == '\n') return place::inside;
   if (c == '*' || c == '?' || c == '[')
     return literal ? place::inside : place::outside;
@@ -28,22 +31,53 @@ place place_from(std::string_view arg, std::size_t i, bool literal) {
   return i == arg.size() ? place::outside : place_of(arg[i], literal);
 }
 
-// True when the argument can stand as it is: no byte of it needs quoting or
-// escaping (wildcards stand unquoted unless taken as typed).
-bool is_plain(std::string_view arg, bool literal) {
-  for (const char c : arg)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\'' || c == '"' ||
-        c == '\\' || (literal && place_of(c, literal) == place::inside))
-      return false;
-  return true;
+// The bytes that need neither quoting nor escaping: not a quote or a
+// backslash, nor one that must go inside quotes (wildcards stand unquoted
+// unless taken as typed). A table, as every byte of every argument is asked.
+constexpr std::array<bool, 256> plain_bytes(bool literal) {
+  std::array<bool, 256> plain{};
+  for (std::size_t b = 0; b < plain.size(); ++b) {
+    const auto c = static_cast<char>(b);
+    plain[b] = c != '\'' && c != '"' && c != '\\' &&
+               place_of(c, literal) != place::inside;
+  }
+  return plain;
 }
 
-void append_argument(std::string& text, std::string_view arg, bool literal) {
+// The others, as a string for strcspn, which looks for them a vector at
+// a time: every byte of every argument is asked.
+constexpr std::array<char, 16> special_bytes(bool literal) {
+  const std::array<bool, 256> plain = plain_bytes(literal);
+  std::array<char, 16> special{};
+  std::size_t n = 0;
+  for (std::size_t b = 1; b < plain.size(); ++b)
+    if (!plain[b]) special[n++] = static_cast<char>(b);
+  return special;
+}
+
+constexpr auto special_typed = special_bytes(false);
+constexpr auto special_literal = special_bytes(true);
+
+// The argument as a view, and whether it can stand as it is, in one pass.
+std::string_view plain_or_not(const char* arg, bool literal, bool& plain) {
+  const std::size_t n = std::strcspn(
+      arg, literal ? special_literal.data() : special_typed.data());
+  if (arg[n] == '\0') {
+    plain = true;
+    return {arg, n};
+  }
+  plain = false;
+  return arg;
+}
+
+void append_argument(std::string& text, const char* c_arg, bool literal) {
+  bool plain = false;
+  const std::string_view arg = plain_or_not(c_arg, literal, plain);
   if (arg.empty()) {
     text += "''";
     return;
   }
-  if (is_plain(arg, literal)) {
+  if (plain) {
     text += arg;
     return;
   }

@@ -220,9 +220,9 @@ int read_document(const std::string& path, std::size_t most,
   return error != 0 ? error : closed;
 }
 
-std::optional<file_id> identify_file(const std::string& path) {
+std::optional<file_id> identify_file(const char* path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (stat(path, &st) != 0) return std::nullopt;
   return file_id{st.st_dev, st.st_ino};
 }
 

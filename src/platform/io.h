@@ -91,7 +91,7 @@ struct file_id {
 };
 
 // The file the path reaches, or nothing when it reaches none.
-std::optional<file_id> identify_file(const std::string& path);
+std::optional<file_id> identify_file(const char* path);
 
 }  // namespace platform
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "run/vector_clones.h"
 #include "score/read_record.h"
 #include "score/record.h"
 #include "score/record_form.h"
@@ -10,20 +11,25 @@
 namespace {
 
 // Reads records in file order up to the first that is missing or bad, and
-// returns how many were good.
-int decode_records(std::span<const std::uint8_t> bytes, score_book& book) {
+// returns how many were good. Each game's records the bytes hold are read
+// in one loop, with no check of the end at each.
+TARVO_VECTOR_CLONES int decode_records(std::span<const std::uint8_t> bytes,
+                                       score_book& book) {
   const std::size_t whole =
       std::min(bytes.size() / record_size, std::size_t{record_count});
-  std::size_t i = 0;
+  const std::uint8_t* at = bytes.data();
+  std::size_t read = 0;
   for (game_table& table : book) {
-    for (score_entry& entry : table) {
-      if (i == whole) return static_cast<int>(i);
-      if (!read_stored_entry(bytes.data() + i * record_size, entry))
-        return static_cast<int>(i);
-      ++i;
-    }
+    const std::size_t held = std::min(whole - read, table.size());
+    score_entry* const end = table.data() + held;
+    for (score_entry* e = table.data(); e != end; ++e, at += record_size)
+      if (!read_stored_entry(at, *e))
+        return static_cast<int>(read +
+                                static_cast<std::size_t>(e - table.data()));
+    read += held;
+    if (held < table.size()) break;
   }
-  return static_cast<int>(i);
+  return static_cast<int>(read);
 }
 
 void fill_from(score_book& book, int game, int rank) {
@@ -85,8 +91,9 @@ load_status read_fault(std::span<const std::uint8_t> bytes, int good,
 
 }  // namespace
 
-load_status decode_score_book(std::span<const std::uint8_t> bytes,
-                              score_book& book, read_extent* extent) {
+TARVO_VECTOR_CLONES load_status
+decode_score_book(std::span<const std::uint8_t> bytes, score_book& book,
+                  read_extent* extent) {
   const int good = decode_records(bytes, book);
   read_extent found;
   load_status status = load_status::ok;

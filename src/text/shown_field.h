@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace shown_field {
 
@@ -33,33 +36,44 @@ inline void show_portable(const block& in, block& text) {
 }
 
 #if defined(__SSE2__)
-// Lanes 0 to n-1 set, the rest clear: which lanes come before the
-// terminator. Any n a count of trailing zeros of 32 bits can give has its
-// mask, 16 and more all lanes, so that no index needs a check.
-inline constexpr std::size_t lane_mask_count = 32;
-inline constexpr auto kept_lanes = [] {
-  std::array<std::array<unsigned char, 16>, lane_mask_count> masks{};
-  for (std::size_t n = 0; n < lane_mask_count; ++n)
-    for (std::size_t i = 0; i < n && i < 16; ++i) masks[n][i] = 0xff;
-  return masks;
+// What becomes of each lane of a field whose terminator is in lane n: past
+// it every byte is replaced, by a blank; before it a control byte is, by
+// "?". Any n a count of trailing zeros of 32 bits can give has its rule, 16
+// and more none past the field, so that no index needs a check.
+// Aligned, so that the vector instructions take them from memory as they
+// are.
+struct alignas(16) lane_rule {
+  std::array<unsigned char, 16> past_end;  // 0xff from lane n on
+  std::array<unsigned char, 16> by;        // "?" before lane n, " " from it
+};
+inline constexpr std::size_t lane_rule_count = 32;
+inline constexpr auto lane_rules = [] {
+  std::array<lane_rule, lane_rule_count> rules{};
+  for (std::size_t n = 0; n < lane_rule_count; ++n)
+    for (std::size_t i = 0; i < 16; ++i) {
+      rules[n].past_end[i] = i < n ? 0 : 0xff;
+      rules[n].by[i] = i < n ? '?' : ' ';
+    }
+  return rules;
 }();
 
 inline __m128i show_vector(__m128i bytes) {
-  const unsigned nul_mask = static_cast<unsigned>(
+  const auto nul_mask = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-  const auto n = static_cast<std::size_t>(__builtin_ctz(nul_mask | 0x10000u));
+  // Unsigned all the way to the index, which then needs no widening.
+  const auto n = static_cast<unsigned>(__builtin_ctz(nul_mask | 0x10000u));
+  const lane_rule& rule = lane_rules[n];
   const __m128i control = _mm_or_si128(
       _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1f)), bytes),
       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
+  const __m128i replaced = _mm_or_si128(
+      control,
+      _mm_load_si128(reinterpret_cast<const __m128i*>(rule.past_end.data())));
+  const __m128i by =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(rule.by.data()));
   // Blends as a ^ (mask & (a ^ b)): b where the mask is set, else a.
-  const __m128i question = _mm_set1_epi8('?');
-  const __m128i seen = _mm_xor_si128(
-      bytes, _mm_and_si128(control, _mm_xor_si128(bytes, question)));
-  const __m128i keep =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_lanes[n].data()));
-  const __m128i blanks = _mm_set1_epi8(' ');
-  return _mm_xor_si128(blanks,
-                       _mm_and_si128(keep, _mm_xor_si128(blanks, seen)));
+  return _mm_xor_si128(bytes,
+                       _mm_and_si128(replaced, _mm_xor_si128(bytes, by)));
 }
 
 inline void show_sse2(const block& in, block& text) {
@@ -106,6 +120,88 @@ template <std::size_t width>
 #endif
   std::memcpy(out, text, width);
 }
+
+// As put<width>, for a field stored after at least 16 - width other bytes
+// of its object: the 16 bytes that end where the field does are read whole,
+// where the field alone would be read in two pieces. Writes 16 bytes at
+// `out`, the field's columns and then blanks.
+template <std::size_t width>
+[[gnu::always_inline]] inline void put_with_blanks(char* out,
+                                                   const char* field) {
+  // cppcheck-suppress knownConditionTrueFalse
+  static_assert(width <= 16);
+#if defined(__SSE2__)
+  const __m128i block =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + width - 16));
+  // The field moved down to lane 0, NULs shifted in after it.
+  const __m128i bytes = _mm_srli_si128(block, 16 - width);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), show_vector(bytes));
+#else
+  block in = {};
+  std::memcpy(in, field, width);
+  block text;
+  show_portable(in, text);
+  std::memcpy(out, text, sizeof text);
+#endif
+}
+
+#if defined(__x86_64__)
+// With AVX2, for a processor that has it: put<16> of `first` at
+// `first_out` and put_with_blanks<width> of `second` at `second_out` at
+// once, the two fields in the halves of one vector, each half by its own
+// rule of lanes. Not inlined by itself, as its target is not the rest's: a
+// caller built for AVX2 takes it in with [[gnu::flatten]].
+template <std::size_t width>
+[[gnu::target("avx2")]] inline void put_two(char* first_out, const char* first,
+                                            char* second_out,
+                                            const char* second) {
+  // cppcheck-suppress knownConditionTrueFalse
+  static_assert(width <= 16);
+  // The low half as it is; in the high half the second field moved down
+  // from the end of its 16 bytes to lane 0, NULs after it.
+  constexpr auto moved = [] {
+    std::array<char, 32> to{};
+    for (std::size_t i = 0; i < 16; ++i) {
+      to[i] = static_cast<char>(i);
+      to[16 + i] =
+          static_cast<char>(i + 16 - width < 16 ? i + 16 - width : 0x80);
+    }
+    return to;
+  }();
+  const __m256i bytes = _mm256_shuffle_epi8(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(
+                                  reinterpret_cast<const __m128i*>(first))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                  second + width - 16)),
+                              1),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moved.data())));
+  const auto nul_mask = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+  const lane_rule& low =
+      lane_rules[static_cast<unsigned>(__builtin_ctz(nul_mask | 0x10000u))];
+  const lane_rule& high = lane_rules[static_cast<unsigned>(
+      __builtin_ctz((nul_mask >> 16) | 0x10000u))];
+  const __m256i control = _mm256_or_si256(
+      _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1f)), bytes),
+      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7f)));
+  // Each half's rule of lanes, the first field's below the second's.
+  const __m256i past_end = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_load_si128(
+          reinterpret_cast<const __m128i*>(low.past_end.data()))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(high.past_end.data())),
+      1);
+  const __m256i by = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(low.by.data()))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(high.by.data())), 1);
+  const __m256i shown =
+      _mm256_blendv_epi8(bytes, by, _mm256_or_si256(control, past_end));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first_out),
+                   _mm256_castsi256_si128(shown));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(second_out),
+                   _mm256_extracti128_si256(shown, 1));
+}
+#endif
 
 }  // namespace shown_field
 

@@ -60,10 +60,9 @@ void append_shown_path(text_buffer& out, std::string_view path,
   char* at = out.room(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) {
     const char shown = sjis_path_bytes[static_cast<unsigned char>(path[i])];
-    if (shown != '\0') {
-      at[i] = shown;
+    at[i] = shown;
+    if (shown != '\0') [[likely]]
       continue;
-    }
     at[i] = path[i];
     if (i + 1 < path.size()) {
       ++i;
