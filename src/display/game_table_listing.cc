@@ -8,7 +8,7 @@
 
 #include "display/digits.h"
 #include "display/play_time.h"
-#include "run/vector_clones.h"
+#include "score/vector_clones.h"
 #include "text/shown_field.h"
 #include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
@@ -62,7 +62,7 @@ constexpr auto line_starts = [] {
 // partly covers.
 constexpr auto score_and_blanks = [] {
   std::array<std::array<char, 8>, 1000> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  for (std::size_t i = 0; i != table.size(); ++i) {
     table[i].fill(' ');
     std::copy(score_columns[i].begin(), score_columns[i].end(),
               table[i].begin());

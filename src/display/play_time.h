@@ -36,8 +36,7 @@ inline void put_play_time(char* out, std::int32_t seconds) {
   std::uint64_t hours;
   std::uint64_t rest;
   std::memcpy(&hours, hours_part.data() + h, sizeof hours);
-  std::memcpy(&rest, minutes_seconds_part.data() + (u - h * 3600),
-              sizeof rest);
+  std::memcpy(&rest, minutes_seconds_part.data() + (u - h * 3600), sizeof rest);
   const std::uint64_t text = hours | rest;
   std::memcpy(out, &text, sizeof text);
 }

@@ -505,7 +505,7 @@ class shape_reader final : public json_handler {
                                   std::size_t at, const json_scalar* value,
                                   const segment& seg);
   void entry_member(const frame& parent, value_kind type, std::size_t at,
-                    const json_scalar* value, segment seg);
+                    const json_scalar* value, const segment& seg);
   template <class Where, class Range>
   std::optional<std::int64_t> integer(value_kind type, std::size_t at,
                                       const json_scalar* value,
@@ -695,7 +695,7 @@ std::optional<std::int64_t> shape_reader::integer(
 
 void shape_reader::entry_member(const frame& parent, value_kind type,
                                 std::size_t at, const json_scalar* value,
-                                segment seg) {
+                                const segment& seg) {
   entry_state& s = entry_;
   const std::string_view member = parent.key;
   const auto where = path_to(seg);

@@ -54,7 +54,7 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // and every byte beyond ASCII. Asked after every number.
 inline constexpr std::array<bool, 256> word_bytes = [] {
   std::array<bool, 256> word{};
-  for (std::size_t b = 0; b < word.size(); ++b) {
+  for (std::size_t b = 0; b != word.size(); ++b) {
     const auto c = static_cast<char>(b);
     word[b] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) ||
               c == '_' || c == '.' || c == '+' || c == '-' || b >= 0x80;
@@ -76,13 +76,11 @@ inline std::string hex_byte(unsigned char b) {
 inline constexpr std::array<signed char, 256> hex_values = [] {
   std::array<signed char, 256> values{};
   values.fill(-1);
-  for (int i = 0; i < 10; ++i)
-    values[static_cast<std::size_t>('0' + i)] = static_cast<signed char>(i);
-  for (int i = 0; i < 6; ++i) {
-    values[static_cast<std::size_t>('a' + i)] =
-        static_cast<signed char>(10 + i);
-    values[static_cast<std::size_t>('A' + i)] =
-        static_cast<signed char>(10 + i);
+  for (std::size_t i = 0; i < 10; ++i)
+    values['0' + i] = static_cast<signed char>(i);
+  for (std::size_t i = 0; i < 6; ++i) {
+    values['a' + i] = static_cast<signed char>(10 + i);
+    values['A' + i] = static_cast<signed char>(10 + i);
   }
   return values;
 }();

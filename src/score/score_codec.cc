@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "run/vector_clones.h"
 #include "score/read_record.h"
 #include "score/record.h"
 #include "score/record_form.h"
+#include "score/vector_clones.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // is the same SSE2 code; with AVX2 the compiler encodes it with three
 // operands, which spares the copies of vectors SSE2 needs, and these are
 // the loops that run once for every line or record.
-#ifndef TARVO_RUN_VECTOR_CLONES_H
-#define TARVO_RUN_VECTOR_CLONES_H
+#ifndef TARVO_SCORE_VECTOR_CLONES_H
+#define TARVO_SCORE_VECTOR_CLONES_H
 
 #if defined(__x86_64__) && defined(__has_cpp_attribute)
 #if __has_cpp_attribute(gnu::target_clones)
