@@ -440,10 +440,8 @@ class shape_reader final : public json_handler {
   auto here_then(std::string_view member) const {
     return [this, member] { return here() + std::string(member); };
   }
-  // The game open (the fifth frame) and the entry open (the seventh), as
-  // their paths name them.
+  // The game open (the fifth frame), as its path names it.
   static constexpr std::size_t game_depth = 4;
-  static constexpr std::size_t entry_depth = 6;
   std::string game_path() const { return path(game_depth); }
 
   // The place at `where`, in the game open (its fifth frame) and the entry

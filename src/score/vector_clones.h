@@ -6,7 +6,8 @@
 #ifndef TARVO_SCORE_VECTOR_CLONES_H
 #define TARVO_SCORE_VECTOR_CLONES_H
 
-#if defined(__x86_64__) && defined(__has_cpp_attribute)
+// g++ only: clang 14 leaves a clone's callers in other files unresolved.
+#if defined(__x86_64__) && defined(__has_cpp_attribute) && !defined(__clang__)
 #if __has_cpp_attribute(gnu::target_clones)
 #define TARVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #endif
