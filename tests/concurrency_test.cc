@@ -190,6 +190,47 @@ TEST(Concurrency, ANewTargetIsCreatedWhileAnotherIsAndTheDirectoryIsLocked) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.scr", "b.scr", "s.scr"}));
 }
 
+// A merge whose new target another run created first writes into that
+// file: the document it prints tells what it wrote there, and where that
+// file holds the result already, nothing is written. The file appears
+// while the merge syncs its own, held a second and a half.
+TEST(Concurrency, AFileCreatedFirstMeanwhileIsWhatTheMergeTells) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  const std::string source = score_file_bytes_of(one_result("src", 2000));
+  const struct {
+    std::string appears;  // what the other run created
+    bool holds_other;     // the document names its entry
+    bool written;
+  } cases[] = {
+      {score_file_bytes_of(one_result("other", 3000)), true, true},
+      {source, false, false},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    dir.write("s.scr", source);
+    const started_run merge = start_tarvo(
+        dir.path(), {"-m", "--json", "new.scr", "s.scr"}, {{"LC_ALL", "C"}},
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+         "-e", "inject=fsync:delay_enter=1500000:when=1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    dir.write("other.tmp", c.appears);
+    ASSERT_EQ(
+        rename(dir.file("other.tmp").c_str(), dir.file("new.scr").c_str()), 0);
+    const ino_t appeared = stat_of(dir.file("new.scr")).st_ino;
+    const run_result r = wait_tarvo(merge);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const score_book written = book_of(dir.read("new.scr"));
+    EXPECT_TRUE(has_name(written[0], "src"));
+    EXPECT_EQ(has_name(written[0], "other"), c.holds_other);
+    EXPECT_EQ(r.out.find("\"name\": \"other\"") != std::string::npos,
+              c.holds_other);
+    EXPECT_NE(
+        r.out.find(c.written ? "\"written\": true" : "\"written\": false"),
+        std::string::npos);
+    EXPECT_EQ(stat_of(dir.file("new.scr")).st_ino == appeared, !c.written);
+  }
+}
+
 // Another process that holds the target's lock until it is killed: a
 // process-owned (POSIX) write lock, as another program that writes the file
 // may take, which /proc/locks lists with its process.

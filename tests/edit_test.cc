@@ -530,6 +530,40 @@ TEST_F(Edit, AFileDamagedMeanwhileKeepsTheEdit) {
   EXPECT_NE(read_file(file).find("\"mine\""), std::string::npos);
 }
 
+// The same result added by the text and by a merge meanwhile is one
+// result, kept once, as a merge keeps a result two files hold once.
+TEST_F(Edit, AResultBothSidesAddedGoesInOnce) {
+  score_book half = a;
+  for (game_table& t : half) std::fill(t.begin() + 5, t.end(), empty_entry);
+  dir.write("t.scr", score_file_bytes_of(half));
+  score_book one;
+  fill_with_empty(one);
+  one[0][0] = entry("new", 2000);
+  dir.write("n.scr", score_file_bytes_of(one));
+  const run_result r = edit(
+      editor("both.sh",
+             "\"$TARVO\" -mt --json t.scr n.scr |\n"
+             "  sed 's/\"merged\"/\"ok\"/; s/\"rank\": [0-9]*, //' > \"$1\"\n"
+             "\"$TARVO\" -m t.scr n.scr > /dev/null"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const game_table first = target()[0];
+  EXPECT_EQ(
+      std::count_if(first.begin(), first.end(),
+                    [](const score_entry& e) { return name_of(e) == "new"; }),
+      1);
+}
+
+// A file removed while the editor runs is no file to put the change into:
+// the save is refused, as a merge's is, and the edit kept; the file is never
+// made again of the change alone, without the entries the text held.
+TEST_F(Edit, AFileRemovedMeanwhileIsNotMadeAgainOfTheChangeAlone) {
+  const run_result r =
+      edit(editor("remove.sh", "rm t.scr\nsed -i 's/\"a0\"/\"mine\"/' \"$1\""));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(dir.exists("t.scr"));
+  EXPECT_NE(read_file(kept_file()).find("\"mine\""), std::string::npos);
+}
+
 // What follows the records counts as a change too, however long the file:
 // the edit goes into the newer file, as a merge would write it.
 TEST_F(Edit, BytesAppendedWhileTheEditorRunsAreAChange) {
@@ -744,6 +778,16 @@ TEST_F(Edit, AMissingTargetIsCreatedFromEmptyRankings) {
   EXPECT_EQ(untouched.status, 0);
   EXPECT_EQ(untouched.err, "tarvo: none.scr: no changes\n");
   EXPECT_FALSE(dir.exists("none.scr"));
+}
+
+// The text of a missing file laid out anew holds what it held: no file is
+// made, as where it comes back as it went.
+TEST_F(Edit, AMissingFilesTextLaidOutAnewMakesNoFile) {
+  const run_result r = run_tarvo(dir.path(), {"--edit", "new.scr"}, {}, "",
+                                 env(editor("layout.sh", "echo >> \"$1\"")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvo: new.scr: no changes\n");
+  EXPECT_FALSE(dir.exists("new.scr"));
 }
 
 TEST_F(Edit, ADamagedTargetIsEditedAsFarAsItReadsAndKept) {

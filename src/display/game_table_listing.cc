@@ -8,11 +8,11 @@
 
 #include "display/digits.h"
 #include "display/play_time.h"
+#include "score/vector_clones.h"
 #include "text/shown_field.h"
 #include "text/shown_utf8.h"
 #include "text/sjis_texts.h"
 #include "text/text_form.h"
-#include "text/vector_clones.h"
 
 // Lines are built a field at a time, each written with the blanks that
 // follow it by a store or two from a table: the listing is nearly all the

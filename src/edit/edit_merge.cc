@@ -68,6 +68,17 @@ void merge_one(const game_table& began, const game_table& edited,
   }
   // Which entries stay is for the user to settle first: the fit waits.
   if (clash) return;
+  // A result the other run added too is in the file already: it goes in
+  // once, as a merge keeps a result two files hold once.
+  std::vector<score_entry> also_theirs = theirs;
+  std::erase_if(added, [&](const score_entry& a) {
+    const auto at =
+        std::find_if(also_theirs.begin(), also_theirs.end(),
+                     [&](const score_entry& t) { return same_entry(t, a); });
+    if (at == also_theirs.end()) return false;
+    also_theirs.erase(at);
+    return true;
+  });
 
   std::stable_sort(added.begin(), added.end(), ranks_before);
   std::vector<score_entry> order;

@@ -46,7 +46,7 @@ std::string edit_text(const std::string& path, const target& t, int game) {
 // How the cycle of editing and checking ended.
 enum class cycle_end {
   valid,        // a text that imports: `book`
-  untouched,    // the text of a missing file came back as it went
+  untouched,    // the text of a missing file came back with no entry
   cancelled,    // the text came back empty
   failed,       // the editor failed: given up in it
   unread,       // the file could not be read back: nothing to keep
@@ -248,10 +248,12 @@ cycle_result edit_run::after_editor(const platform::editor_end& end) {
     return {error == ENOMEM ? cycle_end::kept : cycle_end::unread, 0, {}};
   }
   if (emptied(edited)) return {cycle_end::cancelled, 0, {}};
+  cycle_result result = check(edited);
   // A file that is not there is made only of what the user typed.
-  if (edited == text_ && first_.kind() == target_kind::created)
-    return {cycle_end::untouched, 0, {}};
-  return check(edited);
+  if (result.end == cycle_end::valid && first_.kind() == target_kind::created &&
+      holds_same_entries(first_.book(), result.book))
+    result.end = cycle_end::untouched;
+  return result;
 }
 
 // Signals are held from before the editor runs until the run ends: one that
@@ -329,6 +331,8 @@ std::optional<score_book> edit_run::onto_newer(const score_book& book,
     say_conflicts(merged.conflicts);
     return std::nullopt;
   }
+  // Where the newer file holds the edit already, the save says so.
+  if (holds_same_entries(now.book(), merged.book)) return merged.book;
   // TRANSLATORS: {count} entries of the newer file came from the other
   // run.
   say_about(tr("changed since the edit began; your changes went into the "
@@ -356,13 +360,15 @@ int edit_run::save(const score_book& book) {
     now.say();
     return save_failed();
   }
+  now.say();
   std::optional<score_book> result = book;
   if (!now.same_file_as(first_)) result = onto_newer(book, now);
   if (!result) {
+    // Nothing written, as the line ends it for any save that is not.
     now.release();
+    run_.out.put(texts::cannot_write).put("\n");
     return save_failed();
   }
-  now.say();
   // A file another run created meanwhile where there was none gets the
   // edit too, where it can take it.
   const int game = run_.settings.game;
@@ -377,7 +383,7 @@ int edit_run::save(const score_book& book) {
   written_ = now.written();
   if (run_.settings.changes) {
     end_quiet_lines(run_.out, now.status());
-    print_changes(run_.out, ranking_changes(now.book(), *result), {});
+    print_changes(run_.out, ranking_changes(now.book(), now.saved()), {});
   }
   remove_file();
   // What could not be read of a damaged file is not in the text.

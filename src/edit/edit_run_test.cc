@@ -391,21 +391,18 @@ TEST_F(EditRun, ATargetChangedMeanwhileTakesTheChangeWhereItStillFits) {
   EXPECT_EQ(s.fs.held, 0);
   EXPECT_EQ(s.fs.writes(), std::vector<std::string>{});
 
-  // The file removed: a rename is a removal and an addition, the entry is
-  // one both removed, and the name given goes into the file made anew.
+  // The file removed: no file to put the change into, as a merge finds a
+  // file gone from under it; it is never made again of the change alone.
   s.fs.target_file = score_file_bytes_of(sample());
   o = edit_while(std::nullopt);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
-            "tarvo: t.scr: changed since the edit began; your changes went "
-            "into the newer file, 0 of whose entries came from the other "
-            "run\n");
-  EXPECT_EQ(o.out, "t.scr" + std::string(texts::creating.sjis) + "\n" + done);
-  score_book renamed = sample();
-  renamed[0][0].name = {'m', 'i', 'n', 'e'};
-  ASSERT_TRUE(s.fs.target_file);
-  EXPECT_TRUE(book_of(*s.fs.target_file) == renamed);
-  EXPECT_FALSE(s.file);
+            "tarvo: t.scr: the file changed after it was read, so nothing was "
+            "written\n" +
+                kept);
+  EXPECT_EQ(o.out, updated + "\n" + cannot_write);
+  EXPECT_FALSE(s.fs.target_file);
+  EXPECT_TRUE(s.file);
 }
 
 // The check at the save reads what a take reads, however large the file:

@@ -54,6 +54,7 @@ int run_import(run& r) {
   t.save(r.working_book, [&text, game](const score_book& there) {
     return import_document(text, there, game).book;
   });
+  r.working_book = t.saved();
   if (t.delivered() && r.settings.changes) {
     end_quiet_lines(r.out, t.status());
     print_changes(r.out, ranking_changes(t.book(), r.working_book), {});

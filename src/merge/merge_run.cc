@@ -75,6 +75,8 @@ merge_outcome merge_files(run& r, target& t) {
     merge_books(result, merged, settings.game, settings.mode_flags);
     return merged;
   });
+  // What went in, where another run created the file first.
+  r.working_book = t.saved();
   return outcome;
 }
 

@@ -6,7 +6,7 @@
 #include "score/read_record.h"
 #include "score/record.h"
 #include "score/record_form.h"
-#include "text/vector_clones.h"
+#include "score/vector_clones.h"
 
 namespace {
 

@@ -143,6 +143,10 @@ void target::take_file() {
   held_ = true;
   std::size_t length = 0;
   state_ = file_->take(bytes_, length);
+  // A file gone since the first take is no file to put a change into.
+  if (first_ != nullptr && state_ == platform::target_state::missing &&
+      first_->state_ != platform::target_state::missing)
+    state_ = platform::target_state::moved;
   route_ = file_->route();
   read_ = {};
   fill_with_empty(book_);
@@ -279,11 +283,13 @@ int target::keep_damaged(std::string& failed_path) {
 }
 
 // Takes the file that took the name of a missing target. True where it is
-// to be written: `book` then holds what `rebase` made of it and `taken_kind`
-// what it is; false where it is a change like any other (`refusal` says why
-// where its lock was held too long, or it is refused as another user's).
+// to be written: `book` then holds what `rebase` made of it, `taken_kind`
+// what it is, and `holds_it` whether it is whole and holds that already;
+// false where it is a change like any other (`refusal` says why where its
+// lock was held too long, or it is refused as another user's).
 bool target::take_appeared(const rebase_book& rebase, score_book& book,
-                           target_kind& taken_kind, message& refusal) {
+                           target_kind& taken_kind, bool& holds_it,
+                           message& refusal) {
   score_file_bytes bytes;
   std::size_t length = 0;
   held_ = true;
@@ -310,6 +316,7 @@ bool target::take_appeared(const rebase_book& rebase, score_book& book,
   if (!rebased) return false;
   taken_kind = found == load_status::damaged ? target_kind::damaged
                                              : target_kind::existing;
+  holds_it = found == load_status::ok && holds_same_entries(there, *rebased);
   book = *rebased;
   return true;
 }
@@ -326,6 +333,7 @@ void target::leave_as_is() {
 }
 
 bool target::save(const score_book& book, const rebase_book& rebase) {
+  result_ = book;
   if (unchanged(book)) {
     leave_as_is();
     return true;
@@ -361,7 +369,17 @@ bool target::save(const score_book& book, const rebase_book& rebase) {
     }
     if (result != platform::replace_result::appeared) break;
     result = platform::replace_result::changed;
-    if (!rebase || !take_appeared(rebase, writing, taken_kind, refusal)) break;
+    bool holds_it = false;
+    if (!rebase ||
+        !take_appeared(rebase, writing, taken_kind, holds_it, refusal))
+      break;
+    result_ = writing;
+    if (holds_it) {
+      // The other run wrote what this one would: no change, no write.
+      changed_ = false;
+      leave_as_is();
+      return true;
+    }
     if (taken_kind != target_kind::created)
       note_about(run_.out, run_.err, path_,
                  tr("another write created this file meanwhile, so it is "

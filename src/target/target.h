@@ -84,6 +84,9 @@ class target {
   const file_read& as_read() const { return read_; }
   // The book as taken: empty where it was missing or refused.
   const score_book& book() const { return book_; }
+  // The book saved: the one given, or what the run made of a file that
+  // took the name of a missing target meanwhile.
+  const score_book& saved() const { return result_; }
   // The same file as `other` took (both missing, or the same version).
   bool same_file_as(const target& other) const;
   // The name its copy is kept as when it is damaged, beside the file the
@@ -117,7 +120,7 @@ class target {
   void leave_as_is();
   int keep_damaged(std::string& failed_path);
   bool take_appeared(const rebase_book& rebase, score_book& book,
-                     target_kind& taken_kind, message& refusal);
+                     target_kind& taken_kind, bool& holds_it, message& refusal);
   bool unchanged(const score_book& result) const;
   void end_save(platform::replace_result result, int error, int restore_error,
                 const std::string& failed_path, const message& refusal);
@@ -131,6 +134,7 @@ class target {
   target_kind kind_ = target_kind::refused;
   file_read read_;
   score_book book_{};
+  score_book result_{};
   score_file_bytes bytes_{};
   platform::file_version version_;  // of a file read
   platform::target_route route_;

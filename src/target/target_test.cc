@@ -340,7 +340,9 @@ TEST_F(Save, AFileThatTookTheNameOfANewTargetIsTakenAndWritten) {
         [&seven, &c](const score_book& there) -> std::optional<score_book> {
       seven = there[0][0].score;
       if (c.gives_none) return std::nullopt;
-      return there;
+      score_book made = there;  // a result that file does not hold yet
+      made[1][0].score = 1;
+      return made;
     };
     EXPECT_EQ(t.save(book, c.rebases ? rebase : rebase_book{}), c.saved);
     EXPECT_EQ(disk.asked, c.asked);

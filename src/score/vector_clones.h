@@ -3,13 +3,11 @@
 // is the same SSE2 code; with AVX2 the compiler encodes it with three
 // operands, which spares the copies of vectors SSE2 needs, and these are
 // the loops that run once for every line or record.
-#ifndef TARVO_TEXT_VECTOR_CLONES_H
-#define TARVO_TEXT_VECTOR_CLONES_H
+#ifndef TARVO_SCORE_VECTOR_CLONES_H
+#define TARVO_SCORE_VECTOR_CLONES_H
 
-// g++ alone: clang++ 14 makes the clones of a C++ function but not the
-// symbol that chooses among them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    defined(__has_cpp_attribute)
+// g++ only: clang 14 leaves a clone's callers in other files unresolved.
+#if defined(__x86_64__) && defined(__has_cpp_attribute) && !defined(__clang__)
 #if __has_cpp_attribute(gnu::target_clones)
 #define TARVO_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #endif
