@@ -62,10 +62,11 @@ constexpr auto line_starts = [] {
 // partly covers.
 constexpr auto score_and_blanks = [] {
   std::array<std::array<char, 8>, 1000> table{};
-  for (std::array<char, 8>& entry : table) entry.fill(' ');
-  for (std::size_t i = 0; i != score_columns.size(); ++i)
+  for (std::size_t i = 0; i != table.size(); ++i) {
+    table[i].fill(' ');
     std::copy(score_columns[i].begin(), score_columns[i].end(),
               table[i].begin());
+  }
   return table;
 }();
 
