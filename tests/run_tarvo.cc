@@ -280,6 +280,27 @@ score_book sample_book(const std::string& name_prefix) {
   return book;
 }
 
+score_book without(const score_book& book, const std::vector<int>& lost,
+                   int end) {
+  score_book out;
+  fill_with_empty(out);
+  for (int g = 0; g < 7; ++g) {
+    int n = 0;
+    for (int r = 0; r < 10; ++r) {
+      const int i = g * 10 + r;
+      if (i < end && std::find(lost.begin(), lost.end(), i) == lost.end())
+        out[g][n++] = book[g][r];
+    }
+  }
+  return out;
+}
+
+std::vector<int> range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i < to; ++i) v.push_back(i);
+  return v;
+}
+
 std::string error_text(int error) { return std::strerror(error); }
 
 struct stat stat_of(const std::string& path) {

@@ -108,6 +108,14 @@ score_book sample_book(const std::string& name_prefix);
 score_entry entry(std::string_view name, int score, int time = 100,
                   std::string_view date = "'26/12/20");
 
+// The book less the records `lost` (numbered from 0) and those from `end`
+// on, as reading a damaged file gives it: in each game the later entries
+// move up, and empty entries end it.
+score_book without(const score_book& book, const std::vector<int>& lost,
+                   int end = 70);
+// The numbers from `from` to `to`, `to` left out.
+std::vector<int> range(int from, int to);
+
 // The C library's text for the errno value, which tarvo gives in English
 // after a path: the tests hold tarvo to it, never to words of their own.
 std::string error_text(int error);

@@ -144,29 +144,6 @@ std::vector<std::uint8_t> with_bad(const score_book& book,
   return bytes;
 }
 
-// The book less the records `lost` and those from `end` on: in each game
-// the later entries move up, and empty entries end it.
-score_book without(const score_book& book, const std::vector<int>& lost,
-                   int end = 70) {
-  score_book out;
-  fill_with_empty(out);
-  for (int g = 0; g < 7; ++g) {
-    int n = 0;
-    for (int r = 0; r < 10; ++r) {
-      const int i = g * 10 + r;
-      if (i < end && std::find(lost.begin(), lost.end(), i) == lost.end())
-        out[g][n++] = book[g][r];
-    }
-  }
-  return out;
-}
-
-std::vector<int> range(int from, int to) {
-  std::vector<int> v;
-  for (int i = from; i < to; ++i) v.push_back(i);
-  return v;
-}
-
 std::vector<int> first_and(std::vector<int> v) {
   v.insert(v.begin(), 0);
   return v;
